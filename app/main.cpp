@@ -1,0 +1,28 @@
+#include "HelpWindow.h"
+#include "KVXSeams.h"
+#include "KalvoApplication.h"
+#include "Messages.h"
+#include "SingleInstance.h"
+#include "TForm_Kalvo.h"
+
+int main(int argc, char** argv)
+{
+    KalvoApplication app(argc, argv);
+    QtMessageSeam messages;
+    SetMessageSeam(&messages);
+    QtFileDialogSeam fileDialogs;
+    SetFileDialogSeam(&fileDialogs);
+
+    SingleInstance guard;
+    if (!guard.acquired()) {
+        ShowPlainNotice(QStringLiteral("Kalvo wurde bereits gestartet!"));
+        return 0;
+    }
+    HelpWindow::install();
+
+    TForm_Kalvo window;
+    if (window.terminated())
+        return 1;
+    window.show();
+    return app.exec();
+}

@@ -1,0 +1,95 @@
+#pragma once
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <stdexcept>
+
+// A database error that the operation did not catch. It carries the engine's
+// own text; the application's error handler shows it and the program goes on.
+class DbError : public std::runtime_error {
+public:
+    explicit DbError(const QString& text);
+    QString text() const { return m_text; }
+
+private:
+    QString m_text;
+};
+
+extern const char* const kMainConnectionName; // "MainConnection"
+
+// The seven creation statements, in order (with the TABs of the old files).
+extern const char* const kCreateStatements[7];
+
+struct UpgradeColumn {
+    const char* table;
+    const char* column;
+    const char* type;
+};
+extern const UpgradeColumn kUpgradeColumns[9];
+
+// Opens the main connection on `fileName` (creating the file when `create`),
+// then creates the missing tables. Returns false with the engine's text.
+bool OpenMainConnection(const QString& fileName, bool create, QString* error);
+// The open main connection; a closed one is opened again on DatabaseFileName,
+// which also creates any missing tables. Throws DbError when that fails.
+QSqlDatabase MainConnection();
+void CloseMainConnection();
+bool MainConnectionOpen();
+
+// Runs the creation statements on an open connection; throws DbError.
+void CreateTables(QSqlDatabase db);
+
+// Makes sure a column exists; true when it does afterwards. Engine errors throw.
+bool AddColumnIfMissing(QSqlDatabase db, const QString& table, const QString& column,
+                        const QString& type);
+
+// Shows the busy cursor for its lifetime (nothing without a GUI application).
+class BusyCursor {
+public:
+    BusyCursor();
+    ~BusyCursor();
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+
+private:
+    bool m_active = false;
+};
+
+// One prepared statement with bound values, freed with the object.
+// A null QString is bound as an empty text (the logbook stores empty texts,
+// not NULL); pass QVariant() for a real NULL.
+class Query {
+public:
+    Query(QSqlDatabase db, const QString& sql);
+    Query& bind(const QVariant& value);
+    void exec(); // throws DbError
+    bool next() { return m_query.next(); }
+    QVariant value(const char* column) const { return m_query.value(QLatin1String(column)); }
+    QVariant value(int index) const { return m_query.value(index); }
+    QString text(const char* column) const { return value(column).toString(); }
+    int numRowsAffected() const { return m_query.numRowsAffected(); }
+    QSqlQuery& raw() { return m_query; }
+
+private:
+    QSqlQuery m_query;
+    QString m_sql;
+    bool m_prepared = false;
+};
+
+// Runs a statement with its values; throws DbError.
+void Execute(QSqlDatabase db, const QString& sql, const QVariantList& values = {});
+
+// A transaction that rolls back unless committed.
+class Transaction {
+public:
+    explicit Transaction(QSqlDatabase db);
+    ~Transaction();
+    void commit(); // throws DbError
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+private:
+    QSqlDatabase m_db;
+    bool m_open = false;
+};

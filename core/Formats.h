@@ -1,0 +1,4 @@
+#pragma once
+
+// Fixes German number, date and time formats for the whole process.
+void SetupFormatSettings();

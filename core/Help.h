@@ -1,0 +1,25 @@
+#pragma once
+#include <QString>
+#include <functional>
+
+// Help context numbers of the windows.
+enum HelpContext {
+    HelpMain = 1000,
+    HelpHome = 1001,
+    HelpQSO = 1002,
+    HelpMap = 1004,
+    HelpPrefix = 1005,
+    HelpStations = 1006,
+    HelpPreview = 1007,
+    HelpBackup = 1009,
+    HelpSetup = 1010,
+};
+
+// The viewer that shows HelpFileName at a context; installed by the application.
+using HelpViewer = std::function<void(const QString& fileName, int context)>;
+void SetHelpViewer(HelpViewer viewer);
+
+// Opens the help file at the context; does nothing when the file is missing.
+void ShowHelpContext(int context);
+// The anchor of a context inside the help file ("ctx1000").
+QString HelpAnchor(int context);

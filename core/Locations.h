@@ -1,0 +1,24 @@
+#pragma once
+#include <QString>
+
+// Process-wide data locations, set once while the main window is created.
+// Every folder value ends with "/"; names are appended to it directly.
+extern QString AppDir;
+extern QString HelpFileName;
+extern QString SettingsDir;
+extern QString DataDir;
+extern QString QSLCardsDir;
+extern QString MapsDir;
+extern QString IniFileName;
+extern QString DatabaseFileName;
+
+enum class SpecialFolder { AppData, Documents };
+
+// The known folder with a trailing separator, or an empty text when the
+// desktop does not report one.
+QString GetSpecialFolder(SpecialFolder folder);
+QString GetAppDataDir();
+QString GetDocumentsDir();
+
+// Creates the folder with its parents; true when it exists afterwards.
+bool ForceDirectories(const QString& dir);

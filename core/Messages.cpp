@@ -1,0 +1,184 @@
+#include "Messages.h"
+
+namespace {
+MessageSeam* g_seam = nullptr;
+
+struct KindInfo {
+    MsgKind kind;
+    const char* caption;
+    MsgIcon icon;
+};
+
+// Captions are UTF-8 here; "Bestätigen" carries the information icon.
+const KindInfo kKinds[] = {
+    {MsgKind::Warning, "Warnung", MsgIcon::Warning},
+    {MsgKind::Error, "Fehler", MsgIcon::Error},
+    {MsgKind::Information, "Informationen", MsgIcon::Information},
+    {MsgKind::Confirmation, "Bestätigen", MsgIcon::Information},
+    {MsgKind::Plain, "Kalvo", MsgIcon::None},
+};
+
+struct BoxIconInfo {
+    MsgBoxIcon icon;
+    const char* caption;
+    MsgIcon shown;
+};
+
+const BoxIconInfo kBoxIcons[] = {
+    {MsgBoxIcon::Stop, "Fehlermeldung", MsgIcon::Error},
+    {MsgBoxIcon::Question, "Bestätigung", MsgIcon::Question},
+    {MsgBoxIcon::Exclamation, "Hinweis", MsgIcon::Warning},
+    {MsgBoxIcon::Information, "Information", MsgIcon::Information},
+};
+
+MsgResult deliver(const MessageRequest& request)
+{
+    if (!g_seam)
+        return DefaultResult(request.buttons);
+    return g_seam->show(request);
+}
+} // namespace
+
+void SetMessageSeam(MessageSeam* seam)
+{
+    g_seam = seam;
+}
+
+MessageSeam* CurrentMessageSeam()
+{
+    return g_seam;
+}
+
+MsgResult DefaultResult(MsgButtons buttons)
+{
+    return buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoCancel ? MsgResult::Yes
+                                                                              : MsgResult::Ok;
+}
+
+QList<QString> ButtonTexts(MsgButtons buttons)
+{
+    switch (buttons) {
+    case MsgButtons::Ok:
+        return {QStringLiteral("OK")};
+    case MsgButtons::YesNo:
+        return {QStringLiteral("&Ja"), QStringLiteral("&Nein")};
+    case MsgButtons::OkCancel:
+        return {QStringLiteral("OK"), QStringLiteral("Abbrechen")};
+    case MsgButtons::YesNoCancel:
+        return {QStringLiteral("&Ja"), QStringLiteral("&Nein"), QStringLiteral("Abbrechen")};
+    }
+    return {};
+}
+
+QList<MsgResult> ButtonResults(MsgButtons buttons)
+{
+    switch (buttons) {
+    case MsgButtons::Ok:
+        return {MsgResult::Ok};
+    case MsgButtons::YesNo:
+        return {MsgResult::Yes, MsgResult::No};
+    case MsgButtons::OkCancel:
+        return {MsgResult::Ok, MsgResult::Cancel};
+    case MsgButtons::YesNoCancel:
+        return {MsgResult::Yes, MsgResult::No, MsgResult::Cancel};
+    }
+    return {};
+}
+
+MsgResult ShowDialog(MsgKind kind, const QString& text, MsgButtons buttons)
+{
+    MessageRequest request;
+    request.kind = kind;
+    request.text = text;
+    // The error dialog and the plain notice only ever have "OK".
+    request.buttons = (kind == MsgKind::Error || kind == MsgKind::Plain) ? MsgButtons::Ok : buttons;
+    for (const KindInfo& info : kKinds) {
+        if (info.kind == kind) {
+            request.caption = QString::fromUtf8(info.caption);
+            request.icon = info.icon;
+        }
+    }
+    return deliver(request);
+}
+
+MsgResult ShowWarning(const QString& text, MsgButtons buttons)
+{
+    return ShowDialog(MsgKind::Warning, text, buttons);
+}
+
+void ShowError(const QString& text)
+{
+    ShowDialog(MsgKind::Error, text);
+}
+
+MsgResult ShowInformation(const QString& text, MsgButtons buttons)
+{
+    return ShowDialog(MsgKind::Information, text, buttons);
+}
+
+MsgResult ShowConfirmation(const QString& text, MsgButtons buttons)
+{
+    return ShowDialog(MsgKind::Confirmation, text, buttons);
+}
+
+void ShowPlainNotice(const QString& text)
+{
+    ShowDialog(MsgKind::Plain, text);
+}
+
+MsgResult ShowMessageBox(const QString& text, MsgBoxIcon icon, MsgButtons buttons)
+{
+    MessageRequest request;
+    request.kind = MsgKind::System;
+    request.text = text;
+    request.buttons = buttons;
+    for (const BoxIconInfo& info : kBoxIcons) {
+        if (info.icon == icon) {
+            request.caption = QString::fromUtf8(info.caption);
+            request.icon = info.shown;
+        }
+    }
+    return deliver(request);
+}
+
+QString NoPrinterText(const QString& lineBreak)
+{
+    return QString::fromUtf8(
+               "Es wurde kein Drucker gefunden! Ohne Drucker können Probleme während der "
+               "Programmausführung auftreten.") +
+           lineBreak + lineBreak +
+           QString::fromUtf8(
+               "Bitte öffnen Sie über das Windows-Startmenü den Dialog "
+               "\"Geräte und Drucker\" und legen Sie ein Gerät als Standarddrucker "
+               "fest. Sind keine Geräte vorhanden, können Sie einen kostenlosen "
+               "Druckertreiber wie z.B. \"doPDF free PDF\" installieren und das Problem beheben.");
+}
+
+void ShowNoPrinterMessage()
+{
+    ShowMessageBox(NoPrinterText(QStringLiteral("\n")), MsgBoxIcon::Information, MsgButtons::Ok);
+}
+
+void ShowNoPrinterDialog()
+{
+    ShowInformation(NoPrinterText(QStringLiteral("\r\n")));
+}
+
+ScriptedMessages::ScriptedMessages() : m_previous(g_seam)
+{
+    g_seam = this;
+}
+
+ScriptedMessages::~ScriptedMessages()
+{
+    if (g_seam == this)
+        g_seam = m_previous;
+}
+
+MsgResult ScriptedMessages::show(const MessageRequest& request)
+{
+    shown << request;
+    if (m_answers.isEmpty())
+        return DefaultResult(request.buttons);
+    return m_answers.takeFirst();
+}

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Kalvo needs to build, run and test, when missing.
+# Sourced by scripts/run and scripts/test.
+kalvo_install_deps() {
+  local pkgs=(build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools
+              libqt6sql6-sqlite libqt6svg6-dev qt6-svg-dev libsqlite3-dev
+              fonts-roboto xvfb xauth libgl-dev libxkbcommon-dev)
+  local missing=()
+  for p in "${pkgs[@]}"; do
+    dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  echo "Installing: ${missing[*]}"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+kalvo_build() {
+  local root="$1"
+  local jobs
+  jobs=$(nproc 2>/dev/null || echo 2)
+  cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build "$root/build" -j "$jobs"
+}

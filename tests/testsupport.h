@@ -1,0 +1,24 @@
+#pragma once
+#include <QSqlDatabase>
+#include <QString>
+#include <QTemporaryDir>
+#include <QVariantList>
+
+// A fresh logbook file in a temporary folder, opened as the main connection.
+class TestLogbook {
+public:
+    TestLogbook();
+    ~TestLogbook();
+    QString dir() const { return m_dir.path() + QLatin1Char('/'); }
+    QSqlDatabase db() const;
+    // Runs a statement with bound values; fails the test on error.
+    void exec(const QString& sql, const QVariantList& values = {}) const;
+    // The first column of the first row of a query.
+    QVariant scalar(const QString& sql, const QVariantList& values = {}) const;
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// Points every data location into a temporary folder (no database opened).
+void UseTemporaryLocations(const QString& root);
