@@ -39,4 +39,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestChannels)
-#include "tst_channels.moc"
+#include "tst_core_channels.moc"
