@@ -1,0 +1,159 @@
+#include "Database.h"
+#include "Locations.h"
+#include "testsupport.h"
+
+#include <QSqlQuery>
+#include <QtTest>
+
+namespace {
+QStringList columns(QSqlDatabase db, const QString& table)
+{
+    QStringList names;
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("PRAGMA table_info(") + table + QLatin1Char(')'));
+    while (q.next())
+        names << q.value(QStringLiteral("name")).toString();
+    return names;
+}
+
+QStringList tables(QSqlDatabase db)
+{
+    QStringList names = db.tables();
+    names.sort();
+    return names;
+}
+} // namespace
+
+class TestDatabase : public QObject {
+    Q_OBJECT
+private slots:
+    void newFileGetsSevenTablesAndUpgradeColumns()
+    {
+        TestLogbook log;
+        QCOMPARE(tables(log.db()), QStringList({"Cards", "Home", "Maps", "QSO", "Receiver",
+                                                "Stations", "Transmitter"}));
+        const QStringList stations = columns(log.db(), QStringLiteral("Stations"));
+        QCOMPARE(stations.mid(stations.size() - 4),
+                 QStringList({"Bemerkungen", "NN", "Breite", "Laenge"}));
+        // A second round of the upgrade list changes nothing.
+        for (const UpgradeColumn& c : kUpgradeColumns)
+            QVERIFY(AddColumnIfMissing(log.db(), QLatin1String(c.table), QLatin1String(c.column),
+                                       QLatin1String(c.type)));
+        QCOMPARE(columns(log.db(), QStringLiteral("Stations")), stations);
+    }
+
+    void creationTextsKeepTheirTabs()
+    {
+        TestLogbook log;
+        const QString sql = log.scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE name=?"),
+                                       {QStringLiteral("Transmitter")})
+                                .toString();
+        QVERIFY(sql.contains(QStringLiteral("QSO_ID\tTEXT")));
+        QVERIFY(sql.contains(QStringLiteral("Operator\tTEXT")));
+    }
+
+    void olderFileGetsMissingColumns()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("old.db"));
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("old"));
+            db.setDatabaseName(file);
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            QVERIFY(q.exec(QStringLiteral("CREATE TABLE QSO (QSO_ID TEXT PRIMARY KEY,Datum TEXT)")));
+            QVERIFY(q.exec(QStringLiteral("INSERT INTO QSO VALUES ('QS000001','2024-03-05')")));
+            // Differs only in letter case from an upgrade column: counts as present.
+            QVERIFY(q.exec(QStringLiteral("CREATE TABLE Home (Home_ID TEXT PRIMARY KEY,nn TEXT)")));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("old"));
+        QString error;
+        QVERIFY2(OpenMainConnection(file, false, &error), qPrintable(error));
+        for (const UpgradeColumn& c : kUpgradeColumns)
+            QVERIFY(AddColumnIfMissing(MainConnection(), QLatin1String(c.table),
+                                       QLatin1String(c.column), QLatin1String(c.type)));
+        QVERIFY(columns(MainConnection(), QStringLiteral("QSO")).contains(QStringLiteral("Flagge")));
+        QCOMPARE(columns(MainConnection(), QStringLiteral("Home")).count(QStringLiteral("nn")), 1);
+        QVERIFY(!columns(MainConnection(), QStringLiteral("Home")).contains(QStringLiteral("NN")));
+        Query q(MainConnection(), QStringLiteral("SELECT Flagge FROM QSO"));
+        q.exec();
+        QVERIFY(q.next());
+        QVERIFY(q.value("Flagge").isNull());
+        CloseMainConnection();
+    }
+
+    void valuesAreBoundUnchanged_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("quotes") << QStringLiteral("O'Brien \"DX\"");
+        QTest::newRow("macro characters") << QStringLiteral("100% & !mac {fn} :x");
+        QTest::newRow("umlauts") << QStringLiteral("Größe über Öl");
+        QTest::newRow("empty text") << QString();
+    }
+    void valuesAreBoundUnchanged()
+    {
+        QFETCH(QString, text);
+        TestLogbook log;
+        log.exec(QStringLiteral("INSERT INTO QSO (QSO_ID,Bemerkung) VALUES (?,?)"),
+                 {QStringLiteral("QS000001"), text});
+        const QVariant stored = log.scalar(QStringLiteral("SELECT Bemerkung FROM QSO"));
+        QVERIFY2(!stored.isNull(), "an empty text is stored as text, not NULL");
+        QCOMPARE(stored.toString(), text.isNull() ? QStringLiteral("") : text);
+        QCOMPARE(log.scalar(QStringLiteral("SELECT typeof(Bemerkung) FROM QSO")).toString(),
+                 QStringLiteral("text"));
+    }
+
+    void closedConnectionReopensWithTables()
+    {
+        TestLogbook log;
+        CloseMainConnection();
+        QFile::remove(DatabaseFileName);
+        QVERIFY(!MainConnectionOpen());
+        QCOMPARE(tables(MainConnection()).size(), 7);
+        QVERIFY(MainConnectionOpen());
+    }
+
+    void failingStatementThrowsWithEngineText()
+    {
+        TestLogbook log;
+        try {
+            Execute(log.db(), QStringLiteral("INSERT INTO NoSuchTable VALUES (?)"), {1});
+            QFAIL("no error");
+        } catch (const DbError& e) {
+            QVERIFY(e.text().contains(QStringLiteral("NoSuchTable")));
+        }
+    }
+
+    void transactionRollsBackUnlessCommitted()
+    {
+        TestLogbook log;
+        try {
+            Transaction t(log.db());
+            Execute(log.db(), QStringLiteral("INSERT INTO QSO (QSO_ID) VALUES (?)"), {QStringLiteral("QS000001")});
+            Execute(log.db(), QStringLiteral("DELETE FROM Missing"));
+            t.commit();
+        } catch (const DbError&) {
+        }
+        QCOMPARE(log.scalar(QStringLiteral("SELECT COUNT(*) FROM QSO")).toInt(), 0);
+        QVERIFY(log.db().transaction()); // no transaction left open
+        log.db().rollback();
+    }
+
+    void existingGarbageFileFailsToOpen()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("Kalvo.db"));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'x'));
+        f.close();
+        QString error;
+        QVERIFY(!OpenMainConnection(file, false, &error));
+        QVERIFY(!error.isEmpty());
+        QVERIFY(!MainConnectionOpen());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDatabase)
+#include "tst_core_database.moc"

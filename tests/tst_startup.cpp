@@ -1,0 +1,229 @@
+#include "Database.h"
+#include "Help.h"
+#include "HelpWindow.h"
+#include "KalvoApplication.h"
+#include "Locations.h"
+#include "Messages.h"
+#include "SingleInstance.h"
+#include "TForm_Kalvo.h"
+
+#include <QSqlQuery>
+#include <QTextBrowser>
+#include <QtTest>
+
+namespace {
+// Points the desktop's folders into a fresh temporary home.
+struct FreshHome {
+    QTemporaryDir dir;
+    FreshHome()
+    {
+        qputenv("HOME", dir.path().toLocal8Bit());
+        qputenv("XDG_CONFIG_HOME", (dir.path() + QStringLiteral("/.config")).toLocal8Bit());
+        qputenv("XDG_DOCUMENTS_DIR", (dir.path() + QStringLiteral("/Documents")).toLocal8Bit());
+    }
+    QString config() const { return dir.path() + QStringLiteral("/.config/Kalvo/"); }
+    QString documents() const { return dir.path() + QStringLiteral("/Documents/Kalvo/"); }
+    void blockWithFile(const QString& path) const
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write("x");
+    }
+};
+
+QStringList texts(const ScriptedMessages& m)
+{
+    QStringList out;
+    for (const MessageRequest& r : m.shown)
+        out << r.caption + QLatin1Char(':') + r.text;
+    return out;
+}
+
+const QString kHelpMissing = QStringLiteral("Fehler:Die Hilfedatei wurde nicht gefunden!");
+
+class Thrower : public QObject {
+public:
+    bool event(QEvent* e) override
+    {
+        if (e->type() == QEvent::User)
+            throw DbError(QStringLiteral("no such table: Nirgends"));
+        return QObject::event(e);
+    }
+};
+} // namespace
+
+class TestStartup : public QObject {
+    Q_OBJECT
+private slots:
+    void firstLaunchCreatesFoldersAndLogbook()
+    {
+        FreshHome home;
+        ScriptedMessages messages;
+        {
+            TForm_Kalvo window;
+            QVERIFY(!window.terminated());
+            QVERIFY(window.databaseReady());
+            QCOMPARE(window.windowTitle(), QStringLiteral("Kalvo (64-bit)"));
+            QCOMPARE(window.minimumSize(), QSize(900, 600));
+            QCOMPARE(SettingsDir, home.config());
+            QCOMPARE(DataDir, home.documents());
+            QCOMPARE(QSLCardsDir, home.documents() + QStringLiteral("QSLCards/"));
+            QCOMPARE(MapsDir, home.documents() + QStringLiteral("Maps/"));
+            QCOMPARE(IniFileName, home.config() + QStringLiteral("Kalvo.ini"));
+            QVERIFY(QFileInfo(QSLCardsDir).isDir());
+            QVERIFY(QFileInfo(MapsDir).isDir());
+            QCOMPARE(MainConnection().tables().size(), 7);
+        }
+        // The help file is not beside the test program: only that message.
+        QCOMPARE(texts(messages), QStringList{kHelpMissing});
+        QVERIFY(QFileInfo::exists(home.documents() + QStringLiteral("Kalvo.db")));
+        QVERIFY(!MainConnectionOpen());
+    }
+
+    void folderFailures_data()
+    {
+        QTest::addColumn<QString>("blocked");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("ends");
+        QTest::newRow("settings") << ".config/Kalvo"
+                                  << "Verzeichnis für die Einstellungen konnte nicht angelegt werden!" << true;
+        QTest::newRow("documents") << "Documents/Kalvo"
+                                   << "Verzeichnis für die Dokumente konnte nicht angelegt werden!" << true;
+        QTest::newRow("cards") << "Documents/Kalvo/QSLCards"
+                               << "Verzeichnis für die QSL-Karten konnte nicht angelegt werden! Bitte "
+                                  "erstellen Sie diesen Ordner manuell."
+                               << false;
+        QTest::newRow("maps") << "Documents/Kalvo/Maps"
+                              << "Verzeichnis für eigene Karten konnte nicht angelegt werden! Bitte "
+                                 "erstellen Sie diesen Ordner manuell."
+                              << false;
+    }
+    void folderFailures()
+    {
+        QFETCH(QString, blocked);
+        QFETCH(QString, message);
+        QFETCH(bool, ends);
+        FreshHome home;
+        home.blockWithFile(home.dir.path() + QLatin1Char('/') + blocked);
+        ScriptedMessages messages;
+        TForm_Kalvo window;
+        QCOMPARE(window.terminated(), ends);
+        QCOMPARE(window.databaseReady(), !ends);
+        QCOMPARE(texts(messages), QStringList({kHelpMissing, QStringLiteral("Fehler:") + message}));
+    }
+
+    void damagedLogbookOpensWithoutData()
+    {
+        FreshHome home;
+        home.blockWithFile(home.documents() + QStringLiteral("Kalvo.db"));
+        QFile f(home.documents() + QStringLiteral("Kalvo.db"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(8192, 'z'));
+        f.close();
+        ScriptedMessages messages;
+        TForm_Kalvo window;
+        QVERIFY(!window.terminated());
+        QVERIFY(!window.databaseReady());
+        QCOMPARE(messages.shown.size(), 2);
+        QCOMPARE(messages.shown[1].caption, QStringLiteral("Fehler"));
+        QVERIFY(messages.shown[1].text.contains(QStringLiteral("database"), Qt::CaseInsensitive));
+    }
+
+    void newLogbookThatCannotBeCreatedEndsTheProgram()
+    {
+        FreshHome home;
+        QDir().mkpath(home.documents());
+        // A link into a folder that does not exist: the file cannot be made.
+        QVERIFY(QFile::link(QStringLiteral("/nonexistent/folder/Kalvo.db"),
+                            home.documents() + QStringLiteral("Kalvo.db")));
+        ScriptedMessages messages;
+        TForm_Kalvo window;
+        QVERIFY(window.terminated());
+        QCOMPARE(messages.shown.size(), 2);
+        QCOMPARE(messages.shown[1].caption, QStringLiteral("Kalvo"));
+        QVERIFY(!messages.shown[1].text.isEmpty());
+    }
+
+    void olderLogbookIsUpgraded()
+    {
+        FreshHome home;
+        QDir().mkpath(home.documents());
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("old"));
+            db.setDatabaseName(home.documents() + QStringLiteral("Kalvo.db"));
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            QVERIFY(q.exec(QStringLiteral("CREATE TABLE QSO (QSO_ID TEXT PRIMARY KEY,Datum TEXT)")));
+            QVERIFY(q.exec(QStringLiteral("CREATE TABLE Stations (Stations_ID TEXT PRIMARY KEY,Station TEXT)")));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("old"));
+        ScriptedMessages messages;
+        TForm_Kalvo window;
+        QVERIFY(window.databaseReady());
+        QSqlQuery q(MainConnection());
+        QVERIFY(q.exec(QStringLiteral("SELECT Flagge FROM QSO")));
+        QVERIFY(q.exec(QStringLiteral("SELECT Position,RST,NN,Breite,Laenge FROM Stations")));
+        QCOMPARE(messages.shown.size(), 1);
+    }
+
+    void secondCopyIsRefused()
+    {
+        FreshHome home;
+        const QString name = QStringLiteral("KalvoTest");
+        QFile::remove(SingleInstance::lockPath(name));
+        SingleInstance first(name);
+        QVERIFY(first.acquired());
+        SingleInstance second(name);
+        QVERIFY(!second.acquired());
+    }
+
+    void lockOfCrashedCopyIsTakenOver()
+    {
+        const QString name = QStringLiteral("KalvoCrashed");
+        const QString path = SingleInstance::lockPath(name);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        // pid, application name, host name: a process that no longer runs.
+        f.write("999999\nkalvo\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+        f.close();
+        SingleInstance guard(name);
+        QVERIFY(guard.acquired());
+    }
+
+    void uncaughtDatabaseErrorIsShownAndProgramGoesOn()
+    {
+        ScriptedMessages messages;
+        Thrower thrower;
+        QCoreApplication::postEvent(&thrower, new QEvent(QEvent::User));
+        QCoreApplication::processEvents();
+        QCOMPARE(texts(messages), QStringList{QStringLiteral("Fehler:no such table: Nirgends")});
+    }
+
+    void helpOpensAtContext()
+    {
+        HelpFileName = QFINDTESTDATA("../resources/Kalvo.html");
+        QVERIFY(!HelpFileName.isEmpty());
+        HelpWindow::install();
+        ShowHelpContext(HelpSetup);
+        HelpWindow* help = HelpWindow::instance();
+        QVERIFY(help->isVisible());
+        QVERIFY(help->browser()->toPlainText().contains(QStringLiteral("Einstellungen")));
+        for (int ctx = 1000; ctx <= 1010; ++ctx)
+            QVERIFY2(help->browser()->toHtml().contains(HelpAnchor(ctx)), qPrintable(HelpAnchor(ctx)));
+        help->close();
+
+        HelpFileName = QStringLiteral("/nonexistent/Kalvo.html");
+        ShowHelpContext(HelpMain); // does nothing
+    }
+};
+
+int main(int argc, char** argv)
+{
+    KalvoApplication app(argc, argv);
+    TestStartup test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_startup.moc"
