@@ -1,0 +1,105 @@
+#include "Settings.h"
+
+#include "IniFile.h"
+
+TSetupOptions SetupOptions;
+int LibraryIndex = 2;
+int LastSearch = 0;
+int LastZeitraum = 10;
+int LastSort = 0;
+int LastStationsSort = 0;
+bool ShowKmLabel = true;
+QString BackupPath;
+QString BackupDate;
+int PrinterIndex = -1;
+
+namespace {
+const QString kWindow = QStringLiteral("WINDOW");
+const QString kGrid = QStringLiteral("GRID");
+const QString kLast = QStringLiteral("LAST");
+const QString kSetup = QStringLiteral("SETUP");
+const QString kBackup = QStringLiteral("BACKUP");
+
+int ranged(const IniFile& ini, const QString& section, const QString& key, int def, int low, int high)
+{
+    const int value = ini.readInteger(section, key, def);
+    return value < low || value > high ? def : value;
+}
+
+struct OptionKey {
+    const char* key;
+    bool TSetupOptions::*field;
+};
+const OptionKey kOptions[] = {
+    {"DrawMods", &TSetupOptions::DrawMods},   {"ShowFlag", &TSetupOptions::ShowFlag},
+    {"ShowComm", &TSetupOptions::ShowComm},   {"AutoWidth", &TSetupOptions::AutoWidth},
+    {"OnlyRS", &TSetupOptions::OnlyRS},
+};
+} // namespace
+
+void ResetSettings()
+{
+    SetupOptions = TSetupOptions();
+    LibraryIndex = 2;
+    LastSearch = 0;
+    LastZeitraum = 10;
+    LastSort = 0;
+    LastStationsSort = 0;
+    ShowKmLabel = true;
+    BackupPath.clear();
+    BackupDate.clear();
+    PrinterIndex = -1;
+}
+
+WindowSettings ReadSettings(const IniFile& ini, const QSize& screen, const PrinterInfo& printer)
+{
+    WindowSettings w;
+    w.maximized = ini.readBool(kWindow, QStringLiteral("Maximized"), false);
+    w.width = ini.readInteger(kWindow, QStringLiteral("Width"), 1000);
+    w.height = ini.readInteger(kWindow, QStringLiteral("Height"), 700);
+    w.left = qMax(0, ini.readInteger(kWindow, QStringLiteral("Left"), screen.width() / 2 - 500));
+    w.top = qMax(0, ini.readInteger(kWindow, QStringLiteral("Top"), screen.height() / 2 - 350));
+    const WindowSettings defaults;
+    for (int i = 0; i < 9; ++i)
+        w.cols[size_t(i)] = qMax(20, ini.readInteger(kGrid, QStringLiteral("Col%1").arg(i + 1),
+                                                     defaults.cols[size_t(i)]));
+
+    LibraryIndex = ranged(ini, QStringLiteral("LIBRARY"), QStringLiteral("Index"), 2, 2, 7);
+    LastSearch = ranged(ini, kLast, QStringLiteral("Search"), 0, 0, 4);
+    LastZeitraum = ranged(ini, kLast, QStringLiteral("Zeitraum"), 10, 0, 10);
+    LastSort = ranged(ini, kLast, QStringLiteral("Sort"), 0, 0, 4);
+    LastStationsSort = ranged(ini, kLast, QStringLiteral("StationsSort"), 0, 0, 4);
+
+    ShowKmLabel = ini.readBool(QStringLiteral("MAPS"), QStringLiteral("ShowKmLabel"), true);
+    for (const OptionKey& o : kOptions)
+        SetupOptions.*o.field = ini.readBool(kSetup, QLatin1String(o.key), true);
+    BackupPath = ini.readString(kBackup, QStringLiteral("Path"), QString());
+    BackupDate = ini.readString(kBackup, QStringLiteral("Date"), QString());
+    PrinterIndex = ini.readInteger(QStringLiteral("PRINTER"), QStringLiteral("Index"),
+                                   printer.hasPrinter ? printer.currentIndex : -1);
+    return w;
+}
+
+void WriteSettings(IniFile& ini, const WindowSettings& window)
+{
+    ini.writeBool(kWindow, QStringLiteral("Maximized"), window.maximized);
+    if (!window.maximized) {
+        ini.writeInteger(kWindow, QStringLiteral("Left"), window.left);
+        ini.writeInteger(kWindow, QStringLiteral("Top"), window.top);
+        ini.writeInteger(kWindow, QStringLiteral("Width"), window.width);
+        ini.writeInteger(kWindow, QStringLiteral("Height"), window.height);
+    }
+    for (int i = 0; i < 9; ++i)
+        ini.writeInteger(kGrid, QStringLiteral("Col%1").arg(i + 1), qMax(20, window.cols[size_t(i)]));
+    ini.writeInteger(QStringLiteral("LIBRARY"), QStringLiteral("Index"), LibraryIndex);
+    ini.writeInteger(kLast, QStringLiteral("Search"), LastSearch);
+    ini.writeInteger(kLast, QStringLiteral("Zeitraum"), LastZeitraum);
+    ini.writeInteger(kLast, QStringLiteral("Sort"), LastSort);
+    ini.writeInteger(kLast, QStringLiteral("StationsSort"), LastStationsSort);
+    ini.writeBool(QStringLiteral("MAPS"), QStringLiteral("ShowKmLabel"), ShowKmLabel);
+    for (const OptionKey& o : kOptions)
+        ini.writeBool(kSetup, QLatin1String(o.key), SetupOptions.*o.field);
+    ini.writeString(kBackup, QStringLiteral("Path"), BackupPath);
+    ini.writeString(kBackup, QStringLiteral("Date"), BackupDate);
+    ini.writeInteger(QStringLiteral("PRINTER"), QStringLiteral("Index"), PrinterIndex);
+}

@@ -1,0 +1,54 @@
+#pragma once
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <array>
+
+class IniFile;
+
+// The five display options of the overview.
+struct TSetupOptions {
+    bool DrawMods = true;  // colour the rows alternately
+    bool ShowFlag = true;  // show the flag column
+    bool ShowComm = true;  // show the remark column
+    bool AutoWidth = true; // fit column widths after every reload
+    bool OnlyRS = true;    // reports as R/S instead of R/S/T
+};
+
+// Remembered settings, read once at start-up and written once at the end.
+extern TSetupOptions SetupOptions;
+extern int LibraryIndex;
+extern int LastSearch;
+extern int LastZeitraum;
+extern int LastSort;
+extern int LastStationsSort;
+extern bool ShowKmLabel;
+extern QString BackupPath;
+extern QString BackupDate;
+extern int PrinterIndex;
+
+// The main window's placement and the overview's column widths 1 to 9.
+struct WindowSettings {
+    bool maximized = false;
+    int left = 0;
+    int top = 0;
+    int width = 1000;
+    int height = 700;
+    std::array<int, 9> cols{{80, 70, 60, 120, 180, 80, 50, 40, 180}};
+};
+
+struct PrinterInfo {
+    bool hasPrinter = false;
+    int currentIndex = -1;
+};
+
+// Reads every key with its default and range check into the process-wide
+// values; returns the window part. No printer: the caller shows the notice.
+WindowSettings ReadSettings(const IniFile& ini, const QSize& screen, const PrinterInfo& printer);
+
+// Writes every key. A maximized window writes only WINDOW/Maximized = 1 so
+// that the last normal placement stays in the file.
+void WriteSettings(IniFile& ini, const WindowSettings& window);
+
+// Restores the defaults of every remembered value (for a fresh start).
+void ResetSettings();

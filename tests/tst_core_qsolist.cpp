@@ -1,0 +1,183 @@
+#include "Database.h"
+#include "QSOList.h"
+#include "testsupport.h"
+
+#include <QtTest>
+
+namespace {
+const QDateTime kNow(QDate(2026, 12, 15), QTime(10, 30)); // a Tuesday
+
+void addContact(const TestLogbook& log, const QString& id, const QVariantList& qso,
+                const QString& station, const QString& land, bool withTransmitter = true)
+{
+    QVariantList values{id};
+    values << qso;
+    log.exec(QStringLiteral("INSERT INTO QSO (QSO_ID,Datum,Zeit,Dauer,Kanal,Frequenz,Mode,DX,QSL,Flagge,"
+                            "Bemerkung) VALUES (?,?,?,?,?,?,?,?,?,?,?)"),
+             values);
+    if (withTransmitter)
+        log.exec(QStringLiteral("INSERT INTO Transmitter (Transmitter_ID,QSO_ID,Station,Operator,QTH,Land,RST) "
+                                "VALUES (?,?,?,?,?,?,?)"),
+                 {QStringLiteral("TM") + id.mid(2), id, station, QStringLiteral("Op ") + station,
+                  QStringLiteral("QTH ") + station, land, QStringLiteral("59")});
+    log.exec(QStringLiteral("INSERT INTO Receiver (Receiver_ID,QSO_ID,RST) VALUES (?,?,?)"),
+             {QStringLiteral("RC") + id.mid(2), id, QStringLiteral("57")});
+}
+
+QList<QSOListRow> read(const QSOFilter& filter)
+{
+    QList<QSOListRow> rows;
+    ReadQSOList(MainConnection(), BuildQSOListStatement(filter, kNow),
+                [&](QSOListRow& r) { rows << r; });
+    return rows;
+}
+
+QStringList ids(const QList<QSOListRow>& rows)
+{
+    QStringList out;
+    for (const QSOListRow& r : rows)
+        out << r.id;
+    return out;
+}
+} // namespace
+
+class TestQSOList : public QObject {
+    Q_OBJECT
+private slots:
+    void statement_data()
+    {
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("zeitraum");
+        QTest::addColumn<int>("sort");
+        QTest::addColumn<QStringList>("tail");
+        QTest::addColumn<QStringList>("values");
+        QTest::newRow("nothing") << "" << 0 << 10 << 0 << QStringList() << QStringList();
+        QTest::newRow("station") << "ab" << 0 << 10 << 0 << QStringList{"WHERE (t.Station LIKE ?)"}
+                                 << QStringList{"%ab%"};
+        QTest::newRow("remark, blanks kept") << "  " << 4 << 10 << 0
+                                             << QStringList{"WHERE (Bemerkung LIKE ?)"} << QStringList{"%  %"};
+        QTest::newRow("today") << "" << 0 << 0 << 0 << QStringList{"WHERE (Datum = ?)"}
+                               << QStringList{"2026-12-15"};
+        QTest::newRow("yesterday") << "" << 0 << 1 << 0 << QStringList{"WHERE (Datum = ?)"}
+                                   << QStringList{"2026-12-14"};
+        QTest::newRow("search and week")
+            << "x" << 3 << 2 << 2
+            << QStringList{"WHERE (t.Land LIKE ?)", "AND (Datum BETWEEN ? AND ?)", "ORDER BY Datum DESC,Zeit DESC"}
+            << QStringList{"%x%", "2026-12-14", "2026-12-20"};
+        QTest::newRow("last year sorted by station")
+            << "" << 0 << 9 << 3 << QStringList{"WHERE (Datum BETWEEN ? AND ?)", "ORDER BY Station1"}
+            << QStringList{"2025-01-01", "2025-12-31"};
+        QTest::newRow("ascending") << "" << 0 << 10 << 1 << QStringList{"ORDER BY Datum ASC,Zeit ASC"}
+                                   << QStringList();
+        QTest::newRow("land") << "" << 0 << -1 << 4 << QStringList{"ORDER BY Land1"} << QStringList();
+    }
+    void statement()
+    {
+        QFETCH(QString, search);
+        QFETCH(int, column);
+        QFETCH(int, zeitraum);
+        QFETCH(int, sort);
+        QFETCH(QStringList, tail);
+        QFETCH(QStringList, values);
+        const QSOStatement st = BuildQSOListStatement({search, column, zeitraum, sort}, kNow);
+        QCOMPARE(st.lines.mid(0, 5),
+                 QStringList({"SELECT QSO_ID,Datum,Zeit,Dauer,Kanal,Frequenz,Mode,DX,QSL,Flagge,Bemerkung",
+                              ",t.RST AS RST1,r.RST AS RST2,t.Station AS Station1,t.Operator AS Operator1,"
+                              "t.QTH AS QTH1,t.Land AS Land1",
+                              "FROM QSO", "LEFT JOIN Transmitter t USING(QSO_ID)",
+                              "LEFT JOIN Receiver r USING(QSO_ID)"}));
+        QCOMPARE(st.lines.mid(5), tail);
+        QCOMPARE(st.values, values);
+    }
+
+    void periods_data()
+    {
+        QTest::addColumn<QDate>("today");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QDate>("first");
+        QTest::addColumn<QDate>("last");
+        QTest::newRow("last quarter on 15 January") << QDate(2026, 1, 15) << 5 << QDate(2025, 10, 1) << QDate(2025, 12, 31);
+        QTest::newRow("last month on 31 March") << QDate(2024, 3, 31) << 3 << QDate(2024, 2, 1) << QDate(2024, 2, 29);
+        QTest::newRow("week on a Sunday") << QDate(2026, 12, 20) << 0 << QDate(2026, 12, 14) << QDate(2026, 12, 20);
+        QTest::newRow("week on a Monday") << QDate(2026, 12, 14) << 0 << QDate(2026, 12, 14) << QDate(2026, 12, 20);
+        QTest::newRow("last week across the year") << QDate(2027, 1, 3) << 1 << QDate(2026, 12, 21) << QDate(2026, 12, 27);
+        QTest::newRow("this month") << QDate(2026, 2, 10) << 2 << QDate(2026, 2, 1) << QDate(2026, 2, 28);
+        QTest::newRow("this quarter") << QDate(2026, 8, 31) << 4 << QDate(2026, 7, 1) << QDate(2026, 9, 30);
+        QTest::newRow("last quarter on 31 May") << QDate(2026, 5, 31) << 5 << QDate(2026, 1, 1) << QDate(2026, 3, 31);
+        QTest::newRow("this year") << QDate(2026, 6, 1) << 6 << QDate(2026, 1, 1) << QDate(2026, 12, 31);
+        QTest::newRow("last year") << QDate(2026, 6, 1) << 7 << QDate(2025, 1, 1) << QDate(2025, 12, 31);
+    }
+    void periods()
+    {
+        QFETCH(QDate, today);
+        QFETCH(int, kind);
+        QFETCH(QDate, first);
+        QFETCH(QDate, last);
+        QDateTime from;
+        QDateTime to;
+        QVERIFY(GetPeriodRange(kind, QDateTime(today, QTime(12, 0)), from, to));
+        QCOMPARE(from, QDateTime(first, QTime(0, 0)));
+        QCOMPARE(to, QDateTime(last, QTime(23, 59, 59, 999)));
+    }
+
+    void cellsOfStoredValues()
+    {
+        TestLogbook log;
+        addContact(log, QStringLiteral("QS000001"),
+                   {"2026-12-15", "14:07:59", 12, 7, "27.035", 1, 1, 0, 13, "Rem & Co"},
+                   QStringLiteral("Alpha"), QStringLiteral("Deutschland"));
+        // Bad stored values: mode 7, flag 62, short date and time, text in DX.
+        addContact(log, QStringLiteral("QS000002"), {"2026-1-5", "9:5", "", "", "", 7, "ja", 1, 62, ""},
+                   QString(), QString(), false);
+        addContact(log, QStringLiteral("QS000003"), {"2026-12-01", "08:00:00", "", 40, "", "x", 0, 0, -1, ""},
+                   QStringLiteral("Beta"), QStringLiteral("Polen"));
+        const QList<QSOListRow> rows = read({});
+        QCOMPARE(rows.size(), 3);
+        const QSOListRow& a = rows[0];
+        QCOMPARE(a.id, QStringLiteral("QS000001"));
+        QCOMPARE(a.flagge, 13);
+        const QStringList cellsA(std::begin(a.cells), std::end(a.cells));
+        QCOMPARE(cellsA, QStringList({"1", "15.12.2026|14:07", "7|27.035", "FM|12", "Alpha|Op Alpha",
+                                      "QTH Alpha|Deutschland", "59|57", "X|", "", "Rem & Co"}));
+        const QSOListRow& b = rows[1];
+        QCOMPARE(b.flagge, 0);
+        const QStringList cellsB(std::begin(b.cells), std::end(b.cells));
+        QCOMPARE(cellsB, QStringList({"2", "|", "|", "|", "|", "|", "|57", "|X", "", ""}));
+        QCOMPARE(rows[2].flagge, 0);
+        QCOMPARE(rows[2].cells[3], QStringLiteral("|"));
+    }
+
+    void searchAndPeriodAndSort()
+    {
+        TestLogbook log;
+        addContact(log, QStringLiteral("QS000001"), {"2026-12-15", "10:00:00", "", 1, "", 1, 0, 0, 0, ""},
+                   QStringLiteral("Tabby"), QStringLiteral("Zypern"));
+        addContact(log, QStringLiteral("QS000002"), {"2026-12-14", "09:00:00", "", 1, "", 1, 0, 0, 0, ""},
+                   QStringLiteral("ABBA"), QStringLiteral("Albanien"));
+        addContact(log, QStringLiteral("QS000003"), {"2025-06-01", "09:00:00", "", 1, "", 1, 0, 0, 0, ""},
+                   QStringLiteral("Nobody"), QStringLiteral("Malta"));
+        addContact(log, QStringLiteral("QS000004"), {"2026-12-15", "08:00:00", "", 1, "", 1, 0, 0, 0, ""},
+                   QString(), QString(), false);
+
+        QCOMPARE(ids(read({QStringLiteral("ab"), 0, 10, 0})), QStringList({"QS000001", "QS000002"}));
+        QCOMPARE(ids(read({QStringLiteral("a_b"), 0, 10, 0})), QStringList({"QS000001", "QS000002"}));
+        QCOMPARE(ids(read({QString(), 0, 0, 1})), QStringList({"QS000004", "QS000001"}));
+        QCOMPARE(ids(read({QString(), 0, 8, 2})), QStringList({"QS000001", "QS000004", "QS000002"}));
+        // Missing counter stations sort first; letter case counts.
+        QCOMPARE(ids(read({QString(), 0, 10, 3})), QStringList({"QS000004", "QS000002", "QS000003", "QS000001"}));
+        QCOMPARE(ids(read({QString(), 0, 10, 4})), QStringList({"QS000004", "QS000002", "QS000003", "QS000001"}));
+        QCOMPARE(read({QStringLiteral("zzz"), 0, 10, 0}).size(), 0);
+    }
+
+    void brokenStatementThrows()
+    {
+        TestLogbook log;
+        QSOStatement st;
+        st.sql = QStringLiteral("SELECT * FROM Nowhere");
+        QVERIFY_THROWS_EXCEPTION(DbError, ReadQSOList(log.db(), st, [](QSOListRow&) {}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestQSOList)
+#include "tst_core_qsolist.moc"

@@ -1,0 +1,168 @@
+#include "IniFile.h"
+#include "Settings.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+const QSize kScreen(1920, 1080);
+const PrinterInfo kPrinter{true, 3};
+
+QString writeIni(const QTemporaryDir& dir, const QByteArray& content)
+{
+    const QString path = dir.filePath(QStringLiteral("Kalvo.ini"));
+    QFile f(path);
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    f.write(content);
+    return path;
+}
+} // namespace
+
+class TestSettings : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { ResetSettings(); }
+
+    void defaultsWithoutFile()
+    {
+        QTemporaryDir dir;
+        IniFile ini(dir.filePath(QStringLiteral("missing.ini")));
+        QVERIFY(!ini.load());
+        const WindowSettings w = ReadSettings(ini, kScreen, kPrinter);
+        QCOMPARE(w.width, 1000);
+        QCOMPARE(w.height, 700);
+        QCOMPARE(w.left, 460);
+        QCOMPARE(w.top, 190);
+        QVERIFY(!w.maximized);
+        QCOMPARE(w.cols, (std::array<int, 9>{{80, 70, 60, 120, 180, 80, 50, 40, 180}}));
+        QCOMPARE(LibraryIndex, 2);
+        QCOMPARE(LastSearch, 0);
+        QCOMPARE(LastZeitraum, 10);
+        QCOMPARE(LastSort, 0);
+        QVERIFY(SetupOptions.DrawMods && SetupOptions.ShowFlag && SetupOptions.ShowComm &&
+                SetupOptions.AutoWidth && SetupOptions.OnlyRS);
+        QVERIFY(ShowKmLabel);
+        QCOMPARE(PrinterIndex, 3);
+        ReadSettings(ini, kScreen, PrinterInfo{false, -1});
+        QCOMPARE(PrinterIndex, -1);
+    }
+
+    void rangeReplacements_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("library");
+        QTest::addColumn<int>("zeitraum");
+        QTest::addColumn<int>("sort");
+        QTest::addColumn<int>("left");
+        QTest::addColumn<int>("col8");
+        QTest::newRow("in range") << QByteArray("[LIBRARY]\nIndex=5\n[LAST]\nZeitraum=3\nSort=2\n"
+                                                "[WINDOW]\nLeft=12\n[GRID]\nCol8=44\n")
+                                  << 5 << 3 << 2 << 12 << 44;
+        QTest::newRow("out of range") << QByteArray("[LIBRARY]\nIndex=8\n[LAST]\nZeitraum=11\nSort=5\n"
+                                                    "[WINDOW]\nLeft=-40\n[GRID]\nCol8=5\n")
+                                      << 2 << 10 << 0 << 0 << 20;
+        QTest::newRow("negative period") << QByteArray("[LAST]\nZeitraum=-1\n[WINDOW]\nLeft=x\n")
+                                         << 2 << 10 << 0 << 460 << 40;
+        QTest::newRow("case and blanks") << QByteArray("[last]\r\nsort = 4\r\n[Library]\r\nINDEX=7\r\n")
+                                         << 7 << 10 << 4 << 460 << 40;
+    }
+    void rangeReplacements()
+    {
+        QFETCH(QByteArray, content);
+        QTemporaryDir dir;
+        IniFile ini(writeIni(dir, content));
+        QVERIFY(ini.load());
+        const WindowSettings w = ReadSettings(ini, kScreen, kPrinter);
+        QTEST(LibraryIndex, "library");
+        QTEST(LastZeitraum, "zeitraum");
+        QTEST(LastSort, "sort");
+        QTEST(w.left, "left");
+        QTEST(w.cols[7], "col8");
+    }
+
+    void booleansAreNonZeroNumbers()
+    {
+        QTemporaryDir dir;
+        IniFile ini(writeIni(dir, "[SETUP]\nDrawMods=0\nShowFlag=2\nShowComm=nein\nOnlyRS=0\n[MAPS]\nShowKmLabel=0\n"));
+        QVERIFY(ini.load());
+        ReadSettings(ini, kScreen, kPrinter);
+        QVERIFY(!SetupOptions.DrawMods);
+        QVERIFY(SetupOptions.ShowFlag);
+        QVERIFY(SetupOptions.ShowComm); // not a number: the default
+        QVERIFY(!SetupOptions.OnlyRS);
+        QVERIFY(!ShowKmLabel);
+    }
+
+    void maximizedWritesOnlyTheFlag()
+    {
+        QTemporaryDir dir;
+        const QString path = writeIni(dir, "[WINDOW]\nMaximized=0\nLeft=10\nTop=20\nWidth=1100\nHeight=750\n"
+                                           "[PREVIEW]\nWidth=800\n");
+        IniFile ini(path);
+        QVERIFY(ini.load());
+        WindowSettings w = ReadSettings(ini, kScreen, kPrinter);
+        w.maximized = true;
+        w.left = 0;
+        w.width = 1920;
+        w.cols[8] = -1; // hidden column
+        WriteSettings(ini, w);
+        QVERIFY(ini.save());
+
+        IniFile again(path);
+        QVERIFY(again.load());
+        QCOMPARE(again.readInteger(QStringLiteral("WINDOW"), QStringLiteral("Maximized"), -9), 1);
+        QCOMPARE(again.readInteger(QStringLiteral("WINDOW"), QStringLiteral("Left"), -9), 10);
+        QCOMPARE(again.readInteger(QStringLiteral("WINDOW"), QStringLiteral("Width"), -9), 1100);
+        QCOMPARE(again.readInteger(QStringLiteral("GRID"), QStringLiteral("Col9"), -9), 20);
+        QCOMPARE(again.readInteger(QStringLiteral("PREVIEW"), QStringLiteral("Width"), -9), 800);
+        const WindowSettings restored = ReadSettings(again, kScreen, kPrinter);
+        QVERIFY(restored.maximized);
+        QCOMPARE(restored.width, 1100);
+    }
+
+    void roundTripOfEveryValue()
+    {
+        QTemporaryDir dir;
+        IniFile ini(dir.filePath(QStringLiteral("Kalvo.ini")));
+        WindowSettings w;
+        w.left = 33;
+        w.top = 44;
+        w.width = 1200;
+        w.height = 800;
+        w.cols = {{21, 22, 23, 24, 25, 26, 27, 28, 29}};
+        LibraryIndex = 6;
+        LastSearch = 4;
+        LastZeitraum = 7;
+        LastSort = 3;
+        LastStationsSort = 2;
+        ShowKmLabel = false;
+        SetupOptions.AutoWidth = false;
+        BackupPath = QStringLiteral("/home/fünf/Sicherung/");
+        BackupDate = QStringLiteral("15.12.2026");
+        PrinterIndex = 1;
+        WriteSettings(ini, w);
+        QVERIFY(ini.save());
+        ResetSettings();
+        IniFile again(ini.fileName());
+        QVERIFY(again.load());
+        const WindowSettings r = ReadSettings(again, kScreen, kPrinter);
+        QCOMPARE(r.left, 33);
+        QCOMPARE(r.top, 44);
+        QCOMPARE(r.width, 1200);
+        QCOMPARE(r.height, 800);
+        QCOMPARE(r.cols, w.cols);
+        QCOMPARE(LibraryIndex, 6);
+        QCOMPARE(LastSearch, 4);
+        QCOMPARE(LastZeitraum, 7);
+        QCOMPARE(LastSort, 3);
+        QCOMPARE(LastStationsSort, 2);
+        QVERIFY(!ShowKmLabel);
+        QVERIFY(!SetupOptions.AutoWidth);
+        QCOMPARE(BackupPath, QStringLiteral("/home/fünf/Sicherung/"));
+        QCOMPARE(BackupDate, QStringLiteral("15.12.2026"));
+        QCOMPARE(PrinterIndex, 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSettings)
+#include "tst_core_settings.moc"
