@@ -1,0 +1,73 @@
+#include "TKVXRibbonFont.h"
+
+#include <QApplication>
+
+namespace {
+
+struct RibbonFontPreset {
+    TKVXRibbonFontStyle style;
+    const char* name; // nullptr: keep the name and size
+    int size;
+};
+
+constexpr RibbonFontPreset RibbonFontPresets[] = {
+    {rfsStandard, "Tahoma", 8},
+    {rfsLarge, "Tahoma", 10},
+    {rfsDefault, nullptr, 0},
+};
+
+} // namespace
+
+TKVXRibbonFont::TKVXRibbonFont(QObject* parent)
+    : QObject(parent)
+{
+    TakeMenuFont();
+}
+
+void TKVXRibbonFont::TakeMenuFont()
+{
+    const QFont menu = QApplication::font("QMenu");
+    m_name = menu.family();
+    m_size = menu.pointSize() > 0 ? menu.pointSize() : 9;
+}
+
+void TKVXRibbonFont::SetName(const QString& name)
+{
+    m_name = name;
+    emit OnChangeFont();
+}
+
+void TKVXRibbonFont::SetSize(int points)
+{
+    m_size = points;
+    emit OnChangeFont();
+}
+
+void TKVXRibbonFont::SetFontStyle(TKVXRibbonFontStyle style)
+{
+    if (style == rfsSystem)
+        TakeMenuFont();
+    for (const RibbonFontPreset& preset : RibbonFontPresets) {
+        if (preset.style == style && preset.name) {
+            m_name = QString::fromLatin1(preset.name);
+            m_size = preset.size;
+        }
+    }
+    emit OnChangeFont();
+}
+
+void TKVXRibbonFont::AssignTo(TKVXRibbonFont& other) const
+{
+    QSignalBlocker block(&other);
+    other.SetName(m_name);
+    other.SetSize(m_size);
+    block.unblock();
+    emit other.OnChangeFont();
+}
+
+QFont TKVXRibbonFont::ToFont() const
+{
+    QFont font(m_name);
+    font.setPointSize(m_size > 0 ? m_size : 9);
+    return font;
+}

@@ -1,0 +1,77 @@
+#pragma once
+#include "TKVXRibbonFont.h"
+#include "TKVXRibbonTabsColors.h"
+#include "TTabCollection.h"
+
+#include <QImage>
+#include <QList>
+#include <QWidget>
+
+class TKVXRibbonTab;
+
+// A strip of ribbon-style tabs, 25 px high, with the active item's panel
+// (when items name panels) shown below it.
+class TKVXRibbonTabsControl : public QWidget {
+    Q_OBJECT
+public:
+    explicit TKVXRibbonTabsControl(QWidget* parent = nullptr);
+    ~TKVXRibbonTabsControl() override;
+
+    TTabCollection* MenuTabs() const { return m_menuTabs; }
+    void SetMenuTabs(const TTabCollection& tabs);
+    int TabCount() const { return m_menuTabs->Count(); }
+
+    // Collection index of the first active tab, -1 when none is active.
+    int TabIndex() const;
+    // Selects the tab of that index; -1 deactivates every tab.
+    void SetTabIndex(int index);
+
+    // Symbols of the tabs by index (the top-left pixel is transparent).
+    QList<QImage> Images() const { return m_images; }
+    void SetImages(const QList<QImage>& images);
+    bool ActiveBold() const { return m_activeBold; }
+    void SetActiveBold(bool bold);
+    bool CustomizePanels() const { return m_customizePanels; }
+    void SetCustomizePanels(bool on) { m_customizePanels = on; }
+    TKVXRibbonStyle TabsStyle() const { return m_tabsStyle; }
+    void SetTabsStyle(TKVXRibbonStyle style);
+    TKVXRibbonFontStyle FontStyle() const { return m_fontStyle; }
+    void SetFontStyle(TKVXRibbonFontStyle style);
+    TKVXRibbonFont* MenuFont() const { return m_menuFont; }
+    TKVXRibbonTabsColors* TabColors() const { return m_tabColors; }
+
+    // The tab control of a collection index (nullptr when none).
+    TKVXRibbonTab* Tab(int index) const;
+
+    // The strip: background and the base line at y = 24.
+    static void Paint(QPainter& painter, const QRect& rect, const TKVXRibbonTabsColors& colors);
+
+signals:
+    // Before a selection; clearing allowed refuses it. Connect directly.
+    void OnBeforeChange(QObject* sender, int newIndex, bool& allowed);
+    void OnChange(QObject* sender);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void CollectionChanged(TTabCollectionItem* item, TCollectionNotification kind);
+    void PlacePanel(int id, QWidget* panel);
+    void FitPanel(QWidget* panel);
+    void LayoutTabs();
+    void ColorsChanged();
+    TKVXRibbonTab* TabOfID(int id) const;
+    void TabMouseDown(TKVXRibbonTab* tab);
+
+    QList<TKVXRibbonTab*> m_tabs;
+    TTabCollection* m_menuTabs;
+    TKVXRibbonFont* m_menuFont;
+    TKVXRibbonTabsColors* m_tabColors;
+    QList<QImage> m_images;
+    bool m_activeBold = false;
+    bool m_customizePanels = true;
+    TKVXRibbonStyle m_tabsStyle = rsSilver;
+    TKVXRibbonFontStyle m_fontStyle = rfsSystem;
+    bool m_destroying = false;
+};
