@@ -1,0 +1,633 @@
+#include "TKVXDsgStringGrid.h"
+
+#include "Pictures.h"
+
+#include <QFontMetrics>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QToolTip>
+
+namespace {
+constexpr int kSizingMargin = 3;   // mouse distance from a column edge that resizes
+constexpr int kFitLimit = 400;     // widths above this take the replacement width
+constexpr int kHScrollStep = 20;
+} // namespace
+
+TKVXDsgStringGrid::TKVXDsgStringGrid(QWidget* parent)
+    : QAbstractScrollArea(parent)
+    , FBorderColor(TColor(12758687))
+    , FGridLineColor(TColor(12632256)) // silver
+    , FFontColor(Qt::black)
+    , FColsColor(TColor(15132383))
+    , FRowsColor(TColor(15132383))
+    , FInactiveFontColor(TColor(7827312))
+    , FListViewColors(new TListViewColors(this))
+{
+    FStore.setColCount(5);
+    FStore.setRowCount(5);
+    FColWidths.assign(5, FDefaultColWidth);
+    recalcColumns();
+    connect(FListViewColors, &TListViewColors::OnChangeColors, this, &TKVXDsgStringGrid::repaintGrid);
+
+    setFont(QFont(QStringLiteral("Arial"), 10));
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+    viewport()->setMouseTracking(true);
+    viewport()->setAutoFillBackground(false);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    verticalScrollBar()->setTracking(true);
+    horizontalScrollBar()->setTracking(true);
+    horizontalScrollBar()->setSingleStep(kHScrollStep);
+    applyFrame();
+    FWHeight = QFontMetrics(font()).height();
+}
+
+TKVXDsgStringGrid::~TKVXDsgStringGrid() = default;
+
+// ---- shape ---------------------------------------------------------------
+
+void TKVXDsgStringGrid::setRowCount(int rows)
+{
+    rows = qMax(1, rows);
+    if (rows <= FFixedRows)
+        FFixedRows = rows - 1;
+    FStore.setRowCount(rows);
+    const int oldRow = FRow;
+    FRow = qBound(FFixedRows, FRow, rows - 1);
+    FTopRow = qBound(FFixedRows, FTopRow, maxTopRow());
+    syncScrollBars();
+    repaintGrid();
+    if (FRow != oldRow)
+        emit currentRowChanged(FRow);
+}
+
+void TKVXDsgStringGrid::setColCount(int cols)
+{
+    cols = qMax(1, cols);
+    if (cols <= FFixedCols)
+        FFixedCols = cols - 1;
+    FStore.setColCount(cols);
+    FColWidths.resize(size_t(cols), FDefaultColWidth);
+    recalcColumns();
+    syncScrollBars();
+    repaintGrid();
+}
+
+void TKVXDsgStringGrid::setFixedRows(int rows)
+{
+    FFixedRows = qBound(0, rows, rowCount() - 1);
+    const int oldRow = FRow;
+    FRow = qMax(FRow, FFixedRows);
+    FTopRow = qBound(FFixedRows, FTopRow, maxTopRow());
+    syncScrollBars();
+    repaintGrid();
+    if (FRow != oldRow)
+        emit currentRowChanged(FRow);
+}
+
+void TKVXDsgStringGrid::setFixedCols(int cols)
+{
+    FFixedCols = qBound(0, cols, colCount() - 1);
+    FLeftOffset = 0;
+    recalcColumns();
+    syncScrollBars();
+    repaintGrid();
+}
+
+void TKVXDsgStringGrid::setDefaultRowHeight(int height)
+{
+    FDefaultRowHeight = qMax(1, height);
+    FTopRow = qBound(FFixedRows, FTopRow, maxTopRow());
+    syncScrollBars();
+    repaintGrid();
+}
+
+void TKVXDsgStringGrid::setDefaultColWidth(int width)
+{
+    FDefaultColWidth = width;
+    std::fill(FColWidths.begin(), FColWidths.end(), width);
+    recalcColumns();
+    syncScrollBars();
+    repaintGrid();
+}
+
+int TKVXDsgStringGrid::colWidths(int col) const
+{
+    return col >= 0 && col < colCount() ? FColWidths[size_t(col)] : 0;
+}
+
+void TKVXDsgStringGrid::setColWidths(int col, int width)
+{
+    if (col < 0 || col >= colCount())
+        return;
+    FColWidths[size_t(col)] = width < 0 ? -1 : width;
+    recalcColumns();
+    syncScrollBars();
+    repaintGrid();
+}
+
+// ---- content -------------------------------------------------------------
+
+void TKVXDsgStringGrid::setCells(int col, int row, const QString& text)
+{
+    FStore.setCell(col, row, text);
+    if (FUpdateCount == 0 && (row < FFixedRows || (row >= FTopRow && row <= FTopRow + visibleRowCount())))
+        viewport()->update();
+}
+
+void TKVXDsgStringGrid::setObjects(int col, int row, std::unique_ptr<TGridRowObject> object)
+{
+    FStore.setObject(col, row, std::move(object));
+}
+
+std::unique_ptr<TGridRowObject> TKVXDsgStringGrid::takeObjects(int col, int row)
+{
+    return FStore.takeObject(col, row);
+}
+
+// ---- current row and scrolling --------------------------------------------
+
+void TKVXDsgStringGrid::setRow(int row)
+{
+    row = qBound(FFixedRows, row, rowCount() - 1);
+    const int visible = qMax(1, visibleRowCount());
+    if (row < FTopRow)
+        setTopRow(row);
+    else if (row >= FTopRow + visible)
+        setTopRow(row - visible + 1);
+    if (row == FRow)
+        return;
+    FRow = row;
+    viewport()->update();
+    emit currentRowChanged(FRow);
+}
+
+void TKVXDsgStringGrid::setTopRow(int row)
+{
+    row = qBound(FFixedRows, row, maxTopRow());
+    if (row == FTopRow)
+        return;
+    FTopRow = row;
+    syncScrollBars();
+    viewport()->update();
+}
+
+int TKVXDsgStringGrid::visibleRowCount() const
+{
+    return qMax(0, (viewport()->height() - fixedHeight() + 1) / rowStride());
+}
+
+int TKVXDsgStringGrid::maxTopRow() const
+{
+    const int nonFixed = rowCount() - FFixedRows;
+    return FFixedRows + qMax(0, nonFixed - qMax(1, visibleRowCount()));
+}
+
+int TKVXDsgStringGrid::colSpan(int col) const
+{
+    const int w = FColWidths[size_t(col)];
+    return w < 0 ? 0 : w + 1;
+}
+
+int TKVXDsgStringGrid::colX(int col) const
+{
+    return col < FFixedCols ? FColX[size_t(col)] : FColX[size_t(col)] - FLeftOffset;
+}
+
+int TKVXDsgStringGrid::rowY(int row) const
+{
+    return row < FFixedRows ? row * rowStride() : fixedHeight() + (row - FTopRow) * rowStride();
+}
+
+void TKVXDsgStringGrid::recalcColumns()
+{
+    FColX.assign(size_t(colCount()) + 1, 0);
+    for (int c = 0; c < colCount(); ++c)
+        FColX[size_t(c) + 1] = FColX[size_t(c)] + colSpan(c);
+}
+
+QRect TKVXDsgStringGrid::cellRect(int col, int row) const
+{
+    if (col < 0 || col >= colCount() || row < 0 || row >= rowCount() || FColWidths[size_t(col)] < 0)
+        return {};
+    if (row >= FFixedRows && (row < FTopRow || rowY(row) >= viewport()->height()))
+        return {};
+    const bool fixed = row < FFixedRows || col < FFixedCols;
+    const int w = FColWidths[size_t(col)] + (fixed ? 1 : 0);
+    return QRect(colX(col), rowY(row), w, FDefaultRowHeight);
+}
+
+bool TKVXDsgStringGrid::mouseToCell(const QPoint& pos, int& col, int& row) const
+{
+    col = row = -1;
+    if (pos.y() < 0 || pos.x() < 0)
+        return false;
+    const int stride = rowStride();
+    row = pos.y() < fixedHeight() ? pos.y() / stride : FTopRow + (pos.y() - fixedHeight()) / stride;
+    const int x = pos.x() < fixedWidth() ? pos.x() : pos.x() + FLeftOffset;
+    const auto it = std::upper_bound(FColX.begin(), FColX.end(), x);
+    col = int(it - FColX.begin()) - 1;
+    if (row >= rowCount() || col >= colCount()) {
+        col = row = -1;
+        return false;
+    }
+    return true;
+}
+
+TGridDrawState TKVXDsgStringGrid::cellState(int col, int row) const
+{
+    TGridDrawState state;
+    if (row < FFixedRows || col < FFixedCols)
+        return state | TGridDrawFlag::Fixed;
+    if (row == FRow) {
+        state |= TGridDrawFlag::Selected;
+        if (FFocused)
+            state |= TGridDrawFlag::Focused;
+    }
+    return state;
+}
+
+void TKVXDsgStringGrid::syncScrollBars()
+{
+    FSyncing = true;
+    QScrollBar* v = verticalScrollBar();
+    const int visible = qMax(1, visibleRowCount());
+    v->setRange(0, maxTopRow() - FFixedRows);
+    v->setPageStep(visible);
+    v->setValue(FTopRow - FFixedRows);
+    QScrollBar* h = horizontalScrollBar();
+    const int contentWidth = FColX.back() - fixedWidth();
+    const int room = qMax(0, viewport()->width() - fixedWidth());
+    h->setRange(0, qMax(0, contentWidth - room));
+    h->setPageStep(qMax(1, room));
+    FLeftOffset = qBound(0, FLeftOffset, h->maximum());
+    h->setValue(FLeftOffset);
+    FSyncing = false;
+}
+
+void TKVXDsgStringGrid::scrollContentsBy(int, int)
+{
+    if (FSyncing)
+        return;
+    FTopRow = FFixedRows + verticalScrollBar()->value();
+    FLeftOffset = horizontalScrollBar()->value();
+    viewport()->update();
+}
+
+void TKVXDsgStringGrid::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    FTopRow = qBound(FFixedRows, FTopRow, maxTopRow());
+    syncScrollBars();
+    repaintGrid();
+}
+
+void TKVXDsgStringGrid::repaintGrid()
+{
+    if (FUpdateCount > 0)
+        return;
+    viewport()->update();
+    update();
+}
+
+// ---- designer properties --------------------------------------------------
+
+void TKVXDsgStringGrid::setHeaderFrame(bool on)
+{
+    if (FHeaderFrame == on)
+        return;
+    FHeaderFrame = on;
+    repaintGrid();
+}
+
+void TKVXDsgStringGrid::setBorderColor(const QColor& color)
+{
+    if (FBorderColor == color)
+        return;
+    FBorderColor = color;
+    applyFrame();
+}
+
+void TKVXDsgStringGrid::applyFrame()
+{
+    // The 1-px frame is the scroll area's own plain box in the border colour,
+    // so the scroll bars sit inside it.
+    setFrameStyle(QFrame::Box | QFrame::Plain);
+    setLineWidth(1);
+    QPalette pal = palette();
+    pal.setColor(QPalette::WindowText, FBorderColor);
+    pal.setColor(QPalette::Base, Qt::white);
+    setPalette(pal);
+    update();
+}
+
+void TKVXDsgStringGrid::setDrawRows(bool on)
+{
+    if (FDrawRows == on)
+        return;
+    FDrawRows = on;
+    repaintGrid();
+}
+
+void TKVXDsgStringGrid::setDrawMods(bool on)
+{
+    FDrawMods = on;
+    repaintGrid();
+}
+
+void TKVXDsgStringGrid::setFillSelected(bool on)
+{
+    FFillSelected = on;
+    repaintGrid();
+}
+
+void TKVXDsgStringGrid::setHideSelected(bool on)
+{
+    FHideSelected = on;
+    repaintGrid();
+}
+
+void TKVXDsgStringGrid::setGridLines(bool on)
+{
+    FGridLines = on;
+    repaintGrid();
+}
+
+void TKVXDsgStringGrid::setGridLineColor(const QColor& color)
+{
+    FGridLineColor = color;
+    repaintGrid();
+}
+
+void TKVXDsgStringGrid::setFontColor(const QColor& color)
+{
+    FFontColor = color;
+    repaintGrid();
+}
+
+void TKVXDsgStringGrid::setListViewStyle(TDSGStyle style)
+{
+    FListViewStyle = style;
+    FListViewColors->setStyle(style);
+}
+
+void TKVXDsgStringGrid::SetColorCols(const QList<int>& cols, const QColor& color)
+{
+    FColorCols = cols;
+    FColsColor = color;
+}
+
+void TKVXDsgStringGrid::SetColorRows(int col, const QColor& color, bool noEmpty)
+{
+    FColorRows = col;
+    FRowsColor = color;
+    FRowsNoEmpty = noEmpty;
+}
+
+void TKVXDsgStringGrid::SetActiveRows(int col, const QColor& inactiveFontColor, bool activeMode)
+{
+    FActiveRows = col;
+    FInactiveFontColor = inactiveFontColor;
+    FActiveMode = activeMode;
+}
+
+Qt::Alignment TKVXDsgStringGrid::GetColAlign(int col) const
+{
+    if (FAlignColsRight.contains(col))
+        return Qt::AlignRight;
+    if (FAlignColsCenter.contains(col))
+        return Qt::AlignHCenter;
+    return Qt::AlignLeft;
+}
+
+void TKVXDsgStringGrid::setFocusedFlag(bool on)
+{
+    if (FFocused == on)
+        return;
+    FFocused = on;
+    viewport()->update();
+}
+
+void TKVXDsgStringGrid::focusInEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    setFocusedFlag(true);
+}
+
+void TKVXDsgStringGrid::focusOutEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    setFocusedFlag(false);
+}
+
+void TKVXDsgStringGrid::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange) {
+        FWHeight = QFontMetrics(font()).height();
+        repaintGrid();
+    }
+    QAbstractScrollArea::changeEvent(event);
+}
+
+// ---- rows -------------------------------------------------------------------
+
+void TKVXDsgStringGrid::InsertRow(int row)
+{
+    // The new row is empty and takes the position; the current row keeps its number.
+    row = qBound(FFixedRows, row, rowCount());
+    FStore.insertRow(row);
+    FTopRow = qBound(FFixedRows, FTopRow, maxTopRow());
+    syncScrollBars();
+    repaintGrid();
+}
+
+void TKVXDsgStringGrid::DeleteRow(int row)
+{
+    if (row < 0 || row >= rowCount())
+        return;
+    if (rowCount() - FFixedRows > 1) {
+        FStore.removeRow(row);
+        const int oldRow = FRow;
+        FRow = qBound(FFixedRows, FRow, rowCount() - 1);
+        FTopRow = qBound(FFixedRows, FTopRow, maxTopRow());
+        syncScrollBars();
+        repaintGrid();
+        if (FRow != oldRow)
+            emit currentRowChanged(FRow);
+    } else {
+        // One data row always remains; its object goes with its texts.
+        FStore.clearRow(row);
+        repaintGrid();
+    }
+}
+
+void TKVXDsgStringGrid::BeginUpdate()
+{
+    if (FUpdateCount++ == 0)
+        setUpdatesEnabled(false);
+}
+
+void TKVXDsgStringGrid::EndUpdate()
+{
+    if (FUpdateCount == 0 || --FUpdateCount > 0)
+        return;
+    setUpdatesEnabled(true);
+    FTopRow = qBound(FFixedRows, FTopRow, maxTopRow());
+    syncScrollBars();
+    repaintGrid();
+}
+
+void TKVXDsgStringGrid::FitColumnWidths(bool split, int replacementWidth)
+{
+    const QFontMetrics fm(font());
+    const QChar bar(QLatin1Char('|'));
+    for (int c = 0; c < colCount(); ++c) {
+        if (FColWidths[size_t(c)] < 0)
+            continue;
+        int best = 10;
+        for (int r = 0; r < rowCount(); ++r) {
+            const QString& raw = FStore.cell(c, r);
+            if (raw.isEmpty())
+                continue;
+            const QString text = raw.trimmed();
+            int width;
+            const qsizetype cut = split ? text.indexOf(bar) : -1;
+            if (cut >= 0)
+                width = qMax(fm.horizontalAdvance(text.left(cut)), fm.horizontalAdvance(text.mid(cut + 1)));
+            else
+                width = fm.horizontalAdvance(text);
+            best = qMax(best, width + 12);
+        }
+        FColWidths[size_t(c)] = best > kFitLimit ? replacementWidth : best;
+    }
+    recalcColumns();
+    syncScrollBars();
+    repaintGrid();
+}
+
+QString TKVXDsgStringGrid::RowHint(int row) const
+{
+    if (row < FFixedRows || row >= rowCount())
+        return {};
+    const QChar bar(QLatin1Char('|'));
+    const QChar slash(QLatin1Char('/'));
+    QString hint;
+    for (int c = FFixedCols; c < colCount(); ++c) {
+        const QString& text = FStore.cell(c, row);
+        if (text.isEmpty())
+            continue;
+        QString title = FStore.cell(c, 0);
+        QString value = text;
+        hint += title.replace(bar, slash) + QStringLiteral(": ") + value.replace(bar, slash) + QLatin1Char('\n');
+    }
+    return hint;
+}
+
+// ---- input ------------------------------------------------------------------
+
+void TKVXDsgStringGrid::keyPressEvent(QKeyEvent* event)
+{
+    emit keyDown(event->key(), event->modifiers());
+    const int page = qMax(1, visibleRowCount());
+    switch (event->key()) {
+    case Qt::Key_Up: setRow(FRow - 1); break;
+    case Qt::Key_Down: setRow(FRow + 1); break;
+    case Qt::Key_PageUp: setRow(FRow - page); break;
+    case Qt::Key_PageDown: setRow(FRow + page); break;
+    case Qt::Key_Home: setRow(FFixedRows); break;
+    case Qt::Key_End: setRow(rowCount() - 1); break;
+    case Qt::Key_Left: horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub); break;
+    case Qt::Key_Right: horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd); break;
+    default: event->ignore(); return;
+    }
+    event->accept();
+}
+
+int TKVXDsgStringGrid::sizingColAt(const QPoint& pos) const
+{
+    if (!FColSizing || pos.y() >= fixedHeight())
+        return -1;
+    for (int c = colCount() - 1; c >= 0; --c) {
+        if (FColWidths[size_t(c)] < 0)
+            continue;
+        const int edge = colX(c) + FColWidths[size_t(c)];
+        if (c >= FFixedCols && edge < fixedWidth())
+            continue; // scrolled under the fixed columns
+        if (qAbs(pos.x() - edge) <= kSizingMargin)
+            return c;
+    }
+    return -1;
+}
+
+void TKVXDsgStringGrid::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return QAbstractScrollArea::mousePressEvent(event);
+    FSizingCol = sizingColAt(event->position().toPoint());
+    if (FSizingCol >= 0)
+        return;
+    int col, row;
+    if (mouseToCell(event->position().toPoint(), col, row) && row >= FFixedRows && col >= FFixedCols)
+        setRow(row);
+}
+
+void TKVXDsgStringGrid::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint pos = event->position().toPoint();
+    if (FSizingCol >= 0) {
+        const int width = qMax(0, pos.x() - colX(FSizingCol));
+        if (width != FColWidths[size_t(FSizingCol)]) {
+            setColWidths(FSizingCol, width);
+            emit columnResized(FSizingCol, width);
+        }
+        return;
+    }
+    viewport()->setCursor(sizingColAt(pos) >= 0 ? Qt::SplitHCursor : Qt::ArrowCursor);
+    if (event->buttons() & Qt::LeftButton) {
+        int col, row;
+        if (mouseToCell(pos, col, row) && row >= FFixedRows && col >= FFixedCols)
+            setRow(row);
+    }
+    if (FShowRowHint) {
+        int col, row;
+        mouseToCell(pos, col, row);
+        if (row != FLastRow) {
+            QToolTip::hideText(); // the next tool-tip event shows the new row's hint
+            FLastRow = row;
+        }
+    }
+}
+
+void TKVXDsgStringGrid::mouseReleaseEvent(QMouseEvent* event)
+{
+    FSizingCol = -1;
+    QAbstractScrollArea::mouseReleaseEvent(event);
+}
+
+void TKVXDsgStringGrid::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && sizingColAt(event->position().toPoint()) < 0)
+        emit dblClick();
+}
+
+bool TKVXDsgStringGrid::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        int col, row;
+        QString hint;
+        if (FShowRowHint && mouseToCell(help->pos(), col, row) && col >= FFixedCols)
+            hint = RowHint(row);
+        if (hint.endsWith(QLatin1Char('\n')))
+            hint.chop(1);
+        if (hint.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), hint, viewport());
+        return true;
+    }
+    return QAbstractScrollArea::viewportEvent(event);
+}
