@@ -1,5 +1,7 @@
 #pragma once
+#include <QDate>
 #include <QString>
+#include <QStringList>
 
 // Fills an empty logbook file with `count` realistic contacts, each with its
 // Transmitter, Receiver and Cards rows, dated over the last five years up to `today`.
