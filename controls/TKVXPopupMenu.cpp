@@ -1,0 +1,77 @@
+#include "TKVXPopupMenu.h"
+
+#include <QApplication>
+#include <QStyleOptionMenuItem>
+
+TKVXPopupMenu::TKVXPopupMenu(QWidget* parent)
+    : QMenu(parent)
+    , FStyle(new TKVXMenuStyle(&FLook))
+{
+    setStyle(FStyle);
+    SetSystemFont(true);
+    connect(&FEventChange, &TEventChange::OnChange, this, &TKVXPopupMenu::DesignerChanged);
+}
+
+TKVXPopupMenu::TKVXPopupMenu(const QString& title, QWidget* parent)
+    : TKVXPopupMenu(parent)
+{
+    setTitle(title);
+}
+
+TKVXPopupMenu::~TKVXPopupMenu()
+{
+    if (FMenuDesigner)
+        FMenuDesigner->DeleteChangeEvent(&FEventChange);
+    setStyle(nullptr);
+    delete FStyle;
+}
+
+void TKVXPopupMenu::SetMenuFont(const QFont& font)
+{
+    FSystemFont = false;
+    FLook.Font = font;
+    setFont(font);
+}
+
+void TKVXPopupMenu::SetSystemFont(bool on)
+{
+    FSystemFont = on;
+    if (on) {
+        FLook.Font = QApplication::font("QMenu");
+        setFont(FLook.Font);
+    }
+}
+
+void TKVXPopupMenu::SetMenuDesigner(TKVXMenuDesigner* designer)
+{
+    if (FMenuDesigner)
+        FMenuDesigner->DeleteChangeEvent(&FEventChange);
+    FMenuDesigner = designer;
+    if (designer) {
+        designer->AddChangeEvent(&FEventChange);
+        DesignerChanged();
+    }
+}
+
+void TKVXPopupMenu::TakeLook(const TKVXMenuLook& look, bool systemFont)
+{
+    FLook = look;
+    FSystemFont = systemFont;
+    setFont(look.Font);
+    update();
+}
+
+void TKVXPopupMenu::DesignerChanged()
+{
+    if (!FMenuDesigner)
+        return;
+    CopyPopupMenuColors(FMenuDesigner->MenuColors(), FLook.Colors);
+    update();
+}
+
+void TKVXPopupMenu::initStyleOption(QStyleOptionMenuItem* option, const QAction* action) const
+{
+    QMenu::initStyleOption(option, action);
+    // The style reads the item's hint from its action.
+    option->styleObject = const_cast<QAction*>(action);
+}
