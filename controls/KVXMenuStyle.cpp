@@ -280,6 +280,16 @@ QSize TKVXMenuStyle::sizeFromContents(ContentsType type, const QStyleOption* opt
             return MeasureMenuItem(*m_look, ItemFromOption(*o));
         }
     }
+    if (type == CT_MenuBarItem) {
+        if (const auto* o = qstyleoption_cast<const QStyleOptionMenuItem*>(option)) {
+            // Room for the caption between the 6-px left and 4-px right margins.
+            QFont font = m_look->Font;
+            font.setBold(false);
+            const QFontMetrics fm(font);
+            const QRect text = fm.boundingRect(QRect(), Qt::TextShowMnemonic, o->text);
+            return {text.width() + 6 + 4 + 6, fm.height() + 6};
+        }
+    }
     return QProxyStyle::sizeFromContents(type, option, size, widget);
 }
 
