@@ -480,25 +480,54 @@ void TKVXDsgStringGrid::EndUpdate()
     repaintGrid();
 }
 
+namespace {
+
+// Text widths as the sum of the characters' advances (no kerning, like the
+// classic text-extent measure), from a per-character cache: fitting 100,000
+// rows must not shape every cell text.
+class TextWidths {
+public:
+    explicit TextWidths(const QFont& font)
+        : m_fm(font)
+        , m_advance(0x10000, -1.0)
+    {
+    }
+    int width(QStringView text)
+    {
+        qreal sum = 0;
+        for (const QChar ch : text) {
+            if (ch.isSurrogate())
+                return qRound(m_fm.horizontalAdvance(text.toString()));
+            qreal& a = m_advance[ch.unicode()];
+            if (a < 0)
+                a = m_fm.horizontalAdvance(ch);
+            sum += a;
+        }
+        return qRound(sum);
+    }
+
+private:
+    QFontMetricsF m_fm;
+    std::vector<qreal> m_advance;
+};
+
+} // namespace
+
 void TKVXDsgStringGrid::FitColumnWidths(bool split, int replacementWidth)
 {
-    const QFontMetrics fm(font());
+    TextWidths widths(font());
     const QChar bar(QLatin1Char('|'));
     for (int c = 0; c < colCount(); ++c) {
         if (FColWidths[size_t(c)] < 0)
             continue;
         int best = 10;
         for (int r = 0; r < rowCount(); ++r) {
-            const QString& raw = FStore.cell(c, r);
-            if (raw.isEmpty())
+            const QStringView text = QStringView(FStore.cell(c, r)).trimmed();
+            if (text.isEmpty())
                 continue;
-            const QString text = raw.trimmed();
-            int width;
             const qsizetype cut = split ? text.indexOf(bar) : -1;
-            if (cut >= 0)
-                width = qMax(fm.horizontalAdvance(text.left(cut)), fm.horizontalAdvance(text.mid(cut + 1)));
-            else
-                width = fm.horizontalAdvance(text);
+            const int width = cut >= 0 ? qMax(widths.width(text.left(cut)), widths.width(text.mid(cut + 1)))
+                                       : widths.width(text);
             best = qMax(best, width + 12);
         }
         FColWidths[size_t(c)] = best > kFitLimit ? replacementWidth : best;

@@ -179,7 +179,12 @@ void TKVXDsgStringGrid::drawNormalCell(QPainter& p, int col, int row, const QRec
 
 void TKVXDsgStringGrid::drawCellText(QPainter& p, const QString& text, QRect r, Qt::Alignment align, bool strike)
 {
-    const int flags = int(align | Qt::AlignTop);
+    // Clipped to the text rectangle's sides but to the cell's bottom: this
+    // platform's line height is a pixel or two taller than the layout was made
+    // for, which would otherwise cut the second line of a two-line cell.
+    p.save();
+    p.setClipRect(QRect(r.left(), r.top() - 1, r.width(), r.height() + 3), Qt::IntersectClip);
+    const int flags = int(align | Qt::AlignTop | Qt::TextDontClip);
     auto line = [&](const QString& part) {
         p.drawText(r, flags, part);
         if (strike) {
@@ -190,9 +195,10 @@ void TKVXDsgStringGrid::drawCellText(QPainter& p, const QString& text, QRect r, 
     const qsizetype cut = text.indexOf(QLatin1Char('|'));
     if (cut < 0) {
         line(text);
-        return;
+    } else {
+        line(text.left(cut));
+        r.setTop(r.top() + FWHeight);
+        line(text.mid(cut + 1));
     }
-    line(text.left(cut));
-    r.setTop(r.top() + FWHeight);
-    line(text.mid(cut + 1));
+    p.restore();
 }

@@ -270,7 +270,14 @@ void TestStringGrid::fitColumnWidths()
     f.grid->setColWidths(3, -1);
     f.grid->FitColumnWidths(split, 250);
     const QFontMetrics fm(f.grid->font());
-    QCOMPARE(f.grid->colWidths(1), measure.isEmpty() ? 250 : fm.horizontalAdvance(measure) + 12);
+    if (measure.isEmpty()) {
+        QCOMPARE(f.grid->colWidths(1), 250);
+    } else {
+        // Measured without kerning, so a pixel or two may differ from the shaped width.
+        const int expected = fm.horizontalAdvance(measure) + 12;
+        QVERIFY2(qAbs(f.grid->colWidths(1) - expected) <= 2,
+                 qPrintable(QStringLiteral("%1 vs %2").arg(f.grid->colWidths(1)).arg(expected)));
+    }
     QCOMPARE(f.grid->colWidths(2), 10);  // empty column
     QCOMPARE(f.grid->colWidths(3), -1);  // hidden stays hidden
 }
