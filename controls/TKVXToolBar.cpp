@@ -88,7 +88,8 @@ public:
         const bool text = o->toolButtonStyle != Qt::ToolButtonIconOnly && !o->text.isEmpty();
         const int textWidth = text ? fm.horizontalAdvance(o->text) : 0;
         const int width = qMax(o->iconSize.width() + 8, textWidth + 12);
-        const int height = o->iconSize.height() + (text ? fm.height() + 5 : 8);
+        // Icon at 3, caption from the bottom up: 44 px for 24-px icons and 13-px captions.
+        const int height = o->iconSize.height() + (text ? fm.height() + 2 : 8);
         return {width, height};
     }
 

@@ -38,7 +38,7 @@ QFont ToolBarCaptionFont(const QFont& font);
 //   bar->addSeparator();
 //   neu->setEnabled(false);
 //
-// The bar is 44 px high with 24 x 24 icons and a 13-px caption font.
+// The bar is 44 px high with 24 x 24 icons and a 13-px Roboto caption font.
 class TKVXToolBar : public QToolBar {
     Q_OBJECT
 public:
