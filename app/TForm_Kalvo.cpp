@@ -3,13 +3,47 @@
 #include "Database.h"
 #include "Formats.h"
 #include "Help.h"
+#include "IniFile.h"
+#include "KVXCsvExport.h"
+#include "Csv.h"
+#include "FileDialogs.h"
+#include "KalvoApplication.h"
 #include "Locations.h"
 #include "Messages.h"
+#include "QSORecord.h"
+#include "TDLG_Info.h"
+#include "TDLG_Setup.h"
+#include "TKVXLinkLabel.h"
+#include "TKVXMainMenu.h"
+#include "TKVXMenuDesigner.h"
+#include "TKVXPopupMenu.h"
+#include "TPanel_QSO.h"
+#include "TVistaGradPanel.h"
 
+#include <QAction>
+#include <QCloseEvent>
 #include <QCoreApplication>
-#include <QEvent>
 #include <QFileInfo>
-#include <QMenuBar>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPrinterInfo>
+#include <QScreen>
+#include <QUrl>
+#include <QVBoxLayout>
+
+std::function<PrinterInfo()> TForm_Kalvo::PrinterProbe = [] {
+    PrinterInfo info;
+    const QList<QPrinterInfo> printers = QPrinterInfo::availablePrinters();
+    info.hasPrinter = !printers.isEmpty();
+    const QString def = QPrinterInfo::defaultPrinterName();
+    for (int i = 0; i < printers.size(); ++i)
+        if (printers[i].printerName() == def)
+            info.currentIndex = i;
+    if (info.hasPrinter && info.currentIndex < 0)
+        info.currentIndex = 0;
+    return info;
+};
 
 TForm_Kalvo::TForm_Kalvo(QWidget* parent) : QMainWindow(parent)
 {
@@ -26,8 +60,10 @@ void TForm_Kalvo::FormCreate()
 {
     SetupFormatSettings();
     setWindowTitle(QStringLiteral("Kalvo") + QStringLiteral(" (64-bit)"));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/kalvo.png")));
     setMinimumSize(900, 600);
-    resize(1000, 700);
+    resize(1126, 661);
+    CreateLayout();
     CreateMenu();
 
     AppDir = QCoreApplication::applicationDirPath() + QLatin1Char('/');
@@ -58,7 +94,10 @@ void TForm_Kalvo::FormCreate()
         ShowError(QStringLiteral("Verzeichnis für eigene Karten konnte nicht angelegt werden! "
                                  "Bitte erstellen Sie diesen Ordner manuell."));
 
+    // The grid's layout was set when the overview was made; the settings
+    // file now places the window and sets the column widths.
     IniFileName = SettingsDir + QStringLiteral("Kalvo.ini");
+    ReadIniFile();
 
     DatabaseFileName = DataDir + QStringLiteral("Kalvo.db");
     if (!OpenDatabase())
@@ -66,6 +105,110 @@ void TForm_Kalvo::FormCreate()
     if (!UpgradeDatabase())
         return;
     FDatabaseReady = true;
+
+    Panel_QSO->RestoreFilter(LastSearch, LastZeitraum, LastSort);
+    Panel_QSO->ApplyOptions();
+    Panel_QSO->LoadQSOList();
+}
+
+void TForm_Kalvo::CreateLayout()
+{
+    auto* central = new QWidget(this);
+    central->setObjectName(QStringLiteral("Form_Kalvo_Client"));
+    central->setAutoFillBackground(true);
+    QPalette pal = central->palette();
+    pal.setColor(QPalette::Window, KalvoLook::WindowColor());
+    central->setPalette(pal);
+    setFont(KalvoLook::Font(13));
+    auto* v = new QVBoxLayout(central);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+
+    VGradPanel_Home = new TVistaGradPanel(central);
+    VGradPanel_Home->setObjectName(QStringLiteral("VGradPanel_Home"));
+    VGradPanel_Home->setFixedHeight(24);
+    VGradPanel_Home->SetGradStyle(TVistaGradPanel::gsDEFAULT);
+    VGradPanel_Home->SetStartColor(KalvoLook::WindowColor());
+    VGradPanel_Home->SetEndColor(KalvoLook::WindowColor());
+    VGradPanel_Home->SetLineColor(QColor(0xD4, 0xD4, 0xD4));
+    VGradPanel_Home->SetButtomLine(true);
+    VGradPanel_Home->setFont(KalvoLook::Font(15));
+    VGradPanel_Home->SetFontColor(QColor(0x22, 0x22, 0x22));
+    VGradPanel_Home->SetCaption(QStringLiteral("Kalvo"));
+    VGradPanel_Home->SetShowDate(true);
+    VGradPanel_Home->SetShowTime(true);
+    v->addWidget(VGradPanel_Home);
+
+    auto* body = new QHBoxLayout;
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(0);
+    KVXMenuDesigner1 = new TKVXMenuDesigner(this);
+    KVXMenuDesigner1->setObjectName(QStringLiteral("KVXMenuDesigner1"));
+    KVXMenuDesigner1->SetMenuDesign(mdMODERN);
+    Panel_QSO = new TPanel_QSO(KVXMenuDesigner1, central);
+    body->addWidget(Panel_QSO, 1);
+
+    Panel_Library = new QWidget(central);
+    Panel_Library->setObjectName(QStringLiteral("Panel_Library"));
+    Panel_Library->setFixedWidth(420);
+    auto* lib = new QVBoxLayout(Panel_Library);
+    lib->setContentsMargins(0, 0, 0, 0);
+    auto* libTitle = new QLabel(QStringLiteral("   Bibliothek"), Panel_Library);
+    libTitle->setObjectName(QStringLiteral("Label_Library_Title"));
+    libTitle->setFixedHeight(24);
+    libTitle->setFont(KalvoLook::Font(16));
+    libTitle->setAutoFillBackground(true);
+    QPalette titlePal = libTitle->palette();
+    titlePal.setColor(QPalette::Window, KalvoLook::TitleColor());
+    titlePal.setColor(QPalette::WindowText, Qt::white);
+    libTitle->setPalette(titlePal);
+    lib->addWidget(libTitle);
+    lib->addStretch(1);
+    body->addWidget(Panel_Library);
+    v->addLayout(body, 1);
+    setCentralWidget(central);
+
+    connect(Panel_QSO->TB_QSO_Delete, &QAction::triggered, this, &TForm_Kalvo::TB_QSO_DeleteClick);
+    connect(Panel_QSO->TB_QSO_Print, &QAction::triggered, this, &TForm_Kalvo::TB_QSO_PrintClick);
+    connect(Panel_QSO->TB_QSO_Save, &QAction::triggered, this, &TForm_Kalvo::TB_QSO_SaveClick);
+    connect(Panel_QSO, &TPanel_QSO::deleteRequested, this, &TForm_Kalvo::TB_QSO_DeleteClick);
+}
+
+void TForm_Kalvo::CreateMenu()
+{
+    KVXMainMenu1 = new TKVXMainMenu(this);
+    KVXMainMenu1->setObjectName(QStringLiteral("KVXMainMenu1"));
+    KVXMainMenu1->SetMenuFont(KalvoLook::Font(13));
+    KVXMainMenu1->SetMenuDesigner(KVXMenuDesigner1);
+    TKVXPopupMenu* menu = KVXMainMenu1->AddMenu(QStringLiteral("&Menü"));
+    menu->setObjectName(QStringLiteral("mMenu"));
+    auto add = [this, menu](const char* name, const char* icon, const QString& caption, const QString& hint,
+                            void (TForm_Kalvo::*handler)()) {
+        QAction* a = menu->addAction(QIcon(QLatin1String(icon)), caption);
+        a->setObjectName(QLatin1String(name));
+        a->setStatusTip(hint);
+        connect(a, &QAction::triggered, this, handler);
+        return a;
+    };
+    add("mExplore", ":/icons/m_explore.png", QStringLiteral("&Datenverzeichnis"),
+        QStringLiteral("Verzeichnis im Explorer öffnen"), &TForm_Kalvo::mExploreClick);
+    menu->addSeparator();
+    add("mSetup", ":/icons/m_setup.png", QStringLiteral("&Einstellungen"), QStringLiteral("Programm anpassen"),
+        &TForm_Kalvo::mSetupClick);
+    menu->addSeparator();
+    QAction* help = add("mHelp", ":/icons/m_help.png", QStringLiteral("&Hilfe"),
+                        QStringLiteral("Anleitung zum Programm"), &TForm_Kalvo::mHelpClick);
+    help->setShortcut(QKeySequence(Qt::Key_F1));
+    QAction* info = add("mInfo", ":/icons/m_info.png", QStringLiteral("&Information"),
+                        QStringLiteral("Über dieses Programm"), &TForm_Kalvo::mInfoClick);
+    info->setShortcut(QKeySequence(Qt::Key_F2));
+    menu->addSeparator();
+    add("mClose", ":/icons/m_close.png", QStringLiteral("&Beenden"), QStringLiteral("Programm verlassen"),
+        &TForm_Kalvo::mCloseClick);
+    // The short-cuts work from anywhere in the window, also with the menu closed.
+    addAction(help);
+    addAction(info);
+    setMenuBar(KVXMainMenu1);
 }
 
 bool TForm_Kalvo::OpenDatabase()
@@ -92,8 +235,7 @@ bool TForm_Kalvo::UpgradeDatabase()
     try {
         QSqlDatabase db = MainConnection();
         for (const UpgradeColumn& c : kUpgradeColumns) {
-            if (!AddColumnIfMissing(db, QLatin1String(c.table), QLatin1String(c.column),
-                                    QLatin1String(c.type)))
+            if (!AddColumnIfMissing(db, QLatin1String(c.table), QLatin1String(c.column), QLatin1String(c.type)))
                 throw DbError(QString());
         }
     } catch (const DbError&) {
@@ -104,22 +246,116 @@ bool TForm_Kalvo::UpgradeDatabase()
     return true;
 }
 
-void TForm_Kalvo::CreateMenu()
+void TForm_Kalvo::ReadIniFile()
 {
-    QMenu* menu = menuBar()->addMenu(QStringLiteral("&Menü"));
-    menu->setObjectName(QStringLiteral("mMenu"));
-    QAction* help = menu->addAction(QStringLiteral("&Hilfe"), this, &TForm_Kalvo::mHelpClick);
-    help->setObjectName(QStringLiteral("mHelp"));
-    help->setShortcut(QKeySequence(Qt::Key_F1));
-    help->setShortcutContext(Qt::WindowShortcut);
-    menu->addSeparator();
-    QAction* close = menu->addAction(QStringLiteral("&Beenden"), this, &TForm_Kalvo::mCloseClick);
-    close->setObjectName(QStringLiteral("mClose"));
+    IniFile ini(IniFileName);
+    ini.load();
+    const PrinterInfo printers = PrinterProbe ? PrinterProbe() : PrinterInfo();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize screenSize = screen ? screen->size() : QSize(1920, 1080);
+    const WindowSettings w = ReadSettings(ini, screenSize, printers);
+    resize(qMax(w.width, minimumWidth()), qMax(w.height, minimumHeight()));
+    move(w.left, w.top);
+    if (w.maximized)
+        setWindowState(windowState() | Qt::WindowMaximized);
+    for (int i = 0; i < 9; ++i)
+        Panel_QSO->grid()->setColWidths(i + 1, w.cols[size_t(i)]);
+    if (!printers.hasPrinter)
+        ShowNoPrinterMessage();
+}
+
+void TForm_Kalvo::SaveIniFile()
+{
+    IniFile ini(IniFileName);
+    ini.load(); // the preview's own section stays
+    WindowSettings w;
+    w.maximized = isMaximized();
+    w.left = x();
+    w.top = y();
+    w.width = width();
+    w.height = height();
+    for (int i = 0; i < 9; ++i)
+        w.cols[size_t(i)] = Panel_QSO->grid()->colWidths(i + 1);
+    WriteSettings(ini, w);
+    ini.save(); // a failure to write is not reported
+}
+
+void TForm_Kalvo::TB_QSO_DeleteClick()
+{
+    const QString id = Panel_QSO->GetSelectedQSOID();
+    if (id.isEmpty())
+        return;
+    if (ShowConfirmation(QStringLiteral("Sind Sie sicher, dass die gewählte Verbindung entfernt werden soll?"),
+                         MsgButtons::YesNo) != MsgResult::Yes)
+        return;
+    if (DeleteQSO(MainConnection(), id))
+        Panel_QSO->LoadQSOList();
+    else
+        ShowError(QStringLiteral("Die Verbindung konnte nicht gelöscht werden!"));
+}
+
+void TForm_Kalvo::TB_QSO_PrintClick()
+{
+    // The print preview comes with the printing windows.
+}
+
+void TForm_Kalvo::TB_QSO_SaveClick()
+{
+    ShowInformation(QStringLiteral("Da die Übersicht doppelte Zeilen enthält, muss die Zeilenhöhe in Excel "
+                                   "vergrößert werden (z.B. 30). Bitte passen Sie auch die Spaltenbreite an die "
+                                   "Textlänge an."));
+    FileDialogRequest request;
+    request.save = true;
+    request.title = QStringLiteral("Daten exportieren...");
+    request.filters = QStringLiteral("CSV-Format (*.csv)|*.csv");
+    request.fileName = QStringLiteral("Logbuch.csv");
+    request.directory = GetDocumentsDir();
+    QString fileName = RunFileDialog(this, request);
+    if (fileName.isEmpty())
+        return;
+    fileName = WithCsvExtension(fileName);
+    if (QFileInfo::exists(fileName) &&
+        ShowWarning(QStringLiteral("Es existiert bereits eine Datei unter diesem Namen! Soll diese Datei "
+                                   "überschrieben werden?"),
+                    MsgButtons::YesNo) != MsgResult::Yes)
+        return;
+    ExportGridToCSV(Panel_QSO->grid(), fileName, false);
+}
+
+void TForm_Kalvo::mExploreClick()
+{
+    OpenLink(QUrl::fromLocalFile(QFileInfo(DatabaseFileName).absolutePath() + QLatin1Char('/')).toString());
+}
+
+void TForm_Kalvo::mSetupClick()
+{
+    const QString selected = Panel_QSO->GetSelectedQSOID();
+    const TSetupOptions before = SetupOptions;
+    TDLG_Setup dialog(this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    TKVXDsgStringGrid* grid = Panel_QSO->grid();
+    if (SetupOptions.DrawMods != before.DrawMods)
+        grid->setDrawMods(SetupOptions.DrawMods);
+    if (SetupOptions.OnlyRS != before.OnlyRS)
+        Panel_QSO->SetRSTitle(SetupOptions.OnlyRS);
+    if (SetupOptions.ShowFlag != before.ShowFlag)
+        grid->setColWidths(8, SetupOptions.ShowFlag ? 40 : -1);
+    if (SetupOptions.ShowComm != before.ShowComm)
+        grid->setColWidths(9, SetupOptions.ShowComm ? 180 : -1);
+    Panel_QSO->LoadQSOList();
+    Panel_QSO->SelectQSO(selected);
 }
 
 void TForm_Kalvo::mHelpClick()
 {
     ShowHelpContext(HelpMain);
+}
+
+void TForm_Kalvo::mInfoClick()
+{
+    TDLG_Info dialog(this);
+    dialog.exec();
 }
 
 void TForm_Kalvo::mCloseClick()
@@ -132,6 +368,14 @@ void TForm_Kalvo::changeEvent(QEvent* event)
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         FormActivate();
+}
+
+void TForm_Kalvo::closeEvent(QCloseEvent* event)
+{
+    // Closing the window ends the program: settings are written now, while
+    // the window still has its placement.
+    FormDestroy();
+    event->accept();
 }
 
 void TForm_Kalvo::FormActivate()
@@ -148,5 +392,11 @@ void TForm_Kalvo::FormActivate()
 
 void TForm_Kalvo::FormDestroy()
 {
+    if (FDestroyed)
+        return;
+    FDestroyed = true;
+    if (!FTerminated)
+        SaveIniFile();
+    Panel_QSO->ClearQSOList();
     CloseMainConnection();
 }

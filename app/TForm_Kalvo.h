@@ -1,7 +1,14 @@
 #pragma once
+#include "Settings.h"
+
 #include <QMainWindow>
+#include <functional>
 
 class QAction;
+class TKVXMainMenu;
+class TKVXMenuDesigner;
+class TPanel_QSO;
+class TVistaGradPanel;
 
 // The main window. Its creation does the start-up work in a fixed order;
 // its destruction saves the settings and closes the logbook.
@@ -15,9 +22,27 @@ public:
     bool terminated() const { return FTerminated; }
     // True when the logbook was opened and brought up to date.
     bool databaseReady() const { return FDatabaseReady; }
+    TPanel_QSO* overview() const { return Panel_QSO; }
+
+    // How the printers are found; tests replace it.
+    static std::function<PrinterInfo()> PrinterProbe;
+
+    void ReadIniFile();
+    void SaveIniFile();
+
+    // Commands of the tool bar and the menu.
+    void TB_QSO_DeleteClick();
+    void TB_QSO_PrintClick();
+    void TB_QSO_SaveClick();
+    void mExploreClick();
+    void mSetupClick();
+    void mHelpClick();
+    void mInfoClick();
+    void mCloseClick();
 
 protected:
     void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void FormCreate();
@@ -25,12 +50,17 @@ private:
     void FormDestroy();
     bool OpenDatabase();
     bool UpgradeDatabase();
+    void CreateLayout();
     void CreateMenu();
 
-    void mHelpClick();
-    void mCloseClick();
+    TKVXMenuDesigner* KVXMenuDesigner1 = nullptr;
+    TKVXMainMenu* KVXMainMenu1 = nullptr;
+    TVistaGradPanel* VGradPanel_Home = nullptr;
+    TPanel_QSO* Panel_QSO = nullptr;
+    QWidget* Panel_Library = nullptr;
 
     bool FTerminated = false;
     bool FDatabaseReady = false;
     bool FReactivating = false;
+    bool FDestroyed = false;
 };

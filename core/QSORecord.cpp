@@ -265,3 +265,19 @@ void SaveHomeValues(QSqlDatabase db, const HomeValues& v)
                     QLatin1Char(')'),
             QVariantList{QLatin1String(kHomeID)} + values);
 }
+
+bool DeleteQSO(QSqlDatabase db, const QString& qsoId)
+{
+    if (qsoId.isEmpty())
+        return false;
+    try {
+        Transaction transaction(db);
+        for (const char* table : {"QSO", "Transmitter", "Receiver", "Cards"})
+            Execute(db, QStringLiteral("DELETE FROM ") + QLatin1String(table) + QStringLiteral(" WHERE QSO_ID=?"),
+                    {qsoId});
+        transaction.commit();
+    } catch (const DbError&) {
+        return false;
+    }
+    return true;
+}

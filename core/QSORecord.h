@@ -63,3 +63,8 @@ extern const char* const kHomeID; // "HM000001"
 HomeValues NewHomeValues();      // "Deutschland" and "4"
 bool LoadHomeValues(QSqlDatabase db, HomeValues& out);   // false: no row (defaults)
 void SaveHomeValues(QSqlDatabase db, const HomeValues& values);
+
+// Deletes the contact and its Transmitter, Receiver and Cards rows in one
+// transaction; false (everything rolled back) when a statement fails or the
+// identifier is empty. The card picture files stay on disk.
+bool DeleteQSO(QSqlDatabase db, const QString& qsoId);

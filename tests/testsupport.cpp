@@ -4,6 +4,8 @@
 #include "Locations.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <stdexcept>
@@ -55,4 +57,37 @@ QVariant TestLogbook::scalar(const QString& sql, const QVariantList& values) con
         q.bind(v);
     q.exec();
     return q.next() ? q.value(0) : QVariant();
+}
+
+FreshHome::FreshHome()
+{
+    qputenv("HOME", dir.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (dir.path() + QStringLiteral("/.config")).toLocal8Bit());
+    qputenv("XDG_DOCUMENTS_DIR", (dir.path() + QStringLiteral("/Documents")).toLocal8Bit());
+}
+
+void FreshHome::blockWithFile(const QString& path) const
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write("x");
+}
+
+void FreshHome::makeLogbook(const QStringList& sql) const
+{
+    QDir().mkpath(documents());
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fixture"));
+        db.setDatabaseName(documents() + QStringLiteral("Kalvo.db"));
+        if (!db.open())
+            throw std::runtime_error("cannot open fixture");
+        CreateTables(db);
+        QSqlQuery q(db);
+        for (const QString& s : sql)
+            if (!q.exec(s))
+                throw std::runtime_error(q.lastError().text().toStdString());
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("fixture"));
 }

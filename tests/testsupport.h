@@ -22,3 +22,16 @@ private:
 
 // Points every data location into a temporary folder (no database opened).
 void UseTemporaryLocations(const QString& root);
+
+// Points the desktop's folders (HOME, XDG config and documents) into a fresh
+// temporary home for one test.
+struct FreshHome {
+    QTemporaryDir dir;
+    FreshHome();
+    QString config() const { return dir.path() + QStringLiteral("/.config/Kalvo/"); }
+    QString documents() const { return dir.path() + QStringLiteral("/Documents/Kalvo/"); }
+    // Puts a file where a folder should go, so that the folder cannot be made.
+    void blockWithFile(const QString& path) const;
+    // A logbook with tables at the documents place, filled by `sql` statements.
+    void makeLogbook(const QStringList& sql) const;
+};

@@ -6,32 +6,13 @@
 #include "Messages.h"
 #include "SingleInstance.h"
 #include "TForm_Kalvo.h"
+#include "TPanel_QSO.h"
 
 #include <QSqlQuery>
 #include <QTextBrowser>
 #include <QtTest>
 
 namespace {
-// Points the desktop's folders into a fresh temporary home.
-struct FreshHome {
-    QTemporaryDir dir;
-    FreshHome()
-    {
-        qputenv("HOME", dir.path().toLocal8Bit());
-        qputenv("XDG_CONFIG_HOME", (dir.path() + QStringLiteral("/.config")).toLocal8Bit());
-        qputenv("XDG_DOCUMENTS_DIR", (dir.path() + QStringLiteral("/Documents")).toLocal8Bit());
-    }
-    QString config() const { return dir.path() + QStringLiteral("/.config/Kalvo/"); }
-    QString documents() const { return dir.path() + QStringLiteral("/Documents/Kalvo/"); }
-    void blockWithFile(const QString& path) const
-    {
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile f(path);
-        f.open(QIODevice::WriteOnly);
-        f.write("x");
-    }
-};
-
 QStringList texts(const ScriptedMessages& m)
 {
     QStringList out;
@@ -154,7 +135,10 @@ private slots:
             db.setDatabaseName(home.documents() + QStringLiteral("Kalvo.db"));
             QVERIFY(db.open());
             QSqlQuery q(db);
-            QVERIFY(q.exec(QStringLiteral("CREATE TABLE QSO (QSO_ID TEXT PRIMARY KEY,Datum TEXT)")));
+            QVERIFY(q.exec(QStringLiteral("CREATE TABLE QSO (QSO_ID TEXT PRIMARY KEY,Datum TEXT,Zeit TEXT,Dauer INTEGER,"
+                                          "Kanal INTEGER,Frequenz TEXT,Mode INTEGER,DX TINYINT,QSL TINYINT,"
+                                          "Bemerkung TEXT)")));
+            QVERIFY(q.exec(QStringLiteral("INSERT INTO QSO (QSO_ID,Datum) VALUES ('QS000001','2024-03-05')")));
             QVERIFY(q.exec(QStringLiteral("CREATE TABLE Stations (Stations_ID TEXT PRIMARY KEY,Station TEXT)")));
             db.close();
         }
@@ -166,6 +150,8 @@ private slots:
         QVERIFY(q.exec(QStringLiteral("SELECT Flagge FROM QSO")));
         QVERIFY(q.exec(QStringLiteral("SELECT Position,RST,NN,Breite,Laenge FROM Stations")));
         QCOMPARE(messages.shown.size(), 1);
+        // The old contact is listed with flag 0.
+        QCOMPARE(window.overview()->title(), QStringLiteral(" Funkverbindungen (1)"));
     }
 
     void secondCopyIsRefused()
@@ -223,6 +209,7 @@ private slots:
 int main(int argc, char** argv)
 {
     KalvoApplication app(argc, argv);
+    TForm_Kalvo::PrinterProbe = [] { return PrinterInfo{true, 0}; };
     TestStartup test;
     return QTest::qExec(&test, argc, argv);
 }

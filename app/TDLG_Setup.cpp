@@ -1,0 +1,84 @@
+#include "TDLG_Setup.h"
+
+#include "Help.h"
+#include "KalvoDialog.h"
+#include "Settings.h"
+#include "TVistaQuadButton.h"
+#include "TVistaQuadCheckBox.h"
+
+namespace {
+TVistaQuadCheckBox* checkBox(QDialog* parent, const char* name, const QString& caption, int y)
+{
+    auto* box = new TVistaQuadCheckBox(parent);
+    box->setObjectName(QLatin1String(name));
+    box->SetStyle(TVistaQuadCheckBox::sFLATBLUE);
+    box->SetCheckSymbol(TVistaQuadCheckBox::sCross);
+    box->SetCaption(caption);
+    box->move(28, y);
+    return box;
+}
+
+TVistaQuadButton* button(QDialog* parent, const char* name, const QString& caption, const QRect& r)
+{
+    auto* b = new TVistaQuadButton(parent);
+    b->setObjectName(QLatin1String(name));
+    b->SetStyle(TVistaQuadButton::sFlatBlue);
+    b->SetCaption(caption);
+    b->setGeometry(r);
+    return b;
+}
+} // namespace
+
+TDLG_Setup::TDLG_Setup(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("DLG_Setup"));
+    SetupFixedDialog(this, QStringLiteral("Einstellungen"), QSize(369, 297));
+    AddHeading(this, "Label_Grid", QStringLiteral("Übersicht"), 14);
+    CheckBox_DrawMods = checkBox(this, "CheckBox_DrawMods", QStringLiteral("Zeilen abwechselnd färben"), 52);
+    CheckBox_ShowFlag = checkBox(this, "CheckBox_ShowFlag", QStringLiteral("Spalte mit Länderflaggen"), 78);
+    CheckBox_ShowComm = checkBox(this, "CheckBox_ShowComm", QStringLiteral("Spalte Bemerkung anzeigen"), 104);
+    CheckBox_AutoWidth =
+        checkBox(this, "CheckBox_AutoWidth", QStringLiteral("Spaltenbreite automatisch anpassen"), 130);
+    AddHeading(this, "Label_QSO", QStringLiteral("Verbindung"), 166);
+    CheckBox_OnlyRS = checkBox(this, "CheckBox_OnlyRS", QStringLiteral("Nur R/S statt R/S/T (Radio/Signal/Tone)"), 204);
+
+    Button_Help = button(this, "Button_Help", QStringLiteral("?"), QRect(16, 251, 32, 30));
+    Button_Help->setToolTip(QStringLiteral("Hilfe"));
+    Button_OK = button(this, "Button_OK", QStringLiteral("OK"), QRect(177, 251, 84, 30));
+    Button_OK->SetDefault(true);
+    Button_Cancel = button(this, "Button_Cancel", QStringLiteral("Abbrechen"), QRect(269, 251, 84, 30));
+    Button_Cancel->SetCancel(true);
+    connect(Button_Help, &TVistaQuadButton::clicked, this, &TDLG_Setup::Button_HelpClick);
+    connect(Button_OK, &TVistaQuadButton::clicked, this, &TDLG_Setup::Button_OKClick);
+    connect(Button_Cancel, &TVistaQuadButton::clicked, this, &TDLG_Setup::Button_CancelClick);
+    FormCreate();
+}
+
+void TDLG_Setup::FormCreate()
+{
+    CheckBox_DrawMods->SetChecked(SetupOptions.DrawMods);
+    CheckBox_ShowFlag->SetChecked(SetupOptions.ShowFlag);
+    CheckBox_ShowComm->SetChecked(SetupOptions.ShowComm);
+    CheckBox_AutoWidth->SetChecked(SetupOptions.AutoWidth);
+    CheckBox_OnlyRS->SetChecked(SetupOptions.OnlyRS);
+}
+
+void TDLG_Setup::Button_OKClick()
+{
+    SetupOptions.DrawMods = CheckBox_DrawMods->Checked();
+    SetupOptions.ShowFlag = CheckBox_ShowFlag->Checked();
+    SetupOptions.ShowComm = CheckBox_ShowComm->Checked();
+    SetupOptions.AutoWidth = CheckBox_AutoWidth->Checked();
+    SetupOptions.OnlyRS = CheckBox_OnlyRS->Checked();
+    accept();
+}
+
+void TDLG_Setup::Button_CancelClick()
+{
+    reject();
+}
+
+void TDLG_Setup::Button_HelpClick()
+{
+    ShowHelpContext(HelpSetup);
+}
