@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPainter>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -87,6 +88,7 @@ private slots:
     void colAlign();
     void largeGridPaintsVisibleRowsOnly();
     void keyboardNavigation();
+    void columnResizeAndScroll();
 };
 
 void TestStringGrid::rowColours_data()
@@ -435,6 +437,28 @@ void TestStringGrid::keyboardNavigation()
     QCOMPARE(f.grid->row(), 3);
     QTest::mouseDClick(f.grid->viewport(), Qt::LeftButton, {}, f.middle(2, 3));
     QCOMPARE(dbl.count(), 1);
+}
+
+void TestStringGrid::columnResizeAndScroll()
+{
+    GridFixture f;
+    QSignalSpy resized(f.grid, &TKVXDsgStringGrid::columnResized);
+    const QRect r = f.grid->cellRect(1, 0);
+    const QPoint edge(r.left() + 100, r.top() + 10);
+    QTest::mousePress(f.grid->viewport(), Qt::LeftButton, {}, edge);
+    QTest::mouseMove(f.grid->viewport(), edge + QPoint(40, 0));
+    QTest::mouseRelease(f.grid->viewport(), Qt::LeftButton, {}, edge + QPoint(40, 0));
+    QCOMPARE(f.grid->colWidths(1), 140);
+    QVERIFY(!resized.isEmpty());
+    QCOMPARE(f.grid->row(), 1); // a press in the title row does not select
+
+    // Scrolled sideways, the fixed column stays in place and covers what passes under it.
+    f.grid->setColWidths(3, 600);
+    f.grid->horizontalScrollBar()->setValue(50);
+    QCOMPARE(f.grid->cellRect(0, 1).left(), 0);
+    QCOMPARE(f.grid->cellRect(1, 1).left(), 31 - 50);
+    const QImage img = f.shot();
+    QCOMPARE(img.pixel(10, f.grid->cellRect(0, 1).top() + 10), rgb(15790320));
 }
 
 QTEST_MAIN(TestStringGrid)
