@@ -284,6 +284,7 @@ private slots:
         ScriptedMessages messages;
         ScriptedFileDialogs files;
         TForm_Kalvo window;
+        messages.shown.clear();
         const QString target = home.dir.filePath(QStringLiteral("Logbuch"));
         files.answer(target);
         window.TB_QSO_SaveClick();

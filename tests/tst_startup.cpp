@@ -7,6 +7,7 @@
 #include "SingleInstance.h"
 #include "TForm_Kalvo.h"
 #include "TPanel_QSO.h"
+#include "testsupport.h"
 
 #include <QSqlQuery>
 #include <QTextBrowser>
