@@ -336,8 +336,7 @@ void TPanel_QSO::LoadQSOList()
             g->setFixedRows(1);
         for (int r = 0; r < n; ++r) {
             QSOListRow& row = rows[size_t(r)];
-            for (int col = 0; col < 10; ++col)
-                g->setCells(col, r + 1, row.cells[col]);
+            g->setPackedRow(r + 1, std::move(row.cells));
             g->setObjects(0, r + 1, std::make_unique<TQSOData>(row.id, row.flagge));
         }
         g->setRow(n > 0 ? 1 : 0);
@@ -397,7 +396,7 @@ void TPanel_QSO::StringGrid_QSOsDrawCell(QPainter& p, int col, int row, const QR
     p.setPen(Qt::black);
     p.setClipRect(rect);
     QRect r(rect.left() + 2, rect.top() + 1, rect.width() - 4, rect.height() - 3);
-    const QString text = g->cells(col, row).trimmed();
+    const QString text = g->cellView(col, row).trimmed().toString();
     const Qt::Alignment align = g->GetColAlign(col) | Qt::AlignTop;
     const int bar = int(text.indexOf(QLatin1Char('|')));
     if (bar >= 0) {

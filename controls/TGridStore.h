@@ -1,6 +1,7 @@
 #pragma once
 #include <QList>
 #include <QString>
+#include <QStringView>
 
 #include <memory>
 #include <vector>
@@ -12,10 +13,10 @@ public:
     virtual ~TGridRowObject() = default;
 };
 
-// Cell storage of the designer string grid: one flat vector of texts per row,
-// allocated on the first write to that row, and an object slot vector that
-// stays empty until an object is attached. Resizing and writing a cell are
-// O(1) per cell; no per-cell allocation beyond the QString itself.
+// Cell storage of the designer string grid: the texts of a row are packed
+// into one QString (see PackedRow), so that a grid of 100,000 rows costs one
+// allocation per row; the row object of column 0 sits in the row itself, other
+// columns' objects in a vector that stays empty until one is attached.
 class TGridStore {
 public:
     int rowCount() const { return int(m_rows.size()); }
@@ -24,8 +25,11 @@ public:
     void setColCount(int cols);
 
     // Out-of-range reads answer an empty text / nullptr; writes are ignored.
-    const QString& cell(int col, int row) const;
+    // A view stays valid until the row is written again.
+    QStringView cell(int col, int row) const;
     void setCell(int col, int row, const QString& text);
+    // A whole row at once, packed by PackedRowBuilder.
+    void setPackedRow(int row, QString packed);
     TGridRowObject* object(int col, int row) const;
     void setObject(int col, int row, std::unique_ptr<TGridRowObject> object);
     std::unique_ptr<TGridRowObject> takeObject(int col, int row);
@@ -36,13 +40,15 @@ public:
 
 private:
     struct Row {
-        QList<QString> cells;
-        std::vector<std::unique_ptr<TGridRowObject>> objects;
+        QString packed;
+        std::unique_ptr<TGridRowObject> first;
+        std::vector<std::unique_ptr<TGridRowObject>> others;
     };
     bool valid(int col, int row) const
     {
         return row >= 0 && row < int(m_rows.size()) && col >= 0 && col < m_cols;
     }
+    std::unique_ptr<TGridRowObject>* slot(int col, int row, bool create);
     std::vector<Row> m_rows;
     int m_cols = 0;
 };

@@ -133,6 +133,13 @@ void TKVXDsgStringGrid::setCells(int col, int row, const QString& text)
         viewport()->update();
 }
 
+void TKVXDsgStringGrid::setPackedRow(int row, QString packed)
+{
+    FStore.setPackedRow(row, std::move(packed));
+    if (FUpdateCount == 0 && (row < FFixedRows || (row >= FTopRow && row <= FTopRow + visibleRowCount())))
+        viewport()->update();
+}
+
 void TKVXDsgStringGrid::setObjects(int col, int row, std::unique_ptr<TGridRowObject> object)
 {
     FStore.setObject(col, row, std::move(object));
@@ -517,7 +524,7 @@ void TKVXDsgStringGrid::FitColumnWidths(bool split, int replacementWidth)
             continue;
         int best = 10;
         for (int r = 0; r < rowCount(); ++r) {
-            const QStringView text = QStringView(FStore.cell(c, r)).trimmed();
+            const QStringView text = FStore.cell(c, r).trimmed();
             if (text.isEmpty())
                 continue;
             const qsizetype cut = split ? text.indexOf(bar) : -1;

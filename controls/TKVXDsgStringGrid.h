@@ -47,7 +47,12 @@ public:
     void setColWidths(int col, int width);
 
     // Content.
-    const QString& cells(int col, int row) const { return FStore.cell(col, row); }
+    QString cells(int col, int row) const { return FStore.cell(col, row).toString(); }
+    // A view of the text, valid until the row is written again (no copy).
+    QStringView cellView(int col, int row) const { return FStore.cell(col, row); }
+    // Sets a whole row's texts at once (packed by PackedRowBuilder): the fast
+    // way to fill large grids.
+    void setPackedRow(int row, QString packed);
     void setCells(int col, int row, const QString& text);
     TGridRowObject* objects(int col, int row) const { return FStore.object(col, row); }
     void setObjects(int col, int row, std::unique_ptr<TGridRowObject> object);

@@ -19,10 +19,10 @@ QString TKVXDsgStringGrid::RowHint(int row) const
     const QChar slash(QLatin1Char('/'));
     QString hint;
     for (int c = FFixedCols; c < colCount(); ++c) {
-        const QString& text = FStore.cell(c, row);
+        const QString text = FStore.cell(c, row).toString();
         if (text.isEmpty())
             continue;
-        QString title = FStore.cell(c, 0);
+        QString title = FStore.cell(c, 0).toString();
         QString value = text;
         hint += title.replace(bar, slash) + QStringLiteral(": ") + value.replace(bar, slash) + QLatin1Char('\n');
     }

@@ -33,7 +33,7 @@ void fillGradient(QPainter& p, const QRect& r, const QColor& c1, const QColor& c
     p.fillRect(r, g);
 }
 
-bool blank(const QString& s)
+bool blank(QStringView s)
 {
     for (const QChar ch : s)
         if (!ch.isSpace())
@@ -119,7 +119,7 @@ void TKVXDsgStringGrid::drawFixedCell(QPainter& p, int col, int row, const QRect
     }
     p.setFont(font());
     p.setPen(FFontColor);
-    drawCellText(p, FStore.cell(col, row), ltrb(l + 2, t + 1, r - 2, b - 2), GetColAlign(col), false);
+    drawCellText(p, FStore.cell(col, row).toString(), ltrb(l + 2, t + 1, r - 2, b - 2), GetColAlign(col), false);
 }
 
 void TKVXDsgStringGrid::drawNormalCell(QPainter& p, int col, int row, const QRect& rect, TGridDrawState state)
@@ -143,7 +143,7 @@ void TKVXDsgStringGrid::drawNormalCell(QPainter& p, int col, int row, const QRec
     if (FFillSelected)
         fillGradient(p, rect, c1, c2);
 
-    const QString& text = FStore.cell(col, row);
+    const QString text = FStore.cell(col, row).toString();
     const bool strike = FStrikeCol != -1 && col != FStrikeCol && row != 0 && !blank(FStore.cell(FStrikeCol, row));
     const int l = rect.left(), t = rect.top();
     const int r = l + rect.width(), b = t + rect.height();

@@ -2,6 +2,7 @@
 
 #include "Database.h"
 #include "Ids.h"
+#include "PackedRow.h"
 
 #include <QSqlDriver>
 #include <sqlite3.h>
@@ -141,15 +142,84 @@ namespace {
 enum Col { cID, cDatum, cZeit, cDauer, cKanal, cFrequenz, cMode, cDX, cQSL, cFlagge, cBemerkung,
            cRST1, cRST2, cStation1, cOperator1, cQTH1, cLand1 };
 
-inline QString text(sqlite3_stmt* stmt, int col)
+struct Column {
+    const char* data;
+    qsizetype size;
+};
+
+inline Column column(sqlite3_stmt* stmt, int col)
 {
     const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, col));
-    return p ? QString::fromUtf8(p, sqlite3_column_bytes(stmt, col)) : QString();
+    return p ? Column{p, sqlite3_column_bytes(stmt, col)} : Column{"", 0};
 }
 
-inline bool isOne(sqlite3_stmt* stmt, int col)
+inline QString text(sqlite3_stmt* stmt, int col)
 {
-    return text(stmt, col).toInt() == 1;
+    const Column c = column(stmt, col);
+    return QString::fromUtf8(c.data, c.size);
+}
+
+inline bool ascii(const Column& c)
+{
+    for (qsizetype i = 0; i < c.size; ++i)
+        if (static_cast<unsigned char>(c.data[i]) >= 0x80)
+            return false;
+    return true;
+}
+
+inline int wholeNumber(const Column& c, bool* ok)
+{
+    return QByteArrayView(c.data, c.size).trimmed().toInt(ok);
+}
+
+inline bool isOne(const Column& c)
+{
+    bool ok = false;
+    return wholeNumber(c, &ok) == 1 && ok;
+}
+
+void appendDate(PackedRowBuilder& b, const Column& c)
+{
+    if (!ascii(c)) {
+        b.append(DBDateToDisplay(QString::fromUtf8(c.data, c.size)));
+        return;
+    }
+    if (c.size < 10)
+        return;
+    const char* d = c.data;
+    const char out[10] = {d[8], d[9], '.', d[5], d[6], '.', d[0], d[1], d[2], d[3]};
+    b.appendLatin1(QLatin1StringView(out, 10));
+}
+
+void appendTime(PackedRowBuilder& b, const Column& c)
+{
+    if (!ascii(c)) {
+        b.append(DBTimeToDisplay(QString::fromUtf8(c.data, c.size)));
+        return;
+    }
+    if (c.size < 6)
+        return;
+    const char out[5] = {c.data[0], c.data[1], ':', c.data[3], c.data[4]};
+    b.appendLatin1(QLatin1StringView(out, 5));
+}
+
+void appendMode(PackedRowBuilder& b, const Column& c)
+{
+    bool ok = false;
+    const int mode = wholeNumber(c, &ok);
+    if (ok && mode >= 0 && mode < 5)
+        b.appendLatin1(QLatin1StringView(kModeNames[mode]));
+}
+
+void appendNumber(PackedRowBuilder& b, int n)
+{
+    char digits[16];
+    int len = 0;
+    do {
+        digits[15 - len++] = char('0' + n % 10);
+        n /= 10;
+    } while (n > 0 && len < 15);
+    b.appendLatin1(QLatin1StringView(digits + 16 - len, len));
 }
 
 sqlite3* rawHandle(QSqlDatabase db)
@@ -187,8 +257,10 @@ int ReadQSOList(QSqlDatabase db, const QSOStatement& statement,
                           SQLITE_STATIC);
     }
     QSOListRow row;
-    const QString bar = QStringLiteral("|");
-    const QString cross = QStringLiteral("X");
+    PackedRowBuilder b(10);
+    const QChar bar(QLatin1Char('|'));
+    const QChar cross(QLatin1Char('X'));
+    auto utf8 = [&b](const Column& c) { b.appendUtf8(c.data, c.size); };
     int n = 0;
     for (;;) {
         const int rc = sqlite3_step(st.stmt);
@@ -198,17 +270,45 @@ int ReadQSOList(QSqlDatabase db, const QSOStatement& statement,
             throw DbError(QString::fromUtf8(sqlite3_errmsg(handle)));
         ++n;
         row.id = text(st.stmt, cID);
-        row.flagge = FlagIndex(text(st.stmt, cFlagge));
-        row.cells[0] = QString::number(n);
-        row.cells[1] = DBDateToDisplay(text(st.stmt, cDatum)) + bar + DBTimeToDisplay(text(st.stmt, cZeit));
-        row.cells[2] = text(st.stmt, cKanal) + bar + text(st.stmt, cFrequenz);
-        row.cells[3] = ModeName(text(st.stmt, cMode)) + bar + text(st.stmt, cDauer);
-        row.cells[4] = text(st.stmt, cStation1) + bar + text(st.stmt, cOperator1);
-        row.cells[5] = text(st.stmt, cQTH1) + bar + text(st.stmt, cLand1);
-        row.cells[6] = text(st.stmt, cRST1) + bar + text(st.stmt, cRST2);
-        row.cells[7] = (isOne(st.stmt, cDX) ? cross : QString()) + bar + (isOne(st.stmt, cQSL) ? cross : QString());
-        row.cells[8] = QString();
-        row.cells[9] = text(st.stmt, cBemerkung);
+        bool ok = false;
+        const int flag = wholeNumber(column(st.stmt, cFlagge), &ok);
+        row.flagge = ok && flag >= 0 && flag <= 61 ? flag : 0;
+        appendNumber(b, n);
+        b.endCell();
+        appendDate(b, column(st.stmt, cDatum));
+        b.append(bar);
+        appendTime(b, column(st.stmt, cZeit));
+        b.endCell();
+        utf8(column(st.stmt, cKanal));
+        b.append(bar);
+        utf8(column(st.stmt, cFrequenz));
+        b.endCell();
+        appendMode(b, column(st.stmt, cMode));
+        b.append(bar);
+        utf8(column(st.stmt, cDauer));
+        b.endCell();
+        utf8(column(st.stmt, cStation1));
+        b.append(bar);
+        utf8(column(st.stmt, cOperator1));
+        b.endCell();
+        utf8(column(st.stmt, cQTH1));
+        b.append(bar);
+        utf8(column(st.stmt, cLand1));
+        b.endCell();
+        utf8(column(st.stmt, cRST1));
+        b.append(bar);
+        utf8(column(st.stmt, cRST2));
+        b.endCell();
+        if (isOne(column(st.stmt, cDX)))
+            b.append(cross);
+        b.append(bar);
+        if (isOne(column(st.stmt, cQSL)))
+            b.append(cross);
+        b.endCell();
+        b.endCell(); // the flag column is drawn from the row object
+        utf8(column(st.stmt, cBemerkung));
+        b.endCell();
+        row.cells = b.take();
         sink(row);
     }
     return n;

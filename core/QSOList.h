@@ -35,11 +35,12 @@ QString ModeName(const QString& stored);
 // A stored flag as 0 to 61; anything else is 0.
 int FlagIndex(const QString& stored);
 
-// One listed contact as the overview shows it: cells[0] is the running number.
+// One listed contact as the overview shows it: the ten cell texts packed
+// into one string (PackedRow), cell 0 the running number.
 struct QSOListRow {
     QString id;
     int flagge = 0;
-    QString cells[10];
+    QString cells;
 };
 
 // Runs the statement and hands every result row to the sink, numbered from 1.

@@ -1,4 +1,5 @@
 #include "Database.h"
+#include "PackedRow.h"
 #include "QSOList.h"
 #include "testsupport.h"
 
@@ -137,15 +138,15 @@ private slots:
         const QSOListRow& a = rows[0];
         QCOMPARE(a.id, QStringLiteral("QS000001"));
         QCOMPARE(a.flagge, 13);
-        const QStringList cellsA(std::begin(a.cells), std::end(a.cells));
+        const QStringList cellsA = PackedRow::unpack(a.cells);
         QCOMPARE(cellsA, QStringList({"1", "15.12.2026|14:07", "7|27.035", "FM|12", "Alpha|Op Alpha",
                                       "QTH Alpha|Deutschland", "59|57", "X|", "", "Rem & Co"}));
         const QSOListRow& b = rows[1];
         QCOMPARE(b.flagge, 0);
-        const QStringList cellsB(std::begin(b.cells), std::end(b.cells));
+        const QStringList cellsB = PackedRow::unpack(b.cells);
         QCOMPARE(cellsB, QStringList({"2", "|", "|", "|", "|", "|", "|57", "|X", "", ""}));
         QCOMPARE(rows[2].flagge, 0);
-        QCOMPARE(rows[2].cells[3], QStringLiteral("|"));
+        QCOMPARE(PackedRow::cell(rows[2].cells, 3), QStringLiteral("|"));
     }
 
     void searchAndPeriodAndSort()
