@@ -1,0 +1,85 @@
+#include "TDLG_Viewer.h"
+
+#include "Pictures.h"
+
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QScreen>
+
+TDLG_Viewer::TDLG_Viewer(QWidget* AOwner, const QString& aTitle, const QString& aImageFile)
+    : QDialog(AOwner)
+    , FImageFile(aImageFile)
+{
+    setObjectName(QStringLiteral("DLG_Viewer"));
+    setWindowTitle(CaptionFor(aTitle));
+    setFixedSize(ClientSize);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    QFont font(QStringLiteral("Roboto"));
+    font.setPixelSize(13);
+    setFont(font);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, TColor(11579053));
+    setPalette(pal);
+    if (QScreen* s = screen())
+        move(s->availableGeometry().center() - QPoint(ClientSize.width() / 2, ClientSize.height() / 2));
+
+    Image_Viewer = new QLabel(this);
+    Image_Viewer->setObjectName(QStringLiteral("Image_Viewer"));
+    Image_Viewer->setGeometry(QRect(QPoint(0, 0), ClientSize));
+    // Centred also when the picture is larger than the box.
+    Image_Viewer->setAlignment(Qt::AlignCenter);
+
+    ShowViewerImage();
+}
+
+TDLG_Viewer::~TDLG_Viewer()
+{
+    FormDestroy();
+}
+
+QString TDLG_Viewer::CaptionFor(const QString& title)
+{
+    return title.trimmed().isEmpty() ? QStringLiteral("Viewer") : title;
+}
+
+void TDLG_Viewer::ShowViewerImage()
+{
+    Image_Viewer->clear();
+    FImage = QImage();
+    if (!QFileInfo(FImageFile).isFile())
+        return;
+    QImage image;
+    LoadImageFile(FImageFile, image);
+    ScaleBitmapToFit(image, Image_Viewer->width(), Image_Viewer->height());
+    FImage = image;
+    Image_Viewer->setPixmap(QPixmap::fromImage(FImage));
+}
+
+void TDLG_Viewer::keyPressEvent(QKeyEvent* event)
+{
+    FormKeyPress(event);
+    if (!event->isAccepted())
+        QDialog::keyPressEvent(event);
+}
+
+void TDLG_Viewer::FormKeyPress(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+        event->accept();
+        reject();
+        break;
+    default:
+        event->ignore();
+    }
+}
+
+void TDLG_Viewer::FormDestroy()
+{
+    Image_Viewer->clear();
+    FImage = QImage();
+}

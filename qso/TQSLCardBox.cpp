@@ -1,0 +1,241 @@
+#include "TQSLCardBox.h"
+
+#include "FileDialogs.h"
+#include "Locations.h"
+#include "Messages.h"
+#include "Pictures.h"
+#include "TDLG_Viewer.h"
+#include "TKVXMenuDesigner.h"
+#include "TKVXPopupMenu.h"
+
+#include <QContextMenuEvent>
+#include <QFileInfo>
+#include <QPainter>
+
+#include <stdexcept>
+
+namespace {
+
+struct TSideTexts {
+    const char* label;
+    const char* titleWord;
+    const char* objectName;
+};
+
+constexpr TSideTexts kSides[] = {
+    {"Vorderseite:", "QSL-Vorderseite", "Image_QSL_Front"},
+    {"Rückseite:", "QSL-Rückseite", "Image_QSL_Back"},
+};
+
+const TSideTexts& sideTexts(TQSLCardBox::TSide side)
+{
+    return kSides[side == TQSLCardBox::Back ? 1 : 0];
+}
+
+constexpr unsigned kFrameColor = 11579053;
+constexpr unsigned kBoxColor = 16777215;
+
+bool fileExists(const QString& fileName)
+{
+    return !fileName.isEmpty() && QFileInfo(fileName).isFile();
+}
+
+// Reads and scales a card picture for the box; throws when it is unreadable.
+QImage loadCardPicture(const QString& fileName)
+{
+    QImage picture;
+    LoadImageFile(fileName, picture);
+    ScaleBitmapToFit(picture, TQSLCardBox::PictureRect.width(), TQSLCardBox::PictureRect.height());
+    return picture;
+}
+
+QString errorText(const std::exception& e)
+{
+    return QString::fromUtf8(e.what());
+}
+
+} // namespace
+
+TQSLCardBox::TQSLCardBox(TSide side, QWidget* parent)
+    : QWidget(parent)
+    , FSide(side)
+    , FOwnDesigner(new TKVXMenuDesigner(this))
+    , FPopupMenu(new TKVXPopupMenu(this))
+{
+    setObjectName(QLatin1String(sideTexts(side).objectName));
+    setFixedSize(FrameSize);
+
+    FOwnDesigner->SetMenuDesign(mdMODERN);
+    FPopupMenu->setObjectName(QStringLiteral("PopupMenu_QSL"));
+    QFont menuFont;
+    menuFont.setFamilies({QStringLiteral("Segoe UI"), QStringLiteral("Roboto")});
+    menuFont.setPixelSize(13);
+    FPopupMenu->SetMenuFont(menuFont);
+    FPopupMenu->SetMenuDesigner(FOwnDesigner);
+
+    PM_QSL_Change = FPopupMenu->addAction(QIcon(QStringLiteral(":/icons/qsl_change.png")),
+                                          QStringLiteral("&QSL-Karte wählen"));
+    PM_QSL_Change->setObjectName(QStringLiteral("PM_QSL_Change"));
+    PM_QSL_View = FPopupMenu->addAction(QIcon(QStringLiteral(":/icons/qsl_view.png")),
+                                        QStringLiteral("Im &Viewer betrachten"));
+    PM_QSL_View->setObjectName(QStringLiteral("PM_QSL_View"));
+    FPopupMenu->addSeparator()->setObjectName(QStringLiteral("N1"));
+    PM_QSL_Remove = FPopupMenu->addAction(QIcon(QStringLiteral(":/icons/qsl_remove.png")),
+                                          QStringLiteral("Verknüpfung &entfernen"));
+    PM_QSL_Remove->setObjectName(QStringLiteral("PM_QSL_Remove"));
+
+    connect(FPopupMenu, &QMenu::aboutToShow, this, &TQSLCardBox::PopupMenu_QSLPopup);
+    connect(PM_QSL_Change, &QAction::triggered, this, &TQSLCardBox::PM_QSL_ChangeClick);
+    connect(PM_QSL_View, &QAction::triggered, this, &TQSLCardBox::PM_QSL_ViewClick);
+    connect(PM_QSL_Remove, &QAction::triggered, this, &TQSLCardBox::PM_QSL_RemoveClick);
+    PopupMenu_QSLPopup();
+}
+
+TQSLCardBox::~TQSLCardBox() = default;
+
+QString TQSLCardBox::LabelText(TSide side)
+{
+    return QString::fromUtf8(sideTexts(side).label);
+}
+
+QString TQSLCardBox::TitleWord(TSide side)
+{
+    return QString::fromUtf8(sideTexts(side).titleWord);
+}
+
+QString TQSLCardBox::SetFileName(const QString& fileName)
+{
+    FFileName = fileName;
+    FPicture = QImage();
+    QString error;
+    if (fileExists(fileName)) {
+        try {
+            FPicture = loadCardPicture(fileName);
+        } catch (const std::exception& e) {
+            error = errorText(e);
+        }
+    }
+    update();
+    return error;
+}
+
+bool TQSLCardBox::FileExists() const
+{
+    return fileExists(FFileName);
+}
+
+void TQSLCardBox::SetStationSource(std::function<QString()> station, std::function<QString()> land)
+{
+    FStation = std::move(station);
+    FLand = std::move(land);
+}
+
+QString TQSLCardBox::ViewerTitle() const
+{
+    const QString station = FStation ? FStation() : QString();
+    const QString land = FLand ? FLand() : QString();
+    return TitleWord(FSide) + QStringLiteral(" (") + station + QStringLiteral(" / ") + land + QLatin1Char(')');
+}
+
+void TQSLCardBox::SetMenuDesigner(TKVXMenuDesigner* designer)
+{
+    FPopupMenu->SetMenuDesigner(designer ? designer : FOwnDesigner);
+}
+
+void TQSLCardBox::Paint(QPainter& p, const QRect& rect, const QImage& picture)
+{
+    p.fillRect(rect, TColor(kFrameColor));
+    const QRect box = PictureRect.translated(rect.topLeft());
+    p.fillRect(box, TColor(kBoxColor));
+    if (picture.isNull())
+        return;
+    p.save();
+    p.setClipRect(box);
+    p.drawImage(box.left() + (box.width() - picture.width()) / 2, box.top() + (box.height() - picture.height()) / 2,
+                picture);
+    p.restore();
+}
+
+void TQSLCardBox::ShowCardInViewer(QWidget* owner, const QString& title, const QString& fileName)
+{
+    if (!fileExists(fileName))
+        return;
+    try {
+        TDLG_Viewer viewer(owner, title, fileName);
+        viewer.exec();
+    } catch (const std::exception& e) {
+        ShowError(errorText(e));
+    }
+}
+
+void TQSLCardBox::PopupMenu_QSLPopup()
+{
+    const bool exists = FileExists();
+    PM_QSL_Change->setEnabled(true);
+    PM_QSL_View->setEnabled(exists);
+    PM_QSL_Remove->setEnabled(exists);
+}
+
+void TQSLCardBox::PM_QSL_ChangeClick()
+{
+    FileDialogRequest request;
+    request.title = QStringLiteral("Bild einfügen...");
+    request.directory = QSLCardsDir;
+    request.filters = QStringLiteral("BMP - Windows Bitmaps|*.bmp|"
+                                     "JPG - JPG/JPEG Images|*.jpg;*.jpeg|"
+                                     "PNG - Portable Network Graphics|*.png|"
+                                     "Alle unterstützten Formate|*.bmp;*.jpeg;*.jpg;*.png");
+    request.filterIndex = 4;
+    const QString chosen = RunFileDialog(this, request);
+    if (chosen.isEmpty())
+        return;
+    QImage picture;
+    try {
+        picture = loadCardPicture(chosen);
+    } catch (const std::exception& e) {
+        // The link and the box stay as they were.
+        ShowError(errorText(e));
+        return;
+    }
+    FFileName = QFileInfo(chosen).absoluteFilePath();
+    FPicture = picture;
+    update();
+    emit FileNameChanged(FFileName);
+}
+
+void TQSLCardBox::PM_QSL_RemoveClick()
+{
+    FFileName.clear();
+    FPicture = QImage();
+    update();
+    emit FileNameChanged(FFileName);
+}
+
+void TQSLCardBox::PM_QSL_ViewClick()
+{
+    ShowCardInViewer(window(), ViewerTitle(), FFileName);
+}
+
+void TQSLCardBox::Image_QSLDblClick()
+{
+    ShowCardInViewer(window(), ViewerTitle(), FFileName);
+}
+
+void TQSLCardBox::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    Paint(p, rect(), FPicture);
+}
+
+void TQSLCardBox::contextMenuEvent(QContextMenuEvent* event)
+{
+    FPopupMenu->exec(event->globalPos());
+    event->accept();
+}
+
+void TQSLCardBox::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        Image_QSLDblClick();
+    QWidget::mouseDoubleClickEvent(event);
+}

@@ -1,0 +1,94 @@
+#pragma once
+#include <QImage>
+#include <QWidget>
+
+#include <functional>
+
+class QAction;
+class TKVXMenuDesigner;
+class TKVXPopupMenu;
+
+// One QSL card picture of the QSO editor with its frame: a 200 x 240 box in a
+// 202 x 242 frame showing the linked picture scaled and centred. It owns the
+// link (the full path of the picture file; empty = no link), its context menu
+// PopupMenu_QSL (choose, view, remove the link) and opens the viewer on a
+// double click. Removing a link never touches the file.
+//
+//   Image_QSL_Front = new TQSLCardBox(TQSLCardBox::Front, Panel_QSL);
+//   Image_QSL_Front->move(x, y);                       // 202 x 242
+//   Image_QSL_Front->SetMenuDesigner(KVXMenuDesigner1);
+//   Image_QSL_Front->SetStationSource(
+//       [this] { return Edit_Transmitter_Station->text(); },
+//       [this] { return ComboBox_Transmitter_Land->currentText(); });
+//   Image_QSL_Front->SetFileName(FQSLFrontFile);       // LoadCards
+//   FQSLFrontFile = Image_QSL_Front->FileName();       // SaveCards
+class TQSLCardBox : public QWidget {
+    Q_OBJECT
+public:
+    enum TSide { Front = 1, Back = 2 }; // the box's tag
+
+    static constexpr QSize FrameSize{202, 242};
+    static constexpr QRect PictureRect{1, 1, 200, 240};
+
+    explicit TQSLCardBox(TSide side, QWidget* parent = nullptr);
+    ~TQSLCardBox() override;
+
+    TSide Side() const { return FSide; }
+    int Tag() const { return int(FSide); }
+    // "Vorderseite:" / "Rückseite:" and "QSL-Vorderseite" / "QSL-Rückseite".
+    static QString LabelText(TSide side);
+    static QString TitleWord(TSide side);
+
+    // The link. Setting it shows the picture when the file exists; a missing
+    // file leaves the box empty and keeps the path. A file that is no
+    // readable picture also keeps the path and leaves the box empty; the
+    // reading error's text is returned (empty on success).
+    QString FileName() const { return FFileName; }
+    QString SetFileName(const QString& fileName);
+    bool FileExists() const;
+    // The scaled picture as shown; null while the box is empty.
+    const QImage& Picture() const { return FPicture; }
+
+    // Where the viewer's title takes the counter station's name and country.
+    void SetStationSource(std::function<QString()> station, std::function<QString()> land);
+    // "<title word> (<station> / <country>)".
+    QString ViewerTitle() const;
+
+    TKVXPopupMenu* PopupMenu_QSL() const { return FPopupMenu; }
+    // Replaces the box's own modern-design menu designer (nullptr: back to it).
+    void SetMenuDesigner(TKVXMenuDesigner* designer);
+
+    static void Paint(QPainter& p, const QRect& rect, const QImage& picture);
+
+    // Opens the viewer owned by owner when a file exists at fileName; a
+    // missing file does nothing, an unreadable one shows the error's text.
+    static void ShowCardInViewer(QWidget* owner, const QString& title, const QString& fileName);
+
+    void PopupMenu_QSLPopup();
+    void PM_QSL_ChangeClick();
+    void PM_QSL_RemoveClick();
+    void PM_QSL_ViewClick();
+    void Image_QSLDblClick();
+
+    QAction* PM_QSL_Change;
+    QAction* PM_QSL_View;
+    QAction* PM_QSL_Remove;
+
+signals:
+    // The link was changed from the menu.
+    void FileNameChanged(const QString& fileName);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    TSide FSide;
+    QString FFileName;
+    QImage FPicture;
+    std::function<QString()> FStation;
+    std::function<QString()> FLand;
+    TKVXMenuDesigner* FOwnDesigner;
+    TKVXPopupMenu* FPopupMenu;
+};
