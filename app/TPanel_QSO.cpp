@@ -249,7 +249,6 @@ void TPanel_QSO::SetupGrid()
     }
     g->SetAlignColsRight(right);
     g->SetAlignColsCenter(center);
-    FWHeight = QFontMetrics(g->font()).boundingRect(QLatin1Char('W')).height();
 }
 
 void TPanel_QSO::SetRSTitle(bool onlyRS)
@@ -394,14 +393,15 @@ void TPanel_QSO::StringGrid_QSOsDrawCell(QPainter& p, int col, int row, const QR
     p.fillRect(rect, back);
     p.setFont(g->font());
     p.setPen(Qt::black);
-    p.setClipRect(rect);
     QRect r(rect.left() + 2, rect.top() + 1, rect.width() - 4, rect.height() - 3);
+    // Cut at the text rectangle's sides and at the cell's bottom.
+    p.setClipRect(QRect(r.left(), rect.top(), r.width(), rect.height()));
     const QString text = g->cellView(col, row).trimmed().toString();
     const Qt::Alignment align = g->GetColAlign(col) | Qt::AlignTop;
     const int bar = int(text.indexOf(QLatin1Char('|')));
     if (bar >= 0) {
         p.drawText(r, int(align | Qt::TextSingleLine), text.left(bar));
-        r.setTop(r.top() + FWHeight + 1);
+        r.setTop(r.top() + g->lineStep());
         p.drawText(r, int(align | Qt::TextSingleLine), text.mid(bar + 1));
     } else {
         p.drawText(r, int(align | Qt::TextWordWrap), text);

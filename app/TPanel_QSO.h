@@ -75,7 +75,6 @@ private:
     TKVXDsgStringGrid* StringGrid_QSOs;
     TKVXToolBar* KVXToolBar_QSOs = nullptr;
     QTimer Timer1;
-    int FWHeight = 0;
 };
 
 // Colours and fonts of the main window.

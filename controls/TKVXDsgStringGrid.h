@@ -4,6 +4,7 @@
 
 #include <QAbstractScrollArea>
 #include <QFlags>
+#include <QFontMetrics>
 
 // Draw state of a cell as the drawCell signal and DrawCell receive it.
 enum class TGridDrawFlag { Selected = 1, Focused = 2, Fixed = 4 };
@@ -113,6 +114,12 @@ public:
     // Draws one cell (designer drawing) and, for a non-fixed cell, then emits
     // drawCell so the owner can paint over it.
     void DrawCell(QPainter& painter, int col, int row, const QRect& rect, TGridDrawState state);
+    // Distance from the first to the second line of a two-line cell: the
+    // font's line height, but never more than half of the row, so that both
+    // lines fit (the platform's line height is taller than the layout's).
+    static int LineStep(const QFontMetrics& metrics, int rowHeight);
+    int lineStep() const { return LineStep(QFontMetrics(font()), FDefaultRowHeight); }
+
     // Paints every cell visible within area (viewport coordinates).
     void PaintCells(QPainter& painter, const QRect& area);
 

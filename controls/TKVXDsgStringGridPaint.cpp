@@ -177,6 +177,11 @@ void TKVXDsgStringGrid::drawNormalCell(QPainter& p, int col, int row, const QRec
     }
 }
 
+int TKVXDsgStringGrid::LineStep(const QFontMetrics& metrics, int rowHeight)
+{
+    return qMax(1, qMin(metrics.height(), (rowHeight - 2) / 2));
+}
+
 void TKVXDsgStringGrid::drawCellText(QPainter& p, const QString& text, QRect r, Qt::Alignment align, bool strike)
 {
     // Clipped to the text rectangle's sides but to the cell's bottom: this
@@ -197,7 +202,7 @@ void TKVXDsgStringGrid::drawCellText(QPainter& p, const QString& text, QRect r, 
         line(text);
     } else {
         line(text.left(cut));
-        r.setTop(r.top() + FWHeight);
+        r.setTop(r.top() + LineStep(p.fontMetrics(), FDefaultRowHeight));
         line(text.mid(cut + 1));
     }
     p.restore();
