@@ -1,5 +1,6 @@
 #include "Database.h"
 #include "FileDialogs.h"
+#include "HelpWindow.h"
 #include "IniFile.h"
 #include "KalvoApplication.h"
 #include "Locations.h"
@@ -329,6 +330,30 @@ private slots:
         QCOMPARE(ini.readInteger(QStringLiteral("GRID"), QStringLiteral("Col3"), 0), 20);
         QCOMPARE(ini.readInteger(QStringLiteral("LAST"), QStringLiteral("Zeitraum"), 0), 10);
         QVERIFY(ini.hasKey(QStringLiteral("WINDOW"), QStringLiteral("Width")));
+    }
+
+    void functionKeysWorkFromAnywhere()
+    {
+        FreshHome home;
+        ScriptedMessages messages;
+        TForm_Kalvo window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        bool shown = false;
+        onNextDialog<TDLG_Info>([&shown](TDLG_Info* d) {
+            shown = true;
+            d->accept();
+        });
+        QTest::keyClick(window.overview()->grid(), Qt::Key_F2);
+        QVERIFY(shown);
+
+        HelpFileName = QFINDTESTDATA("../resources/Kalvo.html");
+        HelpWindow::install();
+        window.activateWindow();
+        QTRY_VERIFY(window.isActiveWindow());
+        QTest::keyClick(window.overview()->searchEdit(), Qt::Key_F1);
+        QTRY_VERIFY(HelpWindow::instance()->isVisible());
+        HelpWindow::instance()->close();
     }
 
     void aboutBoxAndDataFolder()
