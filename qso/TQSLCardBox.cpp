@@ -115,7 +115,7 @@ QString TQSLCardBox::SetFileName(const QString& fileName)
             error = errorText(e);
         }
     }
-    update();
+    LinkChanged();
     return error;
 }
 
@@ -176,6 +176,14 @@ void TQSLCardBox::PopupMenu_QSLPopup()
     PM_QSL_Remove->setEnabled(exists);
 }
 
+void TQSLCardBox::LinkChanged()
+{
+    // The menu checks again when it opens; this keeps the items right for
+    // callers that trigger them directly.
+    PopupMenu_QSLPopup();
+    update();
+}
+
 void TQSLCardBox::PM_QSL_ChangeClick()
 {
     FileDialogRequest request;
@@ -199,7 +207,7 @@ void TQSLCardBox::PM_QSL_ChangeClick()
     }
     FFileName = QFileInfo(chosen).absoluteFilePath();
     FPicture = picture;
-    update();
+    LinkChanged();
     emit FileNameChanged(FFileName);
 }
 
@@ -207,7 +215,7 @@ void TQSLCardBox::PM_QSL_RemoveClick()
 {
     FFileName.clear();
     FPicture = QImage();
-    update();
+    LinkChanged();
     emit FileNameChanged(FFileName);
 }
 

@@ -84,6 +84,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    void LinkChanged();
+
     TSide FSide;
     QString FFileName;
     QImage FPicture;
