@@ -11,7 +11,9 @@
 #include "Locations.h"
 #include "Messages.h"
 #include "QSORecord.h"
+#include "TDLG_Home.h"
 #include "TDLG_Info.h"
+#include "TDLG_QSO.h"
 #include "TDLG_Setup.h"
 #include "TKVXLinkLabel.h"
 #include "TKVXMainMenu.h"
@@ -168,6 +170,9 @@ void TForm_Kalvo::CreateLayout()
     v->addLayout(body, 1);
     setCentralWidget(central);
 
+    connect(Panel_QSO->TB_QSO_New, &QAction::triggered, this, &TForm_Kalvo::TB_QSO_NewClick);
+    connect(Panel_QSO->TB_QSO_Edit, &QAction::triggered, this, &TForm_Kalvo::TB_QSO_EditClick);
+    connect(Panel_QSO, &TPanel_QSO::editRequested, this, &TForm_Kalvo::TB_QSO_EditClick);
     connect(Panel_QSO->TB_QSO_Delete, &QAction::triggered, this, &TForm_Kalvo::TB_QSO_DeleteClick);
     connect(Panel_QSO->TB_QSO_Print, &QAction::triggered, this, &TForm_Kalvo::TB_QSO_PrintClick);
     connect(Panel_QSO->TB_QSO_Save, &QAction::triggered, this, &TForm_Kalvo::TB_QSO_SaveClick);
@@ -190,6 +195,9 @@ void TForm_Kalvo::CreateMenu()
         connect(a, &QAction::triggered, this, handler);
         return a;
     };
+    add("mHome", ":/icons/m_home.png", QStringLiteral("&Meine Station"), QStringLiteral("Angaben zur eigenen Station"),
+        &TForm_Kalvo::mHomeClick);
+    menu->addSeparator();
     add("mExplore", ":/icons/m_explore.png", QStringLiteral("&Datenverzeichnis"),
         QStringLiteral("Verzeichnis im Explorer öffnen"), &TForm_Kalvo::mExploreClick);
     menu->addSeparator();
@@ -280,6 +288,36 @@ void TForm_Kalvo::SaveIniFile()
     ini.save(); // a failure to write is not reported
 }
 
+void TForm_Kalvo::TB_QSO_NewClick()
+{
+    OpenQSOEditor(QString());
+}
+
+void TForm_Kalvo::TB_QSO_EditClick()
+{
+    const QString id = Panel_QSO->GetSelectedQSOID();
+    if (id.isEmpty())
+        return;
+    OpenQSOEditor(id);
+}
+
+void TForm_Kalvo::OpenQSOEditor(const QString& qsoId)
+{
+    QString saved;
+    try {
+        // A database error while the editor loads: it is not shown.
+        TDLG_QSO dialog(this, qsoId);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        saved = dialog.GetQSOID();
+    } catch (const DbError& e) {
+        ShowError(e.text());
+        return;
+    }
+    Panel_QSO->LoadQSOList();
+    Panel_QSO->SelectQSO(saved);
+}
+
 void TForm_Kalvo::TB_QSO_DeleteClick()
 {
     const QString id = Panel_QSO->GetSelectedQSOID();
@@ -320,6 +358,16 @@ void TForm_Kalvo::TB_QSO_SaveClick()
                     MsgButtons::YesNo) != MsgResult::Yes)
         return;
     ExportGridToCSV(Panel_QSO->grid(), fileName, false);
+}
+
+void TForm_Kalvo::mHomeClick()
+{
+    try {
+        TDLG_Home dialog(this);
+        dialog.exec();
+    } catch (const DbError& e) {
+        ShowError(e.text());
+    }
 }
 
 void TForm_Kalvo::mExploreClick()

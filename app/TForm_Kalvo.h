@@ -18,6 +18,10 @@ public:
     explicit TForm_Kalvo(QWidget* parent = nullptr);
     ~TForm_Kalvo() override;
 
+    // Runs the QSO editor for a contact (empty: a new one); after "OK" the
+    // overview reloads and selects the saved contact.
+    void OpenQSOEditor(const QString& qsoId);
+
     // True when start-up ended the program (the caller leaves at once).
     bool terminated() const { return FTerminated; }
     // True when the logbook was opened and brought up to date.
@@ -31,9 +35,12 @@ public:
     void SaveIniFile();
 
     // Commands of the tool bar and the menu.
+    void TB_QSO_NewClick();
+    void TB_QSO_EditClick();
     void TB_QSO_DeleteClick();
     void TB_QSO_PrintClick();
     void TB_QSO_SaveClick();
+    void mHomeClick();
     void mExploreClick();
     void mSetupClick();
     void mHelpClick();

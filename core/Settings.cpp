@@ -12,6 +12,7 @@ bool ShowKmLabel = true;
 QString BackupPath;
 QString BackupDate;
 int PrinterIndex = -1;
+QString CoordinatesUrl = DefaultCoordinatesUrl();
 
 namespace {
 const QString kWindow = QStringLiteral("WINDOW");
@@ -37,6 +38,11 @@ const OptionKey kOptions[] = {
 };
 } // namespace
 
+QString DefaultCoordinatesUrl()
+{
+    return QStringLiteral("https://www.google.com/maps");
+}
+
 void ResetSettings()
 {
     SetupOptions = TSetupOptions();
@@ -49,6 +55,7 @@ void ResetSettings()
     BackupPath.clear();
     BackupDate.clear();
     PrinterIndex = -1;
+    CoordinatesUrl = DefaultCoordinatesUrl();
 }
 
 WindowSettings ReadSettings(const IniFile& ini, const QSize& screen, const PrinterInfo& printer)
@@ -71,6 +78,9 @@ WindowSettings ReadSettings(const IniFile& ini, const QSize& screen, const Print
     LastStationsSort = ranged(ini, kLast, QStringLiteral("StationsSort"), 0, 0, 4);
 
     ShowKmLabel = ini.readBool(QStringLiteral("MAPS"), QStringLiteral("ShowKmLabel"), true);
+    CoordinatesUrl = ini.readString(QStringLiteral("MAPS"), QStringLiteral("CoordinatesUrl"), QString()).trimmed();
+    if (CoordinatesUrl.isEmpty())
+        CoordinatesUrl = DefaultCoordinatesUrl();
     for (const OptionKey& o : kOptions)
         SetupOptions.*o.field = ini.readBool(kSetup, QLatin1String(o.key), true);
     BackupPath = ini.readString(kBackup, QStringLiteral("Path"), QString());
@@ -97,6 +107,7 @@ void WriteSettings(IniFile& ini, const WindowSettings& window)
     ini.writeInteger(kLast, QStringLiteral("Sort"), LastSort);
     ini.writeInteger(kLast, QStringLiteral("StationsSort"), LastStationsSort);
     ini.writeBool(QStringLiteral("MAPS"), QStringLiteral("ShowKmLabel"), ShowKmLabel);
+    ini.writeString(QStringLiteral("MAPS"), QStringLiteral("CoordinatesUrl"), CoordinatesUrl);
     for (const OptionKey& o : kOptions)
         ini.writeBool(kSetup, QLatin1String(o.key), SetupOptions.*o.field);
     ini.writeString(kBackup, QStringLiteral("Path"), BackupPath);

@@ -26,6 +26,9 @@ extern bool ShowKmLabel;
 extern QString BackupPath;
 extern QString BackupDate;
 extern int PrinterIndex;
+// The web page on which the own station's coordinates are looked up (MAPS/CoordinatesUrl).
+extern QString CoordinatesUrl;
+QString DefaultCoordinatesUrl();
 
 // The main window's placement and the overview's column widths 1 to 9.
 struct WindowSettings {

@@ -1,0 +1,72 @@
+#include "KVXLook.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScreen>
+
+namespace KVXLook {
+QColor WindowColor()
+{
+    return QColor(0xF0, 0xF0, 0xF0);
+}
+
+QColor TitleColor()
+{
+    return QColor(0x16, 0x63, 0xA7);
+}
+
+QFont Font(int pixelSize)
+{
+    QFont font(QStringLiteral("Roboto"));
+    font.setPixelSize(pixelSize);
+    return font;
+}
+
+void SetupDialog(QDialog* dialog, const QString& caption, const QSize& clientSize)
+{
+    dialog->setWindowTitle(caption);
+    dialog->setFixedSize(clientSize);
+    dialog->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                           Qt::WindowCloseButtonHint);
+    dialog->setFont(Font(13));
+    dialog->setAutoFillBackground(true);
+    QPalette pal = dialog->palette();
+    pal.setColor(QPalette::Window, WindowColor());
+    dialog->setPalette(pal);
+    if (QScreen* screen = dialog->screen()) {
+        const QRect area = screen->availableGeometry();
+        dialog->move(area.center() - QPoint(clientSize.width() / 2, clientSize.height() / 2));
+    }
+}
+
+QLabel* AddLabel(QWidget* parent, const char* name, const QString& text, int x, int y, int width)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    label->adjustSize();
+    // Labels sit on the middle of a 22-px edit row.
+    label->setGeometry(x, y, width < 0 ? label->sizeHint().width() : width, 22);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    return label;
+}
+QImage MapPinIcon(int size, const QColor& color)
+{
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal s = size;
+    // A drop standing on its point with a hole in the head.
+    QPainterPath pin;
+    const QRectF head(s * 0.2, s * 0.05, s * 0.6, s * 0.6);
+    pin.moveTo(s * 0.5, s * 0.97);
+    pin.arcTo(head, 240, -300);
+    pin.closeSubpath();
+    QPainterPath hole;
+    hole.addEllipse(QPointF(s * 0.5, s * 0.35), s * 0.12, s * 0.12);
+    p.fillPath(pin.subtracted(hole), color);
+    return image;
+}
+} // namespace KVXLook

@@ -1,0 +1,504 @@
+#include "TDLG_QSO.h"
+
+#include "Channels.h"
+#include "Clock.h"
+#include "Countries.h"
+#include "Database.h"
+#include "Flags.h"
+#include "Help.h"
+#include "KVXKeyFilter.h"
+#include "KVXLook.h"
+#include "Messages.h"
+#include "Pictures.h"
+#include "QSORecord.h"
+#include "Settings.h"
+#include "TKVXRibbonTabPanel.h"
+#include "TKVXRibbonTabsControl.h"
+#include "TPanel_Station.h"
+#include "TVistaQuadButton.h"
+#include "TVistaQuadCheckBox.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTimeEdit>
+
+namespace {
+constexpr QSize kClientSize(481, 561);
+constexpr QSize kCardBox(200, 240);
+// The tab strip and its three pages of equal size.
+constexpr QRect kTabsRect(8, 200, 465, 305);
+constexpr int kPageHeight = 280;
+
+const QString kLineBreak = QStringLiteral("\r\n");
+
+TVistaQuadButton* flatButton(QWidget* parent, const char* name, const QString& caption, const QString& hint,
+                             const QRect& r)
+{
+    auto* b = new TVistaQuadButton(parent);
+    b->setObjectName(QLatin1String(name));
+    b->SetStyle(TVistaQuadButton::sFlatBlue);
+    b->SetRoundEdge(false);
+    b->SetCaption(caption);
+    b->setToolTip(hint);
+    b->setGeometry(r);
+    return b;
+}
+
+QLineEdit* edit(QWidget* parent, const char* name, const QRect& r)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    e->setGeometry(r);
+    return e;
+}
+
+TVistaQuadCheckBox* checkBox(QWidget* parent, const char* name, const QString& caption, const QString& hint,
+                             QPoint at)
+{
+    auto* box = new TVistaQuadCheckBox(parent);
+    box->setObjectName(QLatin1String(name));
+    box->SetStyle(TVistaQuadCheckBox::sFLATBLUE);
+    box->SetCheckSymbol(TVistaQuadCheckBox::sCross);
+    box->SetRoundEdge(false);
+    box->SetHighLight(false);
+    box->SetAutosize(true);
+    box->SetColor(KVXLook::WindowColor());
+    box->setFont(KVXLook::Font(13));
+    box->SetCaption(caption);
+    box->setToolTip(hint);
+    box->move(at);
+    return box;
+}
+} // namespace
+
+TDLG_QSO::TDLG_QSO(QWidget* AOwner, const QString& aQSOID) : QDialog(AOwner), FQSOID(aQSOID)
+{
+    setObjectName(QStringLiteral("DLG_QSO"));
+    KVXLook::SetupDialog(this, QStringLiteral("Verbindung (QSO)"), kClientSize);
+    CreateUpperPart();
+    CreateTabs();
+    CreateButtons();
+    InstallKeyFilters();
+
+    setWindowTitle(FQSOID.isEmpty() ? QStringLiteral("Neue Verbindung (QSO)")
+                                    : QStringLiteral("Verbindung (QSO) bearbeiten"));
+    SetFlagIndex(0);
+    TabsControl_QSO->SetTabIndex(0);
+    const QDateTime now = Now();
+    DatePicker_Datum->setDate(now.date());
+    TimePicker_Zeit->setTime(now.time());
+    Panel_Transmitter->SetReportLabel(SetupOptions.OnlyRS);
+    Panel_Receiver->SetReportLabel(SetupOptions.OnlyRS);
+    FTransmitterID.clear();
+    FReceiverID.clear();
+    FQSLFrontFile.clear();
+    FQSLBackFile.clear();
+    LoadQSO();
+}
+
+void TDLG_QSO::CreateUpperPart()
+{
+    using KVXLook::AddLabel;
+    AddLabel(this, "Label_Datum", QStringLiteral("Datum:"), 16, 12);
+    DatePicker_Datum = new QDateEdit(this);
+    DatePicker_Datum->setObjectName(QStringLiteral("DatePicker_Datum"));
+    DatePicker_Datum->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    DatePicker_Datum->setCalendarPopup(true);
+    DatePicker_Datum->setGeometry(84, 12, 104, 22);
+    AddLabel(this, "Label_Zeit", QStringLiteral("Zeit:"), 204, 12);
+    TimePicker_Zeit = new QTimeEdit(this);
+    TimePicker_Zeit->setObjectName(QStringLiteral("TimePicker_Zeit"));
+    TimePicker_Zeit->setDisplayFormat(QStringLiteral("HH:mm"));
+    TimePicker_Zeit->setGeometry(250, 12, 70, 22);
+
+    AddLabel(this, "Label_Dauer", QStringLiteral("Dauer:"), 16, 42);
+    Edit_Dauer = edit(this, "Edit_Dauer", QRect(84, 42, 60, 22));
+    AddLabel(this, "Label_Dauer_Unit", QStringLiteral("Min."), 150, 42);
+    AddLabel(this, "Label_Kanal", QStringLiteral("Kanal:"), 204, 42);
+    Edit_Kanal = edit(this, "Edit_Kanal", QRect(250, 42, 42, 22));
+    Edit_Kanal->setToolTip(QStringLiteral("CB-Kanäle 1 bis 80"));
+    Button_Frequenz = flatButton(this, "Button_Frequenz", QStringLiteral("f"), QStringLiteral("Frequenz einfügen"),
+                                 QRect(296, 42, 24, 22));
+    QFont bold = KVXLook::Font(13);
+    bold.setBold(true);
+    Button_Frequenz->setFont(bold);
+
+    AddLabel(this, "Label_Frequenz", QStringLiteral("Frequenz:"), 16, 72);
+    Edit_Frequenz = edit(this, "Edit_Frequenz", QRect(84, 72, 60, 22));
+    AddLabel(this, "Label_Frequenz_Unit", QStringLiteral("MHz"), 150, 72);
+    AddLabel(this, "Label_Mode", QStringLiteral("Mode:"), 204, 72);
+    ComboBox_Mode = new QComboBox(this);
+    ComboBox_Mode->setObjectName(QStringLiteral("ComboBox_Mode"));
+    ComboBox_Mode->addItems(ModeList());
+    ComboBox_Mode->setToolTip(QStringLiteral("Betriebsart"));
+    ComboBox_Mode->setGeometry(250, 72, 70, 22);
+
+    CheckBox_DX = checkBox(this, "CheckBox_DX", QStringLiteral("DX"), QStringLiteral("Weit entfernte Funkstation"),
+                           QPoint(84, 104));
+    CheckBox_QSL = checkBox(this, "CheckBox_QSL", QStringLiteral("QSL"),
+                            QStringLiteral("Bestätigung durch QSL-Karte"), QPoint(150, 104));
+
+    Shape_Flag = new QFrame(this);
+    Shape_Flag->setObjectName(QStringLiteral("Shape_Flag"));
+    Shape_Flag->setFrameShape(QFrame::Box);
+    Shape_Flag->setLineWidth(1);
+    Shape_Flag->setGeometry(388, 12, 77, 41);
+    Image_Flag = new QLabel(Shape_Flag);
+    Image_Flag->setObjectName(QStringLiteral("Image_Flag"));
+    Image_Flag->setGeometry(2, 2, 72, 36);
+    Image_Flag->setToolTip(QStringLiteral("Landesflagge wählen..."));
+
+    AddLabel(this, "Label_Bemerkung", QStringLiteral("Bemerkung:"), 16, 130);
+    Memo_Bemerkung = new QPlainTextEdit(this);
+    Memo_Bemerkung->setObjectName(QStringLiteral("Memo_Bemerkung"));
+    Memo_Bemerkung->setTabChangesFocus(true);
+    Memo_Bemerkung->setGeometry(92, 130, 373, 58);
+}
+
+void TDLG_QSO::CreateTabs()
+{
+    TabsControl_QSO = new TKVXRibbonTabsControl(this);
+    TabsControl_QSO->setObjectName(QStringLiteral("TabsControl_QSO"));
+    TabsControl_QSO->SetTabsStyle(rsFlatBlue);
+    TabsControl_QSO->SetFontStyle(rfsDefault);
+    TabsControl_QSO->MenuFont()->SetName(QStringLiteral("Roboto"));
+    TabsControl_QSO->MenuFont()->SetSize(10);
+    TabsControl_QSO->SetActiveBold(true);
+    TabsControl_QSO->setGeometry(kTabsRect);
+    for (const QString& caption :
+         {QStringLiteral("Gegenstation"), QStringLiteral("Eigene Station"), QStringLiteral("QSL-Karte")})
+        TabsControl_QSO->MenuTabs()->Add()->SetCaption(caption);
+
+    // The pages lie on top of each other below the strip; the change event
+    // shows the one of the selected tab.
+    Panel_Transmitter = new TPanel_Station(QStringLiteral("Transmitter"), TabsControl_QSO);
+    Panel_Receiver = new TPanel_Station(QStringLiteral("Receiver"), TabsControl_QSO);
+    Panel_QSL = new TKVXRibbonTabPanel(TabsControl_QSO);
+    Panel_QSL->setObjectName(QStringLiteral("Panel_QSL"));
+    Panel_QSL->SetColor(KVXLook::WindowColor());
+    for (TKVXRibbonTabPanel* page : {static_cast<TKVXRibbonTabPanel*>(Panel_Transmitter),
+                                     static_cast<TKVXRibbonTabPanel*>(Panel_Receiver), Panel_QSL}) {
+        page->SetFrameColor(TabsControl_QSO->TabColors()->TabFrameActive());
+        page->setGeometry(0, 25, kTabsRect.width(), kPageHeight);
+    }
+    const int gap = 30;
+    const int left = (kTabsRect.width() - 2 * (kCardBox.width() + 2) - gap) / 2;
+    Image_QSL_Front = CreateCardBox("Front", QStringLiteral("Vorderseite:"), left);
+    Image_QSL_Back = CreateCardBox("Back", QStringLiteral("Rückseite:"), left + kCardBox.width() + 2 + gap);
+    connect(TabsControl_QSO, &TKVXRibbonTabsControl::OnChange, this, &TDLG_QSO::TabsControl_QSOChange);
+}
+
+QLabel* TDLG_QSO::CreateCardBox(const char* name, const QString& caption, int x)
+{
+    KVXLook::AddLabel(Panel_QSL, (QByteArray("Label_QSL_") + name).constData(), caption, x, 6);
+    auto* frame = new QFrame(Panel_QSL);
+    frame->setObjectName(QStringLiteral("Shape_QSL_") + QLatin1String(name));
+    frame->setFrameShape(QFrame::Box);
+    frame->setLineWidth(1);
+    frame->setGeometry(x, 30, kCardBox.width() + 2, kCardBox.height() + 2);
+    auto* box = new QLabel(frame);
+    box->setObjectName(QStringLiteral("Image_QSL_") + QLatin1String(name));
+    box->setAlignment(Qt::AlignCenter);
+    box->setGeometry(1, 1, kCardBox.width(), kCardBox.height());
+    return box;
+}
+
+void TDLG_QSO::CreateButtons()
+{
+    const int y = kClientSize.height() - 12 - 30;
+    Button_Help = flatButton(this, "Button_Help", QStringLiteral("?"), QStringLiteral("Hilfe"), QRect(12, y, 30, 30));
+    Button_MyStation = flatButton(this, "Button_MyStation", QStringLiteral("Stationsdaten übernehmen"),
+                                  QStringLiteral("Angaben zur eigenen Station einfügen"), QRect(48, y, 170, 30));
+    Button_MyStation->SetDefault(true);
+    Button_Print = flatButton(this, "Button_Print", QStringLiteral("Drucken"), QString(), QRect(225, y, 72, 30));
+    Button_Save = flatButton(this, "Button_Save", QStringLiteral("Speichern"), QString(), QRect(303, y, 80, 30));
+    Button_Cancel = flatButton(this, "Button_Cancel", QStringLiteral("Abbrechen"), QString(), QRect(389, y, 80, 30));
+    Button_Cancel->SetCancel(true);
+    connect(Button_Frequenz, &TVistaQuadButton::clicked, this, &TDLG_QSO::Button_FrequenzClick);
+    connect(Button_Help, &TVistaQuadButton::clicked, this, &TDLG_QSO::Button_HelpClick);
+    connect(Button_MyStation, &TVistaQuadButton::clicked, this, &TDLG_QSO::Button_MyStationClick);
+    connect(Button_Save, &TVistaQuadButton::clicked, this, &TDLG_QSO::Button_SaveClick);
+    connect(Button_Cancel, &TVistaQuadButton::clicked, this, &TDLG_QSO::Button_CancelClick);
+}
+
+void TDLG_QSO::InstallKeyFilters()
+{
+    using namespace std::placeholders;
+    InstallKeyPress(Edit_Frequenz, std::bind(&TDLG_QSO::Edit_FrequenzKeyPress, this, _1, _2));
+    for (QLineEdit* e : {Edit_Kanal, Edit_Dauer, Panel_Transmitter->Edit_Power, Panel_Receiver->Edit_Power})
+        InstallKeyPress(e, std::bind(&TDLG_QSO::Edit_KanalKeyPress, this, _1, _2));
+    for (QLineEdit* e : {Panel_Transmitter->Edit_RST, Panel_Receiver->Edit_RST})
+        InstallKeyPress(e, std::bind(&TDLG_QSO::Edit_Transmitter_RSTKeyPress, this, _1, _2));
+}
+
+void TDLG_QSO::SetFlagIndex(int index)
+{
+    FFlagIndex = ValidFlagIndex(index);
+    Image_Flag->setPixmap(QPixmap::fromImage(FlagImage72(FFlagIndex)));
+}
+
+void TDLG_QSO::ShowCard(const QString& path, QLabel* box, QImage& picture)
+{
+    picture = QImage();
+    try {
+        LoadImageFile(path, picture);
+    } catch (const std::exception& e) {
+        // The contact stays editable: the box stays empty, the path is kept.
+        ShowError(QString::fromUtf8(e.what()));
+        picture = QImage();
+    }
+    if (!picture.isNull())
+        ScaleBitmapToFit(picture, kCardBox.width(), kCardBox.height());
+    box->setPixmap(picture.isNull() ? QPixmap() : QPixmap::fromImage(picture));
+}
+
+void TDLG_QSO::SetQSLFrontFile(const QString& path)
+{
+    FQSLFrontFile = path;
+    ShowCard(path, Image_QSL_Front, FQSLFrontPicture);
+}
+
+void TDLG_QSO::SetQSLBackFile(const QString& path)
+{
+    FQSLBackFile = path;
+    ShowCard(path, Image_QSL_Back, FQSLBackPicture);
+}
+
+bool TDLG_QSO::LoadQSO()
+{
+    // A new contact has no rows to look for.
+    QSOValues v = NewQSOValues(Now());
+    if (!FQSOID.isEmpty())
+        LoadQSOValues(MainConnection(), FQSOID, Now(), v);
+    DatePicker_Datum->setDate(v.datum);
+    TimePicker_Zeit->setTime(v.zeit);
+    Edit_Dauer->setText(v.dauer);
+    Edit_Kanal->setText(v.kanal);
+    Edit_Frequenz->setText(v.frequenz);
+    ComboBox_Mode->setCurrentIndex(v.mode);
+    CheckBox_DX->SetChecked(v.dx);
+    CheckBox_QSL->SetChecked(v.qsl);
+    SetFlagIndex(v.flagge);
+    Memo_Bemerkung->setPlainText(v.bemerkung);
+    LoadTransmitter();
+    LoadReceiver();
+    LoadCards();
+    return true;
+}
+
+bool TDLG_QSO::LoadTransmitter()
+{
+    StationValues v = NewStationValues();
+    FTransmitterID.clear();
+    if (!FQSOID.isEmpty())
+        LoadStationValues(MainConnection(), StationTable::Transmitter, FQSOID, FTransmitterID, v);
+    Panel_Transmitter->SetValues(v);
+    return true;
+}
+
+bool TDLG_QSO::LoadReceiver()
+{
+    StationValues v = NewStationValues();
+    FReceiverID.clear();
+    if (!FQSOID.isEmpty())
+        LoadStationValues(MainConnection(), StationTable::Receiver, FQSOID, FReceiverID, v);
+    Panel_Receiver->SetValues(v);
+    return true;
+}
+
+bool TDLG_QSO::LoadCards()
+{
+    QString front, back;
+    if (!FQSOID.isEmpty())
+        LoadCardPaths(MainConnection(), FQSOID, front, back);
+    SetQSLFrontFile(front);
+    SetQSLBackFile(back);
+    return true;
+}
+
+bool TDLG_QSO::SaveQSO()
+{
+    QSOValues v;
+    v.datum = DatePicker_Datum->date();
+    v.zeit = TimePicker_Zeit->time();
+    v.dauer = Edit_Dauer->text();
+    v.kanal = Edit_Kanal->text();
+    v.frequenz = Edit_Frequenz->text();
+    v.mode = ComboBox_Mode->currentIndex();
+    v.dx = CheckBox_DX->Checked();
+    v.qsl = CheckBox_QSL->Checked();
+    v.flagge = FFlagIndex;
+    v.bemerkung = Memo_Bemerkung->toPlainText();
+    if (!SaveQSOValues(MainConnection(), FQSOID, v)) {
+        ShowError(QStringLiteral("Fehler beim Erstellen der \"QSO_ID\"!"));
+        return false;
+    }
+    return true;
+}
+
+bool TDLG_QSO::SaveTransmitter()
+{
+    if (!SaveStationValues(MainConnection(), StationTable::Transmitter, FTransmitterID, FQSOID,
+                           Panel_Transmitter->Values())) {
+        ShowError(QStringLiteral("Fehler beim Erstellen der \"Transmitter_ID\"!"));
+        return false;
+    }
+    return true;
+}
+
+bool TDLG_QSO::SaveReceiver()
+{
+    if (!SaveStationValues(MainConnection(), StationTable::Receiver, FReceiverID, FQSOID,
+                           Panel_Receiver->Values())) {
+        ShowError(QStringLiteral("Fehler beim Erstellen der \"Receiver_ID\"!"));
+        return false;
+    }
+    return true;
+}
+
+bool TDLG_QSO::SaveCards()
+{
+    if (!SaveCardPaths(MainConnection(), FQSOID, FQSLFrontFile, FQSLBackFile)) {
+        ShowError(QStringLiteral("Fehler beim Erstellen der \"aCardID\"!"));
+        return false;
+    }
+    return true;
+}
+
+void TDLG_QSO::Edit_FrequenzKeyPress(QObject*, QChar& Key)
+{
+    if (Key == QLatin1Char(','))
+        Key = QLatin1Char('.');
+    if (IsFrequencyKey(Key))
+        return;
+    Key = QChar();
+    ShowInformation(QStringLiteral("Bitte geben Sie einen korrekten Wert ein.") + kLineBreak + kLineBreak +
+                    QStringLiteral("Beispiel: \"27.265\""));
+}
+
+void TDLG_QSO::Edit_KanalKeyPress(QObject*, QChar& Key)
+{
+    if (IsDigitKey(Key))
+        return;
+    Key = QChar();
+    ShowInformation(QStringLiteral("Bitte nur Zahlenwerte eingeben."));
+}
+
+void TDLG_QSO::Edit_Transmitter_RSTKeyPress(QObject*, QChar& Key)
+{
+    if (IsReportKey(Key))
+        return;
+    Key = QChar();
+    ShowInformation(QStringLiteral("Bitte nur Zahlenwerte oder \"+\" oder \"/\" eingeben.") + kLineBreak +
+                    kLineBreak + QStringLiteral("Beispiel RS: \"59\" oder \"5/9+30\""));
+}
+
+bool TDLG_QSO::CheckInput()
+{
+    // Blanks and control characters at both ends do not count.
+    auto blank = [](const QString& text) {
+        for (QChar c : text)
+            if (c > QLatin1Char(' '))
+                return false;
+        return true;
+    };
+    QStringList faults;
+    if (blank(Edit_Kanal->text()))
+        faults << QStringLiteral("Es wurde kein Kanal angegeben!");
+    if (blank(Edit_Frequenz->text()))
+        faults << QStringLiteral("Es wurde keine Frequenz angegeben!");
+    if (ComboBox_Mode->currentIndex() < 0)
+        faults << QStringLiteral("Es wurde kein Mode gewählt!");
+    if (faults.isEmpty())
+        return true;
+    QString text = QStringLiteral("Folgende Angaben sind fehlerhaft:") + kLineBreak + kLineBreak;
+    for (const QString& fault : faults)
+        text += fault + kLineBreak;
+    ShowInformation(text);
+    return false;
+}
+
+void TDLG_QSO::Button_FrequenzClick()
+{
+    bool ok = false;
+    const int channel = Edit_Kanal->text().trimmed().toInt(&ok);
+    if (!ok)
+        return;
+    Edit_Frequenz->setText(ChannelToFrequency(channel));
+}
+
+void TDLG_QSO::TabsControl_QSOChange(QObject*)
+{
+    const int index = TabsControl_QSO->TabIndex();
+    Panel_Transmitter->setVisible(index == 0);
+    Panel_Receiver->setVisible(index == 1);
+    Panel_QSL->setVisible(index == 2);
+    Button_MyStation->setVisible(index == 1);
+}
+
+void TDLG_QSO::Button_MyStationClick()
+{
+    if (ShowConfirmation(QStringLiteral("Sollen die Angaben zur eigenen Station eingefügt werden?"),
+                         MsgButtons::YesNo) != MsgResult::Yes)
+        return;
+    HomeValues home;
+    try {
+        if (!LoadHomeValues(MainConnection(), home)) {
+            ShowInformation(QStringLiteral("Es wurden kein Angaben zur eigenen Station gefunden."));
+            return;
+        }
+    } catch (const DbError& e) {
+        ShowError(e.text());
+        return;
+    }
+    TPanel_Station* p = Panel_Receiver;
+    p->Edit_Station->setText(home.Station);
+    p->Edit_Operator->setText(home.Operator);
+    p->Edit_QTH->setText(home.QTH);
+    p->ComboBox_Land->setEditText(home.Land);
+    p->Edit_Position->setText(home.Position);
+    p->Edit_Funkgeraet->setText(home.Funkgeraet);
+    p->Edit_Mikrofon->setText(home.Mikrofon);
+    p->Edit_Antenne->setText(home.Antenne);
+    p->Edit_Power->setText(home.Power);
+    p->Memo_Adresse->setPlainText(home.Adresse);
+}
+
+void TDLG_QSO::Button_SaveClick()
+{
+    if (!CheckInput())
+        return;
+    // The rows are written one after another; a failing statement leaves
+    // the rows before it written and the dialog open. Identifiers are kept
+    // only for rows that exist, so the next "Speichern" inserts the rest.
+    try {
+        if (!SaveQSO()) {
+            ShowError(QStringLiteral("Die Daten konnten nicht gespeichert werden!"));
+            return;
+        }
+        if (!SaveTransmitter())
+            ShowError(QStringLiteral("Die Daten zur Gegenstation konnten nicht gespeichert werden!"));
+        if (!SaveReceiver())
+            ShowError(QStringLiteral("Die Daten zur eigenen Station konnten nicht gespeichert werden!"));
+        if (!SaveCards())
+            ShowError(QStringLiteral("Die Verknüpfungen zur QSL-Karte konnten nicht gespeichert werden!"));
+    } catch (const DbError& e) {
+        ShowError(e.text());
+        return;
+    }
+    accept();
+}
+
+void TDLG_QSO::Button_CancelClick()
+{
+    reject();
+}
+
+void TDLG_QSO::Button_HelpClick()
+{
+    ShowHelpContext(HelpQSO);
+}

@@ -1,0 +1,109 @@
+#pragma once
+#include <QDialog>
+#include <QImage>
+
+class QComboBox;
+class QDateEdit;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QTimeEdit;
+class TKVXRibbonTabPanel;
+class TKVXRibbonTabsControl;
+class TPanel_Station;
+class TVistaQuadButton;
+class TVistaQuadCheckBox;
+
+// The QSO editor: one contact with its QSO, Transmitter (counter station),
+// Receiver (own station) and Cards rows. An empty identifier makes a new
+// contact. Nothing reaches the database before "Speichern"; the dialog then
+// writes the four rows one after another and ends with Accepted.
+class TDLG_QSO : public QDialog {
+    Q_OBJECT
+public:
+    TDLG_QSO(QWidget* AOwner, const QString& aQSOID);
+
+    // The stored contact's identifier; after "OK" also that of a new one.
+    QString GetQSOID() const { return FQSOID; }
+    QString TransmitterID() const { return FTransmitterID; }
+    QString ReceiverID() const { return FReceiverID; }
+
+    // The contact's flag (0 = none, 1 to 61); the flag chooser sets it.
+    int FlagIndex() const { return FFlagIndex; }
+    void SetFlagIndex(int index);
+    // The linked card pictures: setting a path (re)loads and shows the
+    // picture; a missing file leaves the box empty and keeps the path.
+    QString QSLFrontFile() const { return FQSLFrontFile; }
+    QString QSLBackFile() const { return FQSLBackFile; }
+    void SetQSLFrontFile(const QString& path);
+    void SetQSLBackFile(const QString& path);
+    // The pictures as shown (null when the box is empty).
+    QImage QSLFrontPicture() const { return FQSLFrontPicture; }
+    QImage QSLBackPicture() const { return FQSLBackPicture; }
+
+    bool LoadQSO();
+    bool LoadTransmitter();
+    bool LoadReceiver();
+    bool LoadCards();
+    bool SaveQSO();
+    bool SaveTransmitter();
+    bool SaveReceiver();
+    bool SaveCards();
+
+    // Key filters; a null character drops the key.
+    void Edit_FrequenzKeyPress(QObject* Sender, QChar& Key);
+    void Edit_KanalKeyPress(QObject* Sender, QChar& Key);
+    void Edit_Transmitter_RSTKeyPress(QObject* Sender, QChar& Key);
+    bool CheckInput();
+
+    void Button_FrequenzClick();
+    void TabsControl_QSOChange(QObject* Sender);
+    void Button_MyStationClick();
+    void Button_SaveClick();
+    void Button_CancelClick();
+    void Button_HelpClick();
+
+    QDateEdit* DatePicker_Datum;
+    QTimeEdit* TimePicker_Zeit;
+    QLineEdit* Edit_Dauer;
+    QLineEdit* Edit_Kanal;
+    TVistaQuadButton* Button_Frequenz;
+    QLineEdit* Edit_Frequenz;
+    QComboBox* ComboBox_Mode;
+    TVistaQuadCheckBox* CheckBox_DX;
+    TVistaQuadCheckBox* CheckBox_QSL;
+    QFrame* Shape_Flag;
+    QLabel* Image_Flag;
+    QPlainTextEdit* Memo_Bemerkung;
+    TKVXRibbonTabsControl* TabsControl_QSO;
+    TPanel_Station* Panel_Transmitter;
+    TPanel_Station* Panel_Receiver;
+    TKVXRibbonTabPanel* Panel_QSL;
+    QLabel* Image_QSL_Front;
+    QLabel* Image_QSL_Back;
+    TVistaQuadButton* Button_Help;
+    TVistaQuadButton* Button_MyStation;
+    TVistaQuadButton* Button_Print;
+    TVistaQuadButton* Button_Save;
+    TVistaQuadButton* Button_Cancel;
+
+private:
+    void CreateUpperPart();
+    void CreateTabs();
+    void CreateButtons();
+    void InstallKeyFilters();
+    QLabel* CreateCardBox(const char* name, const QString& caption, int x);
+    // Reads, scales and shows one card picture; an unreadable file is
+    // reported and leaves the box empty.
+    void ShowCard(const QString& path, QLabel* box, QImage& picture);
+
+    QString FQSOID;
+    QString FTransmitterID;
+    QString FReceiverID;
+    QString FQSLFrontFile;
+    QString FQSLBackFile;
+    int FFlagIndex = 0;
+    QImage FQSLFrontPicture;
+    QImage FQSLBackPicture;
+};

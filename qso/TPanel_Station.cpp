@@ -1,0 +1,117 @@
+#include "TPanel_Station.h"
+
+#include "Countries.h"
+#include "KVXLook.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+namespace {
+// Two columns of labelled rows, then the address across the page.
+constexpr int kLeftLabel = 12, kLeftEdit = 96, kLeftWidth = 130;
+constexpr int kRightLabel = 240, kRightEdit = 336, kRightWidth = 117;
+constexpr int kTop = 12, kRowStep = 28;
+
+int rowY(int row)
+{
+    return kTop + row * kRowStep;
+}
+} // namespace
+
+TPanel_Station::TPanel_Station(const QString& prefix, QWidget* parent) : TKVXRibbonTabPanel(parent)
+{
+    setObjectName(QStringLiteral("Panel_") + prefix);
+    SetColor(KVXLook::WindowColor());
+    auto name = [&prefix](const char* kind, const char* field) {
+        return QLatin1String(kind) + QLatin1Char('_') + prefix + QLatin1Char('_') + QLatin1String(field);
+    };
+    auto label = [this, &name](const char* field, const QString& text, int x, int y) {
+        auto* l = new QLabel(text, this);
+        l->setObjectName(name("Label", field));
+        l->setGeometry(x, y, kRightEdit - kRightLabel - 4, 22);
+        return l;
+    };
+    auto edit = [this, &name, &label](const char* field, const QString& caption, int column, int row,
+                                      int width = -1) {
+        const int y = rowY(row);
+        label(field, caption, column == 0 ? kLeftLabel : kRightLabel, y);
+        auto* e = new QLineEdit(this);
+        e->setObjectName(name("Edit", field));
+        e->setGeometry(column == 0 ? kLeftEdit : kRightEdit, y, width < 0 ? (column == 0 ? kLeftWidth : kRightWidth)
+                                                                           : width,
+                       22);
+        return e;
+    };
+
+    Edit_Station = edit("Station", QStringLiteral("Station:"), 0, 0);
+    Edit_Operator = edit("Operator", QStringLiteral("Operator:"), 0, 1);
+    Edit_QTH = edit("QTH", QStringLiteral("QTH:"), 0, 2);
+    label("Land", QStringLiteral("Land:"), kLeftLabel, rowY(3));
+    ComboBox_Land = new QComboBox(this);
+    ComboBox_Land->setObjectName(name("ComboBox", "Land"));
+    ComboBox_Land->setEditable(true);
+    ComboBox_Land->setInsertPolicy(QComboBox::NoInsert);
+    ComboBox_Land->addItems(CountryList());
+    ComboBox_Land->setMaxVisibleItems(12);
+    ComboBox_Land->setEditText(DefaultCountry());
+    ComboBox_Land->setGeometry(kLeftEdit, rowY(3), kLeftWidth, 22);
+    Edit_Position = edit("Position", QStringLiteral("QTH-Locator:"), 0, 4);
+    Edit_Position->setToolTip(QStringLiteral("Positionsangabe"));
+
+    Edit_Funkgeraet = edit("Funkgeraet", QStringLiteral("Funkgerät:"), 1, 0);
+    Edit_Mikrofon = edit("Mikrofon", QStringLiteral("Mikrofon:"), 1, 1);
+    Edit_Antenne = edit("Antenne", QStringLiteral("Antenne:"), 1, 2);
+    Edit_RST = edit("RST", QStringLiteral("R/S:"), 1, 3);
+    Label_RST = findChild<QLabel*>(name("Label", "RST"));
+    Edit_Power = edit("Power", QStringLiteral("Sendeleistung:"), 1, 4, 60);
+    auto* watt = new QLabel(QStringLiteral("Watt"), this);
+    watt->setObjectName(name("Label", "Power_Unit"));
+    watt->setGeometry(kRightEdit + 66, rowY(4), 40, 22);
+
+    label("Adresse", QStringLiteral("Adresse:"), kLeftLabel, rowY(5) + 4);
+    Memo_Adresse = new QPlainTextEdit(this);
+    Memo_Adresse->setObjectName(name("Memo", "Adresse"));
+    Memo_Adresse->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo_Adresse->setTabChangesFocus(true);
+    Memo_Adresse->setGeometry(kLeftEdit, rowY(5) + 4, kRightEdit + kRightWidth - kLeftEdit, 100);
+}
+
+StationValues TPanel_Station::Values() const
+{
+    StationValues v;
+    v.Station = Edit_Station->text();
+    v.Operator = Edit_Operator->text();
+    v.QTH = Edit_QTH->text();
+    v.Land = ComboBox_Land->currentText();
+    v.Position = Edit_Position->text();
+    v.RST = Edit_RST->text();
+    v.Funkgeraet = Edit_Funkgeraet->text();
+    v.Mikrofon = Edit_Mikrofon->text();
+    v.Antenne = Edit_Antenne->text();
+    v.Power = Edit_Power->text();
+    v.Adresse = Memo_Adresse->toPlainText();
+    return v;
+}
+
+void TPanel_Station::SetValues(const StationValues& v)
+{
+    Edit_Station->setText(v.Station);
+    Edit_Operator->setText(v.Operator);
+    Edit_QTH->setText(v.QTH);
+    ComboBox_Land->setEditText(v.Land);
+    Edit_Position->setText(v.Position);
+    Edit_RST->setText(v.RST);
+    Edit_Funkgeraet->setText(v.Funkgeraet);
+    Edit_Mikrofon->setText(v.Mikrofon);
+    Edit_Antenne->setText(v.Antenne);
+    Edit_Power->setText(v.Power);
+    Memo_Adresse->setPlainText(v.Adresse);
+}
+
+void TPanel_Station::SetReportLabel(bool onlyRS)
+{
+    Label_RST->setText(onlyRS ? QStringLiteral("R/S:") : QStringLiteral("R/S/T:"));
+    Edit_RST->setToolTip(onlyRS ? QStringLiteral("Radio/Signal") : QStringLiteral("Radio/Signal/Tone"));
+}

@@ -1,0 +1,35 @@
+#pragma once
+#include "QSORecord.h"
+#include "TKVXRibbonTabPanel.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+
+// One station page of the QSO editor: the counter station ("Transmitter")
+// or the own station ("Receiver"). Both hold the same controls, named with
+// their prefix (Edit_Transmitter_Station, Edit_Receiver_Station, ...).
+class TPanel_Station : public TKVXRibbonTabPanel {
+    Q_OBJECT
+public:
+    TPanel_Station(const QString& prefix, QWidget* parent = nullptr);
+
+    StationValues Values() const;
+    void SetValues(const StationValues& values);
+    // "R/S:" / "Radio/Signal" or "R/S/T:" / "Radio/Signal/Tone".
+    void SetReportLabel(bool onlyRS);
+
+    QLineEdit* Edit_Station;
+    QLineEdit* Edit_Operator;
+    QLineEdit* Edit_QTH;
+    QComboBox* ComboBox_Land;
+    QLineEdit* Edit_Position;
+    QLineEdit* Edit_Funkgeraet;
+    QLineEdit* Edit_Mikrofon;
+    QLineEdit* Edit_Antenne;
+    QLineEdit* Edit_RST;
+    QLineEdit* Edit_Power;
+    QPlainTextEdit* Memo_Adresse;
+    QLabel* Label_RST;
+};

@@ -1,0 +1,244 @@
+#include "TDLG_Home.h"
+
+#include "Countries.h"
+#include "Database.h"
+#include "Help.h"
+#include "KVXKeyFilter.h"
+#include "KVXLook.h"
+#include "Messages.h"
+#include "Pictures.h"
+#include "QSORecord.h"
+#include "Settings.h"
+#include "TKVXLinkLabel.h"
+#include "TVistaQuadButton.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPlainTextEdit>
+
+namespace {
+constexpr QSize kClientSize(481, 409);
+constexpr int kTopHeight = 44;
+// Two columns of labelled rows, then the address across the dialog.
+constexpr int kLeftLabel = 16, kLeftEdit = 112, kLeftWidth = 120;
+constexpr int kRightLabel = 248, kRightEdit = 340, kRightWidth = 125;
+constexpr int kFirstRow = 60, kRowStep = 28;
+
+TVistaQuadButton* flatButton(QWidget* parent, const char* name, const QString& caption, const QString& hint,
+                             const QRect& r)
+{
+    auto* b = new TVistaQuadButton(parent);
+    b->setObjectName(QLatin1String(name));
+    b->SetStyle(TVistaQuadButton::sFlatBlue);
+    b->SetRoundEdge(false);
+    b->SetCaption(caption);
+    b->setToolTip(hint);
+    b->setGeometry(r);
+    return b;
+}
+} // namespace
+
+QImage TDLG_Home::HomeImage()
+{
+    QImage image(24, 24, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPen pen(Qt::white, 2);
+    pen.setJoinStyle(Qt::RoundJoin);
+    pen.setCapStyle(Qt::RoundCap);
+    p.setPen(pen);
+    // Roof, walls and door.
+    p.drawPolyline(QPolygonF({QPointF(2, 12), QPointF(12, 3), QPointF(22, 12)}));
+    p.drawPolyline(QPolygonF({QPointF(5, 10), QPointF(5, 21), QPointF(19, 21), QPointF(19, 10)}));
+    p.drawPolyline(QPolygonF({QPointF(10, 21), QPointF(10, 15), QPointF(14, 15), QPointF(14, 21)}));
+    return image;
+}
+
+TDLG_Home::TDLG_Home(QWidget* AOwner) : QDialog(AOwner)
+{
+    setObjectName(QStringLiteral("DLG_Home"));
+    KVXLook::SetupDialog(this, QStringLiteral("Meine Station"), kClientSize);
+    CreateTopBand();
+    CreateFields();
+    CreateButtons();
+    FormCreate();
+}
+
+void TDLG_Home::CreateTopBand()
+{
+    Panel_Top = new QWidget(this);
+    Panel_Top->setObjectName(QStringLiteral("Panel_Top"));
+    Panel_Top->setAutoFillBackground(true);
+    QPalette pal = Panel_Top->palette();
+    pal.setColor(QPalette::Window, TColor(10969878));
+    pal.setColor(QPalette::WindowText, Qt::white);
+    Panel_Top->setPalette(pal);
+    Panel_Top->setGeometry(0, 0, kClientSize.width(), kTopHeight);
+    Image_Home = new QLabel(Panel_Top);
+    Image_Home->setObjectName(QStringLiteral("Image_Home"));
+    Image_Home->setPixmap(QPixmap::fromImage(HomeImage()));
+    Image_Home->setGeometry(14, (kTopHeight - 24) / 2, 24, 24);
+    Label_Title = new QLabel(QStringLiteral("Angaben zur eigenen Station"), Panel_Top);
+    Label_Title->setObjectName(QStringLiteral("Label_Title"));
+    Label_Title->setFont(KVXLook::Font(16));
+    Label_Title->setGeometry(48, 0, 400, kTopHeight);
+    Label_Title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+void TDLG_Home::CreateFields()
+{
+    auto edit = [this](const char* name, const char* labelName, const QString& caption, int column, int row,
+                       int width = -1) {
+        const int y = kFirstRow + row * kRowStep;
+        KVXLook::AddLabel(this, labelName, caption, column == 0 ? kLeftLabel : kRightLabel, y,
+                          (column == 0 ? kLeftEdit - kLeftLabel : kRightEdit - kRightLabel) - 4);
+        auto* e = new QLineEdit(this);
+        e->setObjectName(QLatin1String(name));
+        e->setGeometry(column == 0 ? kLeftEdit : kRightEdit, y,
+                       width > 0 ? width : (column == 0 ? kLeftWidth : kRightWidth), 22);
+        return e;
+    };
+    Edit_Station = edit("Edit_Station", "Label_Station", QStringLiteral("Station:"), 0, 0);
+    Edit_Operator = edit("Edit_Operator", "Label_Operator", QStringLiteral("Operator:"), 0, 1);
+    Edit_QTH = edit("Edit_QTH", "Label_QTH", QStringLiteral("QTH:"), 0, 2);
+    KVXLook::AddLabel(this, "Label_Land", QStringLiteral("Land:"), kLeftLabel, kFirstRow + 3 * kRowStep);
+    ComboBox_Land = new QComboBox(this);
+    ComboBox_Land->setObjectName(QStringLiteral("ComboBox_Land"));
+    ComboBox_Land->setEditable(true);
+    ComboBox_Land->setInsertPolicy(QComboBox::NoInsert);
+    ComboBox_Land->addItems(CountryList());
+    ComboBox_Land->setMaxVisibleItems(12);
+    ComboBox_Land->setEditText(DefaultCountry());
+    ComboBox_Land->setGeometry(kLeftEdit, kFirstRow + 3 * kRowStep, kLeftWidth, 22);
+    Edit_Position = edit("Edit_Position", "Label_Position", QStringLiteral("QTH-Locator:"), 0, 4);
+    Edit_Position->setToolTip(QStringLiteral("Positionsangabe"));
+    Edit_NN = edit("Edit_NN", "Label_NN", QStringLiteral("Höhe über NN:"), 0, 5, 60);
+    Edit_NN->setToolTip(QStringLiteral("Höhe über Normalnull (NN)"));
+    KVXLook::AddLabel(this, "Label_NN_Unit", QStringLiteral("m"), kLeftEdit + 66, kFirstRow + 5 * kRowStep);
+
+    Edit_Koordinaten_Breite =
+        edit("Edit_Koordinaten_Breite", "Label_Koordinaten_Breite", QStringLiteral("Breitengrad:"), 1, 0);
+    Edit_Koordinaten_Breite->setToolTip(QStringLiteral("Koordinaten Breite"));
+    Edit_Koordinaten_Laenge =
+        edit("Edit_Koordinaten_Laenge", "Label_Koordinaten_Laenge", QStringLiteral("Längengrad:"), 1, 1);
+    Edit_Koordinaten_Laenge->setToolTip(QStringLiteral("Koordinaten Länge"));
+    Edit_Funkgeraet = edit("Edit_Funkgeraet", "Label_Funkgeraet", QStringLiteral("Funkgerät:"), 1, 2);
+    Edit_Mikrofon = edit("Edit_Mikrofon", "Label_Mikrofon", QStringLiteral("Mikrofon:"), 1, 3);
+    Edit_Antenne = edit("Edit_Antenne", "Label_Antenne", QStringLiteral("Antenne:"), 1, 4);
+    Edit_Power = edit("Edit_Power", "Label_Power", QStringLiteral("Leistung:"), 1, 5, 60);
+    Edit_Power->setToolTip(QStringLiteral("Sendeleistung"));
+    KVXLook::AddLabel(this, "Label_Power_Unit", QStringLiteral("Watt"), kRightEdit + 66, kFirstRow + 5 * kRowStep);
+    InstallKeyPress(Edit_Power, [this](QObject* sender, QChar& key) { Edit_PowerKeyPress(sender, key); });
+
+    const int memoTop = kFirstRow + 6 * kRowStep + 4;
+    KVXLook::AddLabel(this, "Label_Adresse", QStringLiteral("Adresse:"), kLeftLabel, memoTop);
+    Memo_Adresse = new QPlainTextEdit(this);
+    Memo_Adresse->setObjectName(QStringLiteral("Memo_Adresse"));
+    Memo_Adresse->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo_Adresse->setTabChangesFocus(true);
+    Memo_Adresse->setGeometry(kLeftEdit, memoTop, kRightEdit + kRightWidth - kLeftEdit, 86);
+}
+
+void TDLG_Home::CreateButtons()
+{
+    const int y = kClientSize.height() - 14 - 30;
+    Button_Help = flatButton(this, "Button_Help", QStringLiteral("?"), QStringLiteral("Hilfe"), QRect(16, y, 32, 30));
+    Button_Koordinaten = flatButton(this, "Button_Koordinaten", QStringLiteral("Koordinaten "),
+                                    QStringLiteral("Koordinaten in Google Maps finden"), QRect(56, y, 120, 30));
+    Button_Koordinaten->SetPicIdle(KVXLook::MapPinIcon(16, Qt::white));
+    Button_Save = flatButton(this, "Button_Save", QStringLiteral("Speichern"), QString(), QRect(289, y, 84, 30));
+    Button_Cancel = flatButton(this, "Button_Cancel", QStringLiteral("Abbrechen"), QString(), QRect(381, y, 84, 30));
+    Button_Cancel->SetCancel(true);
+    connect(Button_Help, &TVistaQuadButton::clicked, this, &TDLG_Home::Button_HelpClick);
+    connect(Button_Koordinaten, &TVistaQuadButton::clicked, this, &TDLG_Home::Button_KoordinatenClick);
+    connect(Button_Save, &TVistaQuadButton::clicked, this, &TDLG_Home::Button_SaveClick);
+    connect(Button_Cancel, &TVistaQuadButton::clicked, this, &TDLG_Home::Button_CancelClick);
+}
+
+void TDLG_Home::FormCreate()
+{
+    LoadHome();
+}
+
+bool TDLG_Home::LoadHome()
+{
+    HomeValues v;
+    LoadHomeValues(MainConnection(), v);
+    Edit_Station->setText(v.Station);
+    Edit_Operator->setText(v.Operator);
+    Edit_QTH->setText(v.QTH);
+    ComboBox_Land->setEditText(v.Land);
+    Edit_Position->setText(v.Position);
+    Edit_NN->setText(v.NN);
+    Edit_Koordinaten_Breite->setText(v.Breite);
+    Edit_Koordinaten_Laenge->setText(v.Laenge);
+    Edit_Funkgeraet->setText(v.Funkgeraet);
+    Edit_Mikrofon->setText(v.Mikrofon);
+    Edit_Antenne->setText(v.Antenne);
+    Edit_Power->setText(v.Power);
+    Memo_Adresse->setPlainText(v.Adresse);
+    return true;
+}
+
+bool TDLG_Home::SaveHome()
+{
+    HomeValues v;
+    v.Station = Edit_Station->text();
+    v.Operator = Edit_Operator->text();
+    v.QTH = Edit_QTH->text();
+    v.Land = ComboBox_Land->currentText();
+    v.Position = Edit_Position->text();
+    v.NN = Edit_NN->text();
+    v.Breite = Edit_Koordinaten_Breite->text();
+    v.Laenge = Edit_Koordinaten_Laenge->text();
+    v.Funkgeraet = Edit_Funkgeraet->text();
+    v.Mikrofon = Edit_Mikrofon->text();
+    v.Antenne = Edit_Antenne->text();
+    v.Power = Edit_Power->text();
+    v.Adresse = Memo_Adresse->toPlainText();
+    SaveHomeValues(MainConnection(), v);
+    return true;
+}
+
+void TDLG_Home::Button_SaveClick()
+{
+    bool saved = false;
+    try {
+        saved = SaveHome();
+    } catch (const DbError& e) {
+        // The dialog stays open with what was typed.
+        ShowError(e.text());
+        return;
+    }
+    if (saved)
+        accept();
+    else
+        ShowError(QStringLiteral("Die Daten konnten nicht gespeichert werden!"));
+}
+
+void TDLG_Home::Button_CancelClick()
+{
+    reject();
+}
+
+void TDLG_Home::Button_HelpClick()
+{
+    ShowHelpContext(HelpHome);
+}
+
+void TDLG_Home::Button_KoordinatenClick()
+{
+    OpenLink(CoordinatesUrl);
+}
+
+void TDLG_Home::Edit_PowerKeyPress(QObject*, QChar& Key)
+{
+    if (IsDigitKey(Key))
+        return;
+    Key = QChar();
+    ShowInformation(QStringLiteral("Bitte nur Zahlenwerte eingeben."));
+}

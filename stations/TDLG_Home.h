@@ -1,0 +1,55 @@
+#pragma once
+#include <QDialog>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class TVistaQuadButton;
+
+// "Meine Station": the single own-station record "HM000001". Loads it when
+// made; "Speichern" inserts the row the first time and updates it later.
+class TDLG_Home : public QDialog {
+    Q_OBJECT
+public:
+    explicit TDLG_Home(QWidget* AOwner);
+
+    bool LoadHome();
+    bool SaveHome();
+
+    void Button_SaveClick();
+    void Button_CancelClick();
+    void Button_HelpClick();
+    void Button_KoordinatenClick();
+    void Edit_PowerKeyPress(QObject* Sender, QChar& Key);
+
+    QWidget* Panel_Top;
+    QLabel* Image_Home;
+    QLabel* Label_Title;
+    QLineEdit* Edit_Station;
+    QLineEdit* Edit_Operator;
+    QLineEdit* Edit_QTH;
+    QComboBox* ComboBox_Land;
+    QLineEdit* Edit_Position;
+    QLineEdit* Edit_NN;
+    QLineEdit* Edit_Koordinaten_Breite;
+    QLineEdit* Edit_Koordinaten_Laenge;
+    QLineEdit* Edit_Funkgeraet;
+    QLineEdit* Edit_Mikrofon;
+    QLineEdit* Edit_Antenne;
+    QLineEdit* Edit_Power;
+    QPlainTextEdit* Memo_Adresse;
+    TVistaQuadButton* Button_Help;
+    TVistaQuadButton* Button_Koordinaten;
+    TVistaQuadButton* Button_Save;
+    TVistaQuadButton* Button_Cancel;
+
+    // The white house outline of the top band, 24 x 24 on a transparent ground.
+    static QImage HomeImage();
+
+private:
+    void FormCreate();
+    void CreateTopBand();
+    void CreateFields();
+    void CreateButtons();
+};
