@@ -135,7 +135,8 @@ QSize MeasureMenuItem(const TKVXMenuLook& look, const TMenuItemState& item)
         width = qMax(width, hm.horizontalAdvance(item.Hint));
         height += hm.height();
     }
-    return {width + 34, height + 8};
+    // The text starts 37 px in (gutter and gap) and ends 4 px before the edge.
+    return {width + 37 + 4 + 3, height + 8};
 }
 
 QSize MeasureMenuSeparator()
