@@ -140,7 +140,7 @@ void TDLG_Home::CreateFields()
     Memo_Adresse->setObjectName(QStringLiteral("Memo_Adresse"));
     Memo_Adresse->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo_Adresse->setTabChangesFocus(true);
-    Memo_Adresse->setGeometry(kLeftEdit, memoTop, kRightEdit + kRightWidth - kLeftEdit, 86);
+    Memo_Adresse->setGeometry(kLeftEdit, memoTop, kRightEdit + kRightWidth - kLeftEdit, 106);
 }
 
 void TDLG_Home::CreateButtons()
