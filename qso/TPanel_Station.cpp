@@ -30,7 +30,7 @@ TPanel_Station::TPanel_Station(const QString& prefix, QWidget* parent) : TKVXRib
     auto label = [this, &name](const char* field, const QString& text, int x, int y) {
         auto* l = new QLabel(text, this);
         l->setObjectName(name("Label", field));
-        l->setGeometry(x, y, kRightEdit - kRightLabel - 4, 22);
+        l->setGeometry(x, y, (x == kLeftLabel ? kLeftEdit : kRightEdit) - x - 4, 22);
         return l;
     };
     auto edit = [this, &name, &label](const char* field, const QString& caption, int column, int row,
