@@ -1,5 +1,8 @@
 #include "TDLG_QSO.h"
 
+#include "TFlagFrame.h"
+#include "TQSLCardBox.h"
+
 #include "Channels.h"
 #include "Clock.h"
 #include "Countries.h"
@@ -142,15 +145,9 @@ void TDLG_QSO::CreateUpperPart()
     CheckBox_QSL = checkBox(this, "CheckBox_QSL", QStringLiteral("QSL"),
                             QStringLiteral("Bestätigung durch QSL-Karte"), QPoint(150, 104));
 
-    Shape_Flag = new QFrame(this);
-    Shape_Flag->setObjectName(QStringLiteral("Shape_Flag"));
-    Shape_Flag->setFrameShape(QFrame::Box);
-    Shape_Flag->setLineWidth(1);
-    Shape_Flag->setGeometry(388, 12, 77, 41);
-    Image_Flag = new QLabel(Shape_Flag);
-    Image_Flag->setObjectName(QStringLiteral("Image_Flag"));
-    Image_Flag->setGeometry(2, 2, 72, 36);
-    Image_Flag->setToolTip(QStringLiteral("Landesflagge wählen..."));
+    Image_Flag = new TFlagFrame(this);
+    Image_Flag->move(388, 12);
+    connect(Image_Flag, &TFlagFrame::clicked, this, &TDLG_QSO::Image_FlagClick);
 
     AddLabel(this, "Label_Bemerkung", QStringLiteral("Bemerkung:"), 16, 130);
     Memo_Bemerkung = new QPlainTextEdit(this);
@@ -187,23 +184,24 @@ void TDLG_QSO::CreateTabs()
     }
     const int gap = 30;
     const int left = (kTabsRect.width() - 2 * (kCardBox.width() + 2) - gap) / 2;
-    Image_QSL_Front = CreateCardBox("Front", QStringLiteral("Vorderseite:"), left);
-    Image_QSL_Back = CreateCardBox("Back", QStringLiteral("Rückseite:"), left + kCardBox.width() + 2 + gap);
+    Image_QSL_Front = CreateCardBox(TQSLCardBox::Front, left);
+    Image_QSL_Back = CreateCardBox(TQSLCardBox::Back, left + kCardBox.width() + 2 + gap);
     connect(TabsControl_QSO, &TKVXRibbonTabsControl::OnChange, this, &TDLG_QSO::TabsControl_QSOChange);
 }
 
-QLabel* TDLG_QSO::CreateCardBox(const char* name, const QString& caption, int x)
+TQSLCardBox* TDLG_QSO::CreateCardBox(int side, int x)
 {
-    KVXLook::AddLabel(Panel_QSL, (QByteArray("Label_QSL_") + name).constData(), caption, x, 6);
-    auto* frame = new QFrame(Panel_QSL);
-    frame->setObjectName(QStringLiteral("Shape_QSL_") + QLatin1String(name));
-    frame->setFrameShape(QFrame::Box);
-    frame->setLineWidth(1);
-    frame->setGeometry(x, 30, kCardBox.width() + 2, kCardBox.height() + 2);
-    auto* box = new QLabel(frame);
-    box->setObjectName(QStringLiteral("Image_QSL_") + QLatin1String(name));
-    box->setAlignment(Qt::AlignCenter);
-    box->setGeometry(1, 1, kCardBox.width(), kCardBox.height());
+    const auto s = TQSLCardBox::TSide(side);
+    const char* name = s == TQSLCardBox::Front ? "Front" : "Back";
+    KVXLook::AddLabel(Panel_QSL, (QByteArray("Label_QSL_") + name).constData(), TQSLCardBox::LabelText(s), x, 6);
+    auto* box = new TQSLCardBox(s, Panel_QSL);
+    box->move(x, 30);
+    box->SetStationSource([this] { return Panel_Transmitter->Edit_Station->text(); },
+                          [this] { return Panel_Transmitter->ComboBox_Land->currentText(); });
+    // The card menu changes the link; the field follows it.
+    connect(box, &TQSLCardBox::FileNameChanged, this, [this, s](const QString& fileName) {
+        (s == TQSLCardBox::Front ? FQSLFrontFile : FQSLBackFile) = fileName;
+    });
     return box;
 }
 
@@ -238,34 +236,43 @@ void TDLG_QSO::InstallKeyFilters()
 void TDLG_QSO::SetFlagIndex(int index)
 {
     FFlagIndex = ValidFlagIndex(index);
-    Image_Flag->setPixmap(QPixmap::fromImage(FlagImage72(FFlagIndex)));
+    Image_Flag->SetFlagIndex(FFlagIndex);
 }
 
-void TDLG_QSO::ShowCard(const QString& path, QLabel* box, QImage& picture)
+void TDLG_QSO::Image_FlagClick()
 {
-    picture = QImage();
-    try {
-        LoadImageFile(path, picture);
-    } catch (const std::exception& e) {
-        // The contact stays editable: the box stays empty, the path is kept.
-        ShowError(QString::fromUtf8(e.what()));
-        picture = QImage();
-    }
-    if (!picture.isNull())
-        ScaleBitmapToFit(picture, kCardBox.width(), kCardBox.height());
-    box->setPixmap(picture.isNull() ? QPixmap() : QPixmap::fromImage(picture));
+    if (Image_Flag->ChooseFlag())
+        FFlagIndex = Image_Flag->FlagIndex();
+}
+
+void TDLG_QSO::ShowCard(const QString& path, TQSLCardBox* box)
+{
+    // The contact stays editable: the box stays empty, the path is kept.
+    const QString error = box->SetFileName(path);
+    if (!error.isEmpty())
+        ShowError(error);
 }
 
 void TDLG_QSO::SetQSLFrontFile(const QString& path)
 {
     FQSLFrontFile = path;
-    ShowCard(path, Image_QSL_Front, FQSLFrontPicture);
+    ShowCard(path, Image_QSL_Front);
 }
 
 void TDLG_QSO::SetQSLBackFile(const QString& path)
 {
     FQSLBackFile = path;
-    ShowCard(path, Image_QSL_Back, FQSLBackPicture);
+    ShowCard(path, Image_QSL_Back);
+}
+
+QImage TDLG_QSO::QSLFrontPicture() const
+{
+    return Image_QSL_Front->Picture();
+}
+
+QImage TDLG_QSO::QSLBackPicture() const
+{
+    return Image_QSL_Back->Picture();
 }
 
 bool TDLG_QSO::LoadQSO()

@@ -4,14 +4,15 @@
 
 class QComboBox;
 class QDateEdit;
-class QFrame;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QTimeEdit;
 class TKVXRibbonTabPanel;
 class TKVXRibbonTabsControl;
+class TFlagFrame;
 class TPanel_Station;
+class TQSLCardBox;
 class TVistaQuadButton;
 class TVistaQuadCheckBox;
 
@@ -30,6 +31,7 @@ public:
     QString ReceiverID() const { return FReceiverID; }
 
     // The contact's flag (0 = none, 1 to 61); the flag chooser sets it.
+    void Image_FlagClick();
     int FlagIndex() const { return FFlagIndex; }
     void SetFlagIndex(int index);
     // The linked card pictures: setting a path (re)loads and shows the
@@ -39,8 +41,8 @@ public:
     void SetQSLFrontFile(const QString& path);
     void SetQSLBackFile(const QString& path);
     // The pictures as shown (null when the box is empty).
-    QImage QSLFrontPicture() const { return FQSLFrontPicture; }
-    QImage QSLBackPicture() const { return FQSLBackPicture; }
+    QImage QSLFrontPicture() const;
+    QImage QSLBackPicture() const;
 
     bool LoadQSO();
     bool LoadTransmitter();
@@ -73,15 +75,14 @@ public:
     QComboBox* ComboBox_Mode;
     TVistaQuadCheckBox* CheckBox_DX;
     TVistaQuadCheckBox* CheckBox_QSL;
-    QFrame* Shape_Flag;
-    QLabel* Image_Flag;
+    TFlagFrame* Image_Flag; // the picture on its frame Shape_Flag
     QPlainTextEdit* Memo_Bemerkung;
     TKVXRibbonTabsControl* TabsControl_QSO;
     TPanel_Station* Panel_Transmitter;
     TPanel_Station* Panel_Receiver;
     TKVXRibbonTabPanel* Panel_QSL;
-    QLabel* Image_QSL_Front;
-    QLabel* Image_QSL_Back;
+    TQSLCardBox* Image_QSL_Front;
+    TQSLCardBox* Image_QSL_Back;
     TVistaQuadButton* Button_Help;
     TVistaQuadButton* Button_MyStation;
     TVistaQuadButton* Button_Print;
@@ -93,10 +94,10 @@ private:
     void CreateTabs();
     void CreateButtons();
     void InstallKeyFilters();
-    QLabel* CreateCardBox(const char* name, const QString& caption, int x);
-    // Reads, scales and shows one card picture; an unreadable file is
-    // reported and leaves the box empty.
-    void ShowCard(const QString& path, QLabel* box, QImage& picture);
+    TQSLCardBox* CreateCardBox(int side, int x);
+    // Shows one card picture; an unreadable file is reported and leaves the
+    // box empty with its path kept.
+    void ShowCard(const QString& path, TQSLCardBox* box);
 
     QString FQSOID;
     QString FTransmitterID;
@@ -104,6 +105,4 @@ private:
     QString FQSLFrontFile;
     QString FQSLBackFile;
     int FFlagIndex = 0;
-    QImage FQSLFrontPicture;
-    QImage FQSLBackPicture;
 };

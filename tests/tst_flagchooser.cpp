@@ -6,20 +6,11 @@
 
 #include <QPainter>
 #include <QTimer>
+#include "dialogtest.h"
+
 #include <QtTest>
 
 namespace {
-
-// Answers the next modal dialog with a function.
-template <typename Dialog, typename F>
-void onNextDialog(F f)
-{
-    QTimer::singleShot(0, [f] {
-        auto* d = qobject_cast<Dialog*>(QApplication::activeModalWidget());
-        QVERIFY(d);
-        f(d);
-    });
-}
 
 QRect itemRect(TDLG_ChangeFlag* d, int row)
 {

@@ -13,6 +13,7 @@
 #include "TPanel_QSO.h"
 #include "TVistaQuadButton.h"
 #include "TVistaQuadCheckBox.h"
+#include "dialogtest.h"
 #include "testsupport.h"
 
 #include <QAction>
@@ -52,17 +53,6 @@ QStringList statements(const QList<QStringList>& contacts)
 const QList<QStringList> kThree{contact(1, "2026-12-01", "Adler", "Deutschland", 13),
                          contact(2, "2026-12-02", "Tabasco", "Österreich", 42, "a;b \"q\""),
                          contact(3, "2025-05-05", "Falke", "Schweiz", 0)};
-
-// Answers the next modal dialog with a function.
-template <typename Dialog, typename F>
-void onNextDialog(F f)
-{
-    QTimer::singleShot(0, [f] {
-        auto* d = qobject_cast<Dialog*>(QApplication::activeModalWidget());
-        QVERIFY(d);
-        f(d);
-    });
-}
 
 QColor cellColor(TKVXDsgStringGrid* grid, int col, int row)
 {

@@ -8,6 +8,8 @@
 #include "Messages.h"
 #include "Settings.h"
 #include "TDLG_QSO.h"
+#include "TFlagFrame.h"
+#include "TQSLCardBox.h"
 #include "TForm_Kalvo.h"
 #include "TKVXRibbonTab.h"
 #include "TKVXRibbonTabsControl.h"
@@ -15,6 +17,7 @@
 #include "TPanel_Station.h"
 #include "TVistaQuadButton.h"
 #include "TVistaQuadCheckBox.h"
+#include "dialogtest.h"
 #include "testsupport.h"
 
 #include <QAction>
@@ -72,16 +75,6 @@ void fillAndSave(TDLG_QSO& d, const QString& kanal = QStringLiteral("7"))
     d.Button_Save->Click();
 }
 
-template <typename Dialog, typename F>
-void onNextDialog(F f)
-{
-    QTimer::singleShot(0, [f] {
-        auto* d = qobject_cast<Dialog*>(QApplication::activeModalWidget());
-        QVERIFY(d);
-        f(d);
-    });
-}
-
 QStringList shownTexts(const ScriptedMessages& m)
 {
     QStringList out;
@@ -128,9 +121,8 @@ private slots:
         QVERIFY(!d.CheckBox_DX->Checked());
         QVERIFY(!d.CheckBox_QSL->Checked());
         QCOMPARE(d.FlagIndex(), 0);
-        QCOMPARE(argb(d.Image_Flag->pixmap().toImage()), argb(FlagImage72(0)));
-        QCOMPARE(d.Image_Flag->size(), QSize(72, 36));
-        QCOMPARE(d.Shape_Flag->size(), QSize(77, 41));
+        QCOMPARE(argb(d.Image_Flag->Picture()), argb(FlagImage72(0)));
+        QCOMPARE(d.Image_Flag->size(), QSize(77, 41));
         for (TPanel_Station* p : {d.Panel_Transmitter, d.Panel_Receiver}) {
             const StationValues v = p->Values();
             QCOMPARE(v.Land, QStringLiteral("Deutschland"));
@@ -141,8 +133,8 @@ private slots:
             QCOMPARE(p->Label_RST->text(), QStringLiteral("R/S:"));
             QCOMPARE(p->Edit_RST->toolTip(), QStringLiteral("Radio/Signal"));
         }
-        QVERIFY(d.Image_QSL_Front->pixmap().isNull());
-        QVERIFY(d.Image_QSL_Back->pixmap().isNull());
+        QVERIFY(d.Image_QSL_Front->Picture().isNull());
+        QVERIFY(d.Image_QSL_Back->Picture().isNull());
         QCOMPARE(d.TabsControl_QSO->TabIndex(), 0);
         QVERIFY(d.Panel_Transmitter->isVisibleTo(&d));
         QVERIFY(!d.Panel_Receiver->isVisibleTo(&d));
@@ -251,9 +243,9 @@ private slots:
         d.Panel_Transmitter->Edit_Station->setText(QStringLiteral("Bussard"));
         d.Edit_Dauer->clear();
         QCOMPARE(d.FlagIndex(), 13);
-        QCOMPARE(argb(d.Image_Flag->pixmap().toImage()), argb(FlagImage72(13)));
-        d.SetFlagIndex(42); // as the flag chooser does
-        QCOMPARE(argb(d.Image_Flag->pixmap().toImage()), argb(FlagImage72(42)));
+        QCOMPARE(argb(d.Image_Flag->Picture()), argb(FlagImage72(13)));
+        d.SetFlagIndex(42);
+        QCOMPARE(argb(d.Image_Flag->Picture()), argb(FlagImage72(42)));
         d.Button_Save->Click();
         QCOMPARE(d.result(), int(QDialog::Accepted));
         QCOMPARE(rows(log, QStringLiteral("Transmitter")), 1);
@@ -297,13 +289,12 @@ private slots:
         TDLG_QSO d(nullptr, QStringLiteral("QS000001"));
         // A square picture fills the height and loses its sides.
         QCOMPARE(d.QSLFrontPicture().size(), QSize(240, 240));
-        QCOMPARE(d.Image_QSL_Front->size(), QSize(200, 240));
-        QCOMPARE(d.Image_QSL_Front->parentWidget()->size(), QSize(202, 242));
+        QCOMPARE(d.Image_QSL_Front->size(), QSize(202, 242));
         const QImage shown = d.Image_QSL_Front->grab().toImage();
-        QCOMPARE(shown.pixelColor(0, 0), QColor(Qt::red));
-        QCOMPARE(shown.pixelColor(199, 239), QColor(Qt::red));
+        QCOMPARE(shown.pixelColor(1, 1), QColor(Qt::red));
+        QCOMPARE(shown.pixelColor(200, 240), QColor(Qt::red));
         // A deleted file: empty box, the path stays.
-        QVERIFY(d.Image_QSL_Back->pixmap().isNull());
+        QVERIFY(d.Image_QSL_Back->Picture().isNull());
         QCOMPARE(d.QSLBackFile(), gone);
         QVERIFY(messages.shown.isEmpty());
         d.Button_Save->Click();
@@ -313,10 +304,10 @@ private slots:
         // The hooks for the card menu load and show a picture.
         TDLG_QSO e(nullptr, QStringLiteral("QS000001"));
         e.SetQSLBackFile(square);
-        QVERIFY(!e.Image_QSL_Back->pixmap().isNull());
+        QVERIFY(!e.Image_QSL_Back->Picture().isNull());
         QCOMPARE(e.QSLBackFile(), square);
         e.SetQSLFrontFile(QString());
-        QVERIFY(e.Image_QSL_Front->pixmap().isNull());
+        QVERIFY(e.Image_QSL_Front->Picture().isNull());
     }
 
     void unreadablePictureStillOpensTheContact()
@@ -331,7 +322,7 @@ private slots:
         QCOMPARE(messages.shown.size(), 1);
         QCOMPARE(messages.shown[0].kind, MsgKind::Error);
         QVERIFY(!messages.shown[0].text.isEmpty());
-        QVERIFY(d.Image_QSL_Front->pixmap().isNull());
+        QVERIFY(d.Image_QSL_Front->Picture().isNull());
         QCOMPARE(d.QSLFrontFile(), broken);
         d.Button_Save->Click();
         QCOMPARE(d.result(), int(QDialog::Accepted));
@@ -579,8 +570,8 @@ private slots:
         // A wide picture fills the box's width, centred vertically.
         QCOMPARE(d.QSLFrontPicture().size(), QSize(200, 133));
         const QImage box = d.Image_QSL_Front->grab().toImage();
-        QCOMPARE(box.pixelColor(100, 120), QColor(30, 120, 60));
-        QVERIFY(box.pixelColor(100, 10) != QColor(30, 120, 60));
+        QCOMPARE(box.pixelColor(101, 121), QColor(30, 120, 60));
+        QVERIFY(box.pixelColor(101, 11) != QColor(30, 120, 60));
     }
 
     // The whole program: tool bar, Enter in the grid, reload and selection.
