@@ -1,9 +1,9 @@
 #include "TDLG_Info.h"
 
+#include "KVXLook.h"
 #include "KalvoDialog.h"
 #include "TKVXMailLabel.h"
 #include "TKVXUrlLabel.h"
-#include "TPanel_QSO.h"
 #include "TVistaQuadButton.h"
 
 #include <QLabel>
@@ -14,7 +14,7 @@ QLabel* text(QDialog* parent, const char* name, const QString& caption, const QR
 {
     auto* l = new QLabel(caption, parent);
     l->setObjectName(QLatin1String(name));
-    l->setFont(KalvoLook::Font(pixelSize));
+    l->setFont(KVXLook::Font(pixelSize));
     QPalette pal = l->palette();
     pal.setColor(QPalette::WindowText, color);
     l->setPalette(pal);
@@ -41,7 +41,7 @@ QString TDLG_Info::VersionText()
 TDLG_Info::TDLG_Info(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("DLG_Info"));
-    SetupFixedDialog(this, QStringLiteral("Information"), QSize(465, 371));
+    KVXLook::SetupDialog(this, QStringLiteral("Information"), QSize(465, 371));
     const QColor dark(0x22, 0x22, 0x22);
 
     auto* symbol = new QLabel(this);
@@ -49,7 +49,7 @@ TDLG_Info::TDLG_Info(QWidget* parent) : QDialog(parent)
     symbol->setPixmap(QPixmap(QStringLiteral(":/icons/kalvo.png")));
     symbol->setGeometry(16, 16, 96, 96);
 
-    text(this, "Label_AppTitle", QStringLiteral("Kalvo"), QRect(132, 18, 300, 36), 27, KalvoLook::TitleColor());
+    text(this, "Label_AppTitle", QStringLiteral("Kalvo"), QRect(132, 18, 300, 36), 27, KVXLook::TitleColor());
     text(this, "Label_Version", VersionText(), QRect(134, 58, 300, 22), 16, dark);
     // The program runs on Linux desktops; the label names the system it was built for.
     text(this, "Label_BS", QStringLiteral("Für Linux-Desktops"), QRect(134, 84, 300, 20), 13, dark);

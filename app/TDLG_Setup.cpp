@@ -1,6 +1,7 @@
 #include "TDLG_Setup.h"
 
 #include "Help.h"
+#include "KVXLook.h"
 #include "KalvoDialog.h"
 #include "Settings.h"
 #include "TVistaQuadButton.h"
@@ -32,7 +33,7 @@ TVistaQuadButton* button(QDialog* parent, const char* name, const QString& capti
 TDLG_Setup::TDLG_Setup(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("DLG_Setup"));
-    SetupFixedDialog(this, QStringLiteral("Einstellungen"), QSize(369, 297));
+    KVXLook::SetupDialog(this, QStringLiteral("Einstellungen"), QSize(369, 297));
     AddHeading(this, "Label_Grid", QStringLiteral("Übersicht"), 14);
     CheckBox_DrawMods = checkBox(this, "CheckBox_DrawMods", QStringLiteral("Zeilen abwechselnd färben"), 52);
     CheckBox_ShowFlag = checkBox(this, "CheckBox_ShowFlag", QStringLiteral("Spalte mit Länderflaggen"), 78);

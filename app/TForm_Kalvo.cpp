@@ -1,6 +1,7 @@
 #include "TForm_Kalvo.h"
 
 #include "Database.h"
+#include "KVXLook.h"
 #include "Formats.h"
 #include "Help.h"
 #include "IniFile.h"
@@ -119,9 +120,9 @@ void TForm_Kalvo::CreateLayout()
     central->setObjectName(QStringLiteral("Form_Kalvo_Client"));
     central->setAutoFillBackground(true);
     QPalette pal = central->palette();
-    pal.setColor(QPalette::Window, KalvoLook::WindowColor());
+    pal.setColor(QPalette::Window, KVXLook::WindowColor());
     central->setPalette(pal);
-    setFont(KalvoLook::Font(13));
+    setFont(KVXLook::Font(13));
     auto* v = new QVBoxLayout(central);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(0);
@@ -130,11 +131,11 @@ void TForm_Kalvo::CreateLayout()
     VGradPanel_Home->setObjectName(QStringLiteral("VGradPanel_Home"));
     VGradPanel_Home->setFixedHeight(24);
     VGradPanel_Home->SetGradStyle(TVistaGradPanel::gsDEFAULT);
-    VGradPanel_Home->SetStartColor(KalvoLook::WindowColor());
-    VGradPanel_Home->SetEndColor(KalvoLook::WindowColor());
+    VGradPanel_Home->SetStartColor(KVXLook::WindowColor());
+    VGradPanel_Home->SetEndColor(KVXLook::WindowColor());
     VGradPanel_Home->SetLineColor(QColor(0xD4, 0xD4, 0xD4));
     VGradPanel_Home->SetButtomLine(true);
-    VGradPanel_Home->setFont(KalvoLook::Font(15));
+    VGradPanel_Home->setFont(KVXLook::Font(15));
     VGradPanel_Home->SetFontColor(QColor(0x22, 0x22, 0x22));
     VGradPanel_Home->SetCaption(QStringLiteral("Kalvo"));
     VGradPanel_Home->SetShowDate(true);
@@ -158,10 +159,10 @@ void TForm_Kalvo::CreateLayout()
     auto* libTitle = new QLabel(QStringLiteral("   Bibliothek"), Panel_Library);
     libTitle->setObjectName(QStringLiteral("Label_Library_Title"));
     libTitle->setFixedHeight(24);
-    libTitle->setFont(KalvoLook::Font(16));
+    libTitle->setFont(KVXLook::Font(16));
     libTitle->setAutoFillBackground(true);
     QPalette titlePal = libTitle->palette();
-    titlePal.setColor(QPalette::Window, KalvoLook::TitleColor());
+    titlePal.setColor(QPalette::Window, KVXLook::TitleColor());
     titlePal.setColor(QPalette::WindowText, Qt::white);
     libTitle->setPalette(titlePal);
     lib->addWidget(libTitle);
@@ -183,7 +184,7 @@ void TForm_Kalvo::CreateMenu()
 {
     KVXMainMenu1 = new TKVXMainMenu(this);
     KVXMainMenu1->setObjectName(QStringLiteral("KVXMainMenu1"));
-    KVXMainMenu1->SetMenuFont(KalvoLook::Font(13));
+    KVXMainMenu1->SetMenuFont(KVXLook::Font(13));
     KVXMainMenu1->SetMenuDesigner(KVXMenuDesigner1);
     TKVXPopupMenu* menu = KVXMainMenu1->AddMenu(QStringLiteral("&Menü"));
     menu->setObjectName(QStringLiteral("mMenu"));

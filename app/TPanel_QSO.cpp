@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "Database.h"
 #include "Flags.h"
+#include "KVXLook.h"
 #include "KalvoApplication.h"
 #include "QSOList.h"
 #include "Settings.h"
@@ -17,22 +18,6 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-namespace KalvoLook {
-QColor WindowColor()
-{
-    return QColor(0xF0, 0xF0, 0xF0);
-}
-QColor TitleColor()
-{
-    return QColor(0x16, 0x63, 0xA7);
-}
-QFont Font(int pixelSize)
-{
-    QFont font(QStringLiteral("Roboto"));
-    font.setPixelSize(pixelSize);
-    return font;
-}
-} // namespace KalvoLook
 
 namespace {
 struct ColumnLayout {
@@ -115,11 +100,11 @@ TPanel_QSO::TPanel_QSO(TKVXMenuDesigner* designer, QWidget* parent) : QWidget(pa
 
     Label_QSOs_Title = label(this, "Label_QSOs_Title", QStringLiteral(" Funkverbindungen (0)"));
     Label_QSOs_Title->setFixedHeight(24);
-    Label_QSOs_Title->setFont(KalvoLook::Font(16));
+    Label_QSOs_Title->setFont(KVXLook::Font(16));
     Label_QSOs_Title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     Label_QSOs_Title->setAutoFillBackground(true);
     QPalette pal = Label_QSOs_Title->palette();
-    pal.setColor(QPalette::Window, KalvoLook::TitleColor());
+    pal.setColor(QPalette::Window, KVXLook::TitleColor());
     pal.setColor(QPalette::WindowText, Qt::white);
     Label_QSOs_Title->setPalette(pal);
     layout->addWidget(Label_QSOs_Title);
@@ -151,7 +136,7 @@ QWidget* TPanel_QSO::CreateFilterBar()
     bar->setObjectName(QStringLiteral("Panel_Filter"));
     bar->setFixedHeight(41);
     bar->setMinimumWidth(0);
-    bar->setFont(KalvoLook::Font(13));
+    bar->setFont(KVXLook::Font(13));
     const QFontMetrics fm(bar->font());
     int x = 8;
     auto place = [&x](QWidget* w, int width, int gap) {
@@ -216,7 +201,7 @@ void TPanel_QSO::CreateToolBar(TKVXMenuDesigner* designer)
 void TPanel_QSO::SetupGrid()
 {
     TKVXDsgStringGrid* g = StringGrid_QSOs;
-    g->setFont(KalvoLook::Font(13));
+    g->setFont(KVXLook::Font(13));
     g->setColCount(10);
     g->setRowCount(2);
     g->setFixedCols(1);

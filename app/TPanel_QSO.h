@@ -77,9 +77,3 @@ private:
     QTimer Timer1;
 };
 
-// Colours and fonts of the main window.
-namespace KalvoLook {
-QColor WindowColor();  // #F0F0F0
-QColor TitleColor();   // #1663A7
-QFont Font(int pixelSize);
-} // namespace KalvoLook
