@@ -13,6 +13,9 @@ QList<GallerySection>& GallerySections()
 // Usage: kalvo_gallery [out.png]
 int main(int argc, char** argv)
 {
+    // The gallery only renders into a picture.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     app.setFont(QFont(QStringLiteral("Roboto"), -1));
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("gallery.png");
