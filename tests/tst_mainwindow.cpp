@@ -121,6 +121,26 @@ private slots:
         o->FChangeLocked = false;
     }
 
+    void failingQueryClearsTheListAndShowsTheError()
+    {
+        FreshHome home;
+        home.makeLogbook(statements(kThree));
+        ScriptedMessages messages;
+        TForm_Kalvo window;
+        TPanel_QSO* o = window.overview();
+        QCOMPARE(o->title(), QStringLiteral(" Funkverbindungen (3)"));
+        Execute(MainConnection(), QStringLiteral("DROP TABLE Receiver"));
+        messages.shown.clear();
+        o->LoadQSOList();
+        QCOMPARE(o->title(), QStringLiteral(" Funkverbindungen (0)"));
+        QCOMPARE(o->grid()->rowCount(), 2);
+        QVERIFY(o->GetSelectedQSOID().isEmpty() || o->grid()->objects(0, 1) == nullptr);
+        QCOMPARE(messages.shown.size(), 1);
+        QCOMPARE(messages.shown[0].caption, QStringLiteral("Fehler"));
+        QVERIFY(messages.shown[0].text.contains(QStringLiteral("Receiver")));
+        QVERIFY(QGuiApplication::overrideCursor() == nullptr);
+    }
+
     void emptyListDisablesRowCommands()
     {
         FreshHome home;

@@ -155,6 +155,48 @@ private slots:
         QCOMPARE(window.overview()->title(), QStringLiteral(" Funkverbindungen (1)"));
     }
 
+    void columnThatCannotBeAddedEndsTheProgram()
+    {
+        FreshHome home;
+        // A view cannot take new columns.
+        home.makeLogbook({QStringLiteral("DROP TABLE Stations"), QStringLiteral("CREATE TABLE Base (Stations_ID TEXT)"),
+                          QStringLiteral("CREATE VIEW Stations AS SELECT Stations_ID FROM Base")});
+        ScriptedMessages messages;
+        TForm_Kalvo window;
+        QVERIFY(window.terminated());
+        QVERIFY(!window.databaseReady());
+        QCOMPARE(messages.shown.last().text,
+                 QStringLiteral("Fehler beim Hinzufügen neuer Datenbankfelder! Das Programm wird beendet."));
+        QCOMPARE(messages.shown.last().caption, QStringLiteral("Fehler"));
+    }
+
+    void secondStartAddsNothing()
+    {
+        FreshHome home;
+        ScriptedMessages messages;
+        auto schema = [] {
+            QStringList out;
+            QSqlQuery q(MainConnection());
+            q.exec(QStringLiteral("SELECT sql FROM sqlite_master ORDER BY name"));
+            while (q.next())
+                out << q.value(0).toString();
+            return out;
+        };
+        QStringList first;
+        {
+            TForm_Kalvo window;
+            first = schema();
+        }
+        TForm_Kalvo again;
+        QCOMPARE(schema(), first);
+        QSqlQuery q(MainConnection());
+        QVERIFY(q.exec(QStringLiteral("PRAGMA table_info(Stations)")));
+        QStringList columns;
+        while (q.next())
+            columns << q.value(QStringLiteral("name")).toString();
+        QCOMPARE(columns.mid(columns.size() - 4), QStringList({"Bemerkungen", "NN", "Breite", "Laenge"}));
+    }
+
     void secondCopyIsRefused()
     {
         FreshHome home;
