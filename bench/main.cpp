@@ -30,10 +30,11 @@ struct Case {
     QSOFilter filter;
 };
 
-double median(std::vector<double> v)
+// The fastest of the runs: what the code costs when the machine does not
+// get in the way (both sides are measured the same way, turn about).
+double best(const std::vector<double>& v)
 {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+    return *std::min_element(v.begin(), v.end());
 }
 } // namespace
 
@@ -76,7 +77,7 @@ int main(int argc, char** argv)
             std::vector<double> load;
             std::vector<double> floor;
             int rows = 0;
-            for (int run = 0; run < 3; ++run) {
+            for (int run = 0; run < 5; ++run) {
                 QElapsedTimer t;
                 t.start();
                 overview->LoadQSOList();
@@ -84,8 +85,8 @@ int main(int argc, char** argv)
                 const QSOStatement st = BuildQSOListStatement(c.filter, Now());
                 floor.push_back(FloorMs(DatabaseFileName, st.sql, st.values, &rows));
             }
-            const double ms = median(load);
-            const double fl = median(floor);
+            const double ms = best(load);
+            const double fl = best(floor);
             std::printf("%-9d %-26s %10.1f %10.1f %7.2f   (%d rows)\n", count, c.name, ms, fl, ms / fl, rows);
             std::fflush(stdout);
         }

@@ -27,6 +27,8 @@ public:
     // Out-of-range reads answer an empty text / nullptr; writes are ignored.
     // A view stays valid until the row is written again.
     QStringView cell(int col, int row) const;
+    // The row's packed texts (PackedRow), for passes over whole rows.
+    const QString& packedRow(int row) const { return m_rows[size_t(row)].packed; }
     void setCell(int col, int row, const QString& text);
     // A whole row at once, packed by PackedRowBuilder.
     void setPackedRow(int row, QString packed);

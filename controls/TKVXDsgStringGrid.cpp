@@ -1,5 +1,9 @@
 #include "TKVXDsgStringGrid.h"
 
+#include "PackedRow.h"
+
+#include <QHash>
+
 #include "Pictures.h"
 
 #include <QEvent>
@@ -491,48 +495,70 @@ class TextWidths {
 public:
     explicit TextWidths(const QFont& font)
         : m_fm(font)
-        , m_advance(0x10000, -1.0)
     {
+        for (int c = 0; c < 256; ++c)
+            m_latin[c] = float(m_fm.horizontalAdvance(QChar(c)));
     }
-    int width(QStringView text)
+    // Width of the trimmed text; with split, the wider of the parts before
+    // and after its first "|".
+    int width(QStringView text, bool split)
     {
-        qreal sum = 0;
+        if (text.front().isSpace() || text.back().isSpace())
+            text = text.trimmed();
+        float first = 0;
+        float sum = 0;
+        bool cut = false;
         for (const QChar ch : text) {
-            if (ch.isSurrogate())
+            const char16_t u = ch.unicode();
+            if (split && !cut && u == u'|') {
+                first = sum;
+                sum = 0;
+                cut = true;
+                continue;
+            }
+            if (u < 256) {
+                sum += m_latin[u];
+            } else if (ch.isSurrogate()) {
                 return qRound(m_fm.horizontalAdvance(text.toString()));
-            qreal& a = m_advance[ch.unicode()];
-            if (a < 0)
-                a = m_fm.horizontalAdvance(ch);
-            sum += a;
+            } else {
+                auto it = m_other.find(u);
+                if (it == m_other.end())
+                    it = m_other.insert(u, float(m_fm.horizontalAdvance(ch)));
+                sum += *it;
+            }
         }
-        return qRound(sum);
+        return qRound(qMax(first, sum));
     }
 
 private:
     QFontMetricsF m_fm;
-    std::vector<qreal> m_advance;
+    float m_latin[256];
+    QHash<char16_t, float> m_other;
 };
 
 } // namespace
 
 void TKVXDsgStringGrid::FitColumnWidths(bool split, int replacementWidth)
 {
+    // Row by row, so that every row's texts are read from memory once.
     TextWidths widths(font());
-    const QChar bar(QLatin1Char('|'));
-    for (int c = 0; c < colCount(); ++c) {
-        if (FColWidths[size_t(c)] < 0)
-            continue;
-        int best = 10;
-        for (int r = 0; r < rowCount(); ++r) {
-            const QStringView text = FStore.cell(c, r).trimmed();
+    std::vector<int> best(size_t(colCount()), 10);
+    const int cols = colCount();
+    for (int r = 0; r < rowCount(); ++r) {
+        const QString& packed = FStore.packedRow(r);
+        const int stored = qMin(cols, PackedRow::cellCount(packed));
+        for (int c = 0; c < stored; ++c) {
+            if (FColWidths[size_t(c)] < 0)
+                continue;
+            const QStringView text = PackedRow::cell(packed, c);
             if (text.isEmpty())
                 continue;
-            const qsizetype cut = split ? text.indexOf(bar) : -1;
-            const int width = cut >= 0 ? qMax(widths.width(text.left(cut)), widths.width(text.mid(cut + 1)))
-                                       : widths.width(text);
-            best = qMax(best, width + 12);
+            best[size_t(c)] = qMax(best[size_t(c)], widths.width(text, split) + 12);
         }
-        FColWidths[size_t(c)] = best > kFitLimit ? replacementWidth : best;
+    }
+    for (int c = 0; c < colCount(); ++c) {
+        if (FColWidths[size_t(c)] >= 0)
+            FColWidths[size_t(c)] = best[size_t(c)] > kFitLimit ? replacementWidth : best[size_t(c)];
     }
     recalcColumns();
     syncScrollBars();

@@ -12,11 +12,6 @@ inline quint32 readOffset(const QChar* d, int index)
     return quint32(d[1 + 2 * index].unicode()) | (quint32(d[2 + 2 * index].unicode()) << 16);
 }
 
-inline void writeOffset(QChar* d, int index, quint32 value)
-{
-    d[1 + 2 * index] = QChar(ushort(value & 0xFFFF));
-    d[2 + 2 * index] = QChar(ushort(value >> 16));
-}
 } // namespace
 
 namespace PackedRow {
@@ -67,44 +62,60 @@ QStringList unpack(const QString& packed)
 
 PackedRowBuilder::PackedRowBuilder(int cells) : m_cells(qBound(1, cells, 0xFFFF))
 {
-    m_buffer.reserve(header(m_cells) + 256);
+    m_buffer.resize(size_t(header(m_cells) + 256));
     reset();
 }
 
 void PackedRowBuilder::reset()
 {
-    m_buffer.resize(header(m_cells));
-    m_buffer[0] = QChar(ushort(m_cells));
+    m_size = header(m_cells);
+    m_buffer[0] = char16_t(m_cells);
     m_index = 0;
+}
+
+char16_t* PackedRowBuilder::reserve(qsizetype extra)
+{
+    if (size_t(m_size + extra) > m_buffer.size())
+        m_buffer.resize(size_t(qMax<qsizetype>(m_size + extra, qsizetype(m_buffer.size()) * 2)));
+    return m_buffer.data() + m_size;
 }
 
 PackedRowBuilder& PackedRowBuilder::append(QStringView text)
 {
-    m_buffer.append(text);
+    char16_t* out = reserve(text.size());
+    std::copy(text.utf16(), text.utf16() + text.size(), out);
+    m_size += text.size();
     return *this;
 }
 
 PackedRowBuilder& PackedRowBuilder::append(QChar c)
 {
-    m_buffer.append(c);
+    *reserve(1) = c.unicode();
+    ++m_size;
     return *this;
 }
 
 PackedRowBuilder& PackedRowBuilder::appendLatin1(QLatin1StringView text)
 {
-    m_buffer.append(text);
+    char16_t* out = reserve(text.size());
+    const char* in = text.data();
+    for (qsizetype i = 0; i < text.size(); ++i)
+        out[i] = char16_t(static_cast<unsigned char>(in[i]));
+    m_size += text.size();
     return *this;
 }
 
 PackedRowBuilder& PackedRowBuilder::appendUtf8(const char* data, qsizetype size)
 {
-    bool ascii = true;
-    for (qsizetype i = 0; i < size && ascii; ++i)
-        ascii = static_cast<unsigned char>(data[i]) < 0x80;
-    if (ascii)
-        m_buffer.append(QLatin1StringView(data, size));
-    else
-        m_buffer.append(QString::fromUtf8(data, size));
+    // Most stored texts are plain ASCII: widen them in place, in one pass.
+    char16_t* out = reserve(size);
+    for (qsizetype i = 0; i < size; ++i) {
+        const auto c = static_cast<unsigned char>(data[i]);
+        if (c >= 0x80)
+            return append(QString::fromUtf8(data, size));
+        out[i] = char16_t(c);
+    }
+    m_size += size;
     return *this;
 }
 
@@ -112,7 +123,9 @@ void PackedRowBuilder::endCell()
 {
     if (m_index >= m_cells)
         return;
-    writeOffset(m_buffer.data(), m_index, quint32(m_buffer.size()));
+    const auto end = quint32(m_size);
+    m_buffer[size_t(1 + 2 * m_index)] = char16_t(end & 0xFFFF);
+    m_buffer[size_t(2 + 2 * m_index)] = char16_t(end >> 16);
     ++m_index;
 }
 
@@ -120,7 +133,7 @@ QString PackedRowBuilder::take()
 {
     while (m_index < m_cells)
         endCell();
-    QString row(m_buffer.constData(), m_buffer.size());
+    QString row(reinterpret_cast<const QChar*>(m_buffer.data()), m_size);
     reset();
     return row;
 }

@@ -3,6 +3,8 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <vector>
+
 // The texts of one table row packed into a single QString: first, for every
 // cell, the offset of its end as two QChars (low and high 16 bits), then the
 // texts one after another. A grid of 100,000 rows keeps one allocation per
@@ -29,7 +31,9 @@ public:
     QString take();
 
 private:
-    QString m_buffer;
+    char16_t* reserve(qsizetype extra); // room for `extra` more characters
+    std::vector<char16_t> m_buffer;      // the row being built, header first
+    qsizetype m_size = 0;
     int m_cells;
     int m_index = 0;
 };

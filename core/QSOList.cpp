@@ -5,6 +5,7 @@
 #include "PackedRow.h"
 
 #include <QSqlDriver>
+#include <climits>
 #include <sqlite3.h>
 
 const char* const kSearchItems[5] = {"Station", "Operator", "QTH", "Land", "Bemerkung"};
@@ -147,16 +148,24 @@ struct Column {
     qsizetype size;
 };
 
-inline Column column(sqlite3_stmt* stmt, int col)
+// One value of the current row. The engine locks its connection on every
+// sqlite3_column_* call; taking the value once and reading it with the
+// sqlite3_value_* calls keeps that to one lock per column (the connection is
+// used from this thread only).
+inline sqlite3_value* valueOf(sqlite3_stmt* stmt, int col)
 {
-    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, col));
-    return p ? Column{p, sqlite3_column_bytes(stmt, col)} : Column{"", 0};
+    return sqlite3_column_value(stmt, col);
 }
 
-inline QString text(sqlite3_stmt* stmt, int col)
+inline Column column(sqlite3_value* v)
 {
-    const Column c = column(stmt, col);
-    return QString::fromUtf8(c.data, c.size);
+    const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    return p ? Column{p, sqlite3_value_bytes(v)} : Column{"", 0};
+}
+
+inline Column column(sqlite3_stmt* stmt, int col)
+{
+    return column(valueOf(stmt, col));
 }
 
 inline bool ascii(const Column& c)
@@ -167,15 +176,38 @@ inline bool ascii(const Column& c)
     return true;
 }
 
-inline int wholeNumber(const Column& c, bool* ok)
+inline QString text(sqlite3_stmt* stmt, int col)
 {
-    return QByteArrayView(c.data, c.size).trimmed().toInt(ok);
+    const Column c = column(stmt, col);
+    return ascii(c) ? QString::fromLatin1(c.data, c.size) : QString::fromUtf8(c.data, c.size);
 }
 
-inline bool isOne(const Column& c)
+
+// A stored whole number: integers straight from the engine (asking for their
+// text would make the engine format them), texts parsed.
+inline int wholeNumber(sqlite3_stmt* stmt, int col, bool* ok)
+{
+    sqlite3_value* value = valueOf(stmt, col);
+    switch (sqlite3_value_type(value)) {
+    case SQLITE_INTEGER: {
+        const sqlite3_int64 v = sqlite3_value_int64(value);
+        *ok = v >= INT_MIN && v <= INT_MAX;
+        return int(v);
+    }
+    case SQLITE_NULL:
+        *ok = false;
+        return 0;
+    default: {
+        const Column c = column(value);
+        return QByteArrayView(c.data, c.size).trimmed().toInt(ok);
+    }
+    }
+}
+
+inline bool isOne(sqlite3_stmt* stmt, int col)
 {
     bool ok = false;
-    return wholeNumber(c, &ok) == 1 && ok;
+    return wholeNumber(stmt, col, &ok) == 1 && ok;
 }
 
 void appendDate(PackedRowBuilder& b, const Column& c)
@@ -203,23 +235,44 @@ void appendTime(PackedRowBuilder& b, const Column& c)
     b.appendLatin1(QLatin1StringView(out, 5));
 }
 
-void appendMode(PackedRowBuilder& b, const Column& c)
+void appendMode(PackedRowBuilder& b, sqlite3_stmt* stmt, int col)
 {
     bool ok = false;
-    const int mode = wholeNumber(c, &ok);
+    const int mode = wholeNumber(stmt, col, &ok);
     if (ok && mode >= 0 && mode < 5)
         b.appendLatin1(QLatin1StringView(kModeNames[mode]));
 }
 
-void appendNumber(PackedRowBuilder& b, int n)
+void appendNumber(PackedRowBuilder& b, sqlite3_int64 n)
 {
-    char digits[16];
+    char digits[24];
     int len = 0;
+    const bool negative = n < 0;
+    sqlite3_uint64 u = negative ? sqlite3_uint64(0) - sqlite3_uint64(n) : sqlite3_uint64(n);
     do {
-        digits[15 - len++] = char('0' + n % 10);
-        n /= 10;
-    } while (n > 0 && len < 15);
-    b.appendLatin1(QLatin1StringView(digits + 16 - len, len));
+        digits[23 - len++] = char('0' + u % 10);
+        u /= 10;
+    } while (u > 0);
+    if (negative)
+        digits[23 - len++] = '-';
+    b.appendLatin1(QLatin1StringView(digits + 24 - len, len));
+}
+
+// A stored value as the engine would give it as text.
+void appendValue(PackedRowBuilder& b, sqlite3_stmt* stmt, int col)
+{
+    sqlite3_value* value = valueOf(stmt, col);
+    switch (sqlite3_value_type(value)) {
+    case SQLITE_INTEGER:
+        appendNumber(b, sqlite3_value_int64(value));
+        break;
+    case SQLITE_NULL:
+        break;
+    default: {
+        const Column c = column(value);
+        b.appendUtf8(c.data, c.size);
+    }
+    }
 }
 
 sqlite3* rawHandle(QSqlDatabase db)
@@ -260,7 +313,7 @@ int ReadQSOList(QSqlDatabase db, const QSOStatement& statement,
     PackedRowBuilder b(10);
     const QChar bar(QLatin1Char('|'));
     const QChar cross(QLatin1Char('X'));
-    auto utf8 = [&b](const Column& c) { b.appendUtf8(c.data, c.size); };
+    auto utf8 = [&b, &st](int col) { appendValue(b, st.stmt, col); };
     int n = 0;
     for (;;) {
         const int rc = sqlite3_step(st.stmt);
@@ -271,7 +324,7 @@ int ReadQSOList(QSqlDatabase db, const QSOStatement& statement,
         ++n;
         row.id = text(st.stmt, cID);
         bool ok = false;
-        const int flag = wholeNumber(column(st.stmt, cFlagge), &ok);
+        const int flag = wholeNumber(st.stmt, cFlagge, &ok);
         row.flagge = ok && flag >= 0 && flag <= 61 ? flag : 0;
         appendNumber(b, n);
         b.endCell();
@@ -279,34 +332,34 @@ int ReadQSOList(QSqlDatabase db, const QSOStatement& statement,
         b.append(bar);
         appendTime(b, column(st.stmt, cZeit));
         b.endCell();
-        utf8(column(st.stmt, cKanal));
+        utf8(cKanal);
         b.append(bar);
-        utf8(column(st.stmt, cFrequenz));
+        utf8(cFrequenz);
         b.endCell();
-        appendMode(b, column(st.stmt, cMode));
+        appendMode(b, st.stmt, cMode);
         b.append(bar);
-        utf8(column(st.stmt, cDauer));
+        utf8(cDauer);
         b.endCell();
-        utf8(column(st.stmt, cStation1));
+        utf8(cStation1);
         b.append(bar);
-        utf8(column(st.stmt, cOperator1));
+        utf8(cOperator1);
         b.endCell();
-        utf8(column(st.stmt, cQTH1));
+        utf8(cQTH1);
         b.append(bar);
-        utf8(column(st.stmt, cLand1));
+        utf8(cLand1);
         b.endCell();
-        utf8(column(st.stmt, cRST1));
+        utf8(cRST1);
         b.append(bar);
-        utf8(column(st.stmt, cRST2));
+        utf8(cRST2);
         b.endCell();
-        if (isOne(column(st.stmt, cDX)))
+        if (isOne(st.stmt, cDX))
             b.append(cross);
         b.append(bar);
-        if (isOne(column(st.stmt, cQSL)))
+        if (isOne(st.stmt, cQSL))
             b.append(cross);
         b.endCell();
         b.endCell(); // the flag column is drawn from the row object
-        utf8(column(st.stmt, cBemerkung));
+        utf8(cBemerkung);
         b.endCell();
         row.cells = b.take();
         sink(row);
