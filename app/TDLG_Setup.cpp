@@ -19,18 +19,10 @@ TVistaQuadCheckBox* checkBox(QDialog* parent, const char* name, const QString& c
     return box;
 }
 
-TVistaQuadButton* button(QDialog* parent, const char* name, const QString& caption, const QRect& r)
-{
-    auto* b = new TVistaQuadButton(parent);
-    b->setObjectName(QLatin1String(name));
-    b->SetStyle(TVistaQuadButton::sFlatBlue);
-    b->SetCaption(caption);
-    b->setGeometry(r);
-    return b;
-}
 } // namespace
 
-TDLG_Setup::TDLG_Setup(QWidget* parent) : QDialog(parent)
+TDLG_Setup::TDLG_Setup(QWidget* parent)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("DLG_Setup"));
     KVXLook::SetupDialog(this, QStringLiteral("Einstellungen"), QSize(369, 297));
@@ -43,11 +35,11 @@ TDLG_Setup::TDLG_Setup(QWidget* parent) : QDialog(parent)
     AddHeading(this, "Label_QSO", QStringLiteral("Verbindung"), 166);
     CheckBox_OnlyRS = checkBox(this, "CheckBox_OnlyRS", QStringLiteral("Nur R/S statt R/S/T (Radio/Signal/Tone)"), 204);
 
-    Button_Help = button(this, "Button_Help", QStringLiteral("?"), QRect(16, 251, 32, 30));
+    Button_Help = KVXLook::FlatButton(this, "Button_Help", QStringLiteral("?"), QRect(16, 251, 32, 30));
     Button_Help->setToolTip(QStringLiteral("Hilfe"));
-    Button_OK = button(this, "Button_OK", QStringLiteral("OK"), QRect(177, 251, 84, 30));
+    Button_OK = KVXLook::FlatButton(this, "Button_OK", QStringLiteral("OK"), QRect(177, 251, 84, 30));
     Button_OK->SetDefault(true);
-    Button_Cancel = button(this, "Button_Cancel", QStringLiteral("Abbrechen"), QRect(269, 251, 84, 30));
+    Button_Cancel = KVXLook::FlatButton(this, "Button_Cancel", QStringLiteral("Abbrechen"), QRect(269, 251, 84, 30));
     Button_Cancel->SetCancel(true);
     connect(Button_Help, &TVistaQuadButton::clicked, this, &TDLG_Setup::Button_HelpClick);
     connect(Button_OK, &TVistaQuadButton::clicked, this, &TDLG_Setup::Button_OKClick);

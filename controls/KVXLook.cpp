@@ -1,5 +1,7 @@
 #include "KVXLook.h"
 
+#include "TVistaQuadButton.h"
+
 #include <QDialog>
 #include <QLabel>
 #include <QPainter>
@@ -39,6 +41,20 @@ void SetupDialog(QDialog* dialog, const QString& caption, const QSize& clientSiz
         const QRect area = screen->availableGeometry();
         dialog->move(area.center() - QPoint(clientSize.width() / 2, clientSize.height() / 2));
     }
+}
+
+TVistaQuadButton* FlatButton(QWidget* parent, const char* name, const QString& caption, const QRect& r,
+                             const QString& hint)
+{
+    auto* b = new TVistaQuadButton(parent);
+    b->setObjectName(QLatin1String(name));
+    b->SetStyle(TVistaQuadButton::sFlatBlue);
+    b->SetRoundEdge(false);
+    b->SetCaption(caption);
+    if (!hint.isEmpty())
+        b->setToolTip(hint);
+    b->setGeometry(r);
+    return b;
 }
 
 QLabel* AddLabel(QWidget* parent, const char* name, const QString& text, int x, int y, int width)

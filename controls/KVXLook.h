@@ -8,17 +8,22 @@
 class QDialog;
 class QLabel;
 class QWidget;
+class QRect;
+class TVistaQuadButton;
 
 // Colours, fonts and the dialog frame that the windows outside the main
 // window share (the feature folders cannot reach the main window's own).
 namespace KVXLook {
-QColor WindowColor(); // #F0F0F0
-QColor TitleColor();  // #1663A7
+QColor WindowColor();      // #F0F0F0
+QColor TitleColor();       // #1663A7
 QFont Font(int pixelSize); // "Roboto"
 
 // A fixed dialog frame of that client size, centred on the screen, in the
 // window colour with "Roboto" 13 px.
 void SetupDialog(QDialog* dialog, const QString& caption, const QSize& clientSize);
+// A flat blue dialog button at a place, with an optional hint.
+TVistaQuadButton* FlatButton(QWidget* parent, const char* name, const QString& caption, const QRect& r,
+                             const QString& hint = QString());
 // A plain label at a place.
 QLabel* AddLabel(QWidget* parent, const char* name, const QString& text, int x, int y, int width = -1);
 // A map pin outline of that size in a colour, on a transparent ground

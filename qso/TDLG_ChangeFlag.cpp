@@ -1,6 +1,7 @@
 #include "TDLG_ChangeFlag.h"
 
 #include "Flags.h"
+#include "KVXLook.h"
 #include "Pictures.h"
 #include "TVistaQuadButton.h"
 
@@ -34,35 +35,18 @@ const TFlagItemColors& itemColors(TListItemState state)
     return kItemColors[state.focused ? 2 : 1];
 }
 
-QFont robotoPixels(int pixelSize)
-{
-    QFont font(QStringLiteral("Roboto"));
-    font.setPixelSize(pixelSize);
-    return font;
-}
-
-TVistaQuadButton* button(QWidget* parent, const char* name, const QString& caption, const QRect& r)
-{
-    auto* b = new TVistaQuadButton(parent);
-    b->setObjectName(QLatin1String(name));
-    b->SetStyle(TVistaQuadButton::sFlatBlue);
-    b->SetCaption(caption);
-    b->setGeometry(r);
-    return b;
-}
-
 } // namespace
 
 TDLG_ChangeFlag::TDLG_ChangeFlag(QWidget* parent)
     : QDialog(parent)
     // The items are drawn at 10 points, which is 13 pixels at 96 dpi.
-    , FItemFont(robotoPixels(13))
+    , FItemFont(KVXLook::Font(13))
 {
     setObjectName(QStringLiteral("DLG_ChangeFlag"));
     setWindowTitle(QStringLiteral("Landesflagge wählen"));
     setFixedSize(kClientSize);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFont(robotoPixels(13));
+    setFont(KVXLook::Font(13));
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, TColor(15790320));
@@ -73,7 +57,7 @@ TDLG_ChangeFlag::TDLG_ChangeFlag(QWidget* parent)
     ListBox_Flags = new TKVXDsgListBox(this);
     ListBox_Flags->setObjectName(QStringLiteral("ListBox_Flags"));
     ListBox_Flags->setGeometry(0, 0, kClientSize.width(), kClientSize.height() - kPanelHeight);
-    ListBox_Flags->setFont(robotoPixels(13));
+    ListBox_Flags->setFont(KVXLook::Font(13));
     ListBox_Flags->setBorderColor(TColor(14342874));
     ListBox_Flags->setItemHeight(kItemHeight); // ListBox_FlagsMeasureItem
     ListBox_Flags->setOnDrawItem([this](QPainter& p, int index, const QRect& rect, TListItemState state) {
@@ -84,10 +68,10 @@ TDLG_ChangeFlag::TDLG_ChangeFlag(QWidget* parent)
     auto* panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("Panel1"));
     panel->setGeometry(0, kClientSize.height() - kPanelHeight, kClientSize.width(), kPanelHeight);
-    Button_OK = button(panel, "Button_OK", QStringLiteral("OK"), QRect(105, 6, 84, 30));
+    Button_OK = KVXLook::FlatButton(panel, "Button_OK", QStringLiteral("OK"), QRect(105, 6, 84, 30));
     Button_OK->SetDefault(true);
     // Only "Abbrechen" answers Esc: Esc must never confirm a choice.
-    Button_Cancel = button(panel, "Button_Cancel", QStringLiteral("Abbrechen"), QRect(197, 6, 84, 30));
+    Button_Cancel = KVXLook::FlatButton(panel, "Button_Cancel", QStringLiteral("Abbrechen"), QRect(197, 6, 84, 30));
     Button_Cancel->SetCancel(true);
     connect(Button_OK, &TVistaQuadButton::clicked, this, &TDLG_ChangeFlag::Button_OKClick);
     connect(Button_Cancel, &TVistaQuadButton::clicked, this, &TDLG_ChangeFlag::Button_CancelClick);

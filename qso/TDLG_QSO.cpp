@@ -38,19 +38,6 @@ constexpr int kPageHeight = 280;
 
 const QString kLineBreak = QStringLiteral("\r\n");
 
-TVistaQuadButton* flatButton(QWidget* parent, const char* name, const QString& caption, const QString& hint,
-                             const QRect& r)
-{
-    auto* b = new TVistaQuadButton(parent);
-    b->setObjectName(QLatin1String(name));
-    b->SetStyle(TVistaQuadButton::sFlatBlue);
-    b->SetRoundEdge(false);
-    b->SetCaption(caption);
-    b->setToolTip(hint);
-    b->setGeometry(r);
-    return b;
-}
-
 QLineEdit* edit(QWidget* parent, const char* name, const QRect& r)
 {
     auto* e = new QLineEdit(parent);
@@ -59,8 +46,7 @@ QLineEdit* edit(QWidget* parent, const char* name, const QRect& r)
     return e;
 }
 
-TVistaQuadCheckBox* checkBox(QWidget* parent, const char* name, const QString& caption, const QString& hint,
-                             QPoint at)
+TVistaQuadCheckBox* checkBox(QWidget* parent, const char* name, const QString& caption, const QString& hint, QPoint at)
 {
     auto* box = new TVistaQuadCheckBox(parent);
     box->setObjectName(QLatin1String(name));
@@ -78,7 +64,9 @@ TVistaQuadCheckBox* checkBox(QWidget* parent, const char* name, const QString& c
 }
 } // namespace
 
-TDLG_QSO::TDLG_QSO(QWidget* AOwner, const QString& aQSOID) : QDialog(AOwner), FQSOID(aQSOID)
+TDLG_QSO::TDLG_QSO(QWidget* AOwner, const QString& aQSOID)
+    : QDialog(AOwner)
+    , FQSOID(aQSOID)
 {
     setObjectName(QStringLiteral("DLG_QSO"));
     KVXLook::SetupDialog(this, QStringLiteral("Verbindung (QSO)"), kClientSize);
@@ -124,8 +112,8 @@ void TDLG_QSO::CreateUpperPart()
     AddLabel(this, "Label_Kanal", QStringLiteral("Kanal:"), 204, 42);
     Edit_Kanal = edit(this, "Edit_Kanal", QRect(250, 42, 42, 22));
     Edit_Kanal->setToolTip(QStringLiteral("CB-Kanäle 1 bis 80"));
-    Button_Frequenz = flatButton(this, "Button_Frequenz", QStringLiteral("f"), QStringLiteral("Frequenz einfügen"),
-                                 QRect(296, 42, 24, 22));
+    Button_Frequenz = KVXLook::FlatButton(this, "Button_Frequenz", QStringLiteral("f"), QRect(296, 42, 24, 22),
+                                          QStringLiteral("Frequenz einfügen"));
     QFont bold = KVXLook::Font(13);
     bold.setBold(true);
     Button_Frequenz->setFont(bold);
@@ -142,8 +130,8 @@ void TDLG_QSO::CreateUpperPart()
 
     CheckBox_DX = checkBox(this, "CheckBox_DX", QStringLiteral("DX"), QStringLiteral("Weit entfernte Funkstation"),
                            QPoint(84, 104));
-    CheckBox_QSL = checkBox(this, "CheckBox_QSL", QStringLiteral("QSL"),
-                            QStringLiteral("Bestätigung durch QSL-Karte"), QPoint(150, 104));
+    CheckBox_QSL = checkBox(this, "CheckBox_QSL", QStringLiteral("QSL"), QStringLiteral("Bestätigung durch QSL-Karte"),
+                            QPoint(150, 104));
 
     Image_Flag = new TFlagFrame(this);
     Image_Flag->move(388, 12);
@@ -208,13 +196,15 @@ TQSLCardBox* TDLG_QSO::CreateCardBox(int side, int x)
 void TDLG_QSO::CreateButtons()
 {
     const int y = kClientSize.height() - 12 - 30;
-    Button_Help = flatButton(this, "Button_Help", QStringLiteral("?"), QStringLiteral("Hilfe"), QRect(12, y, 30, 30));
-    Button_MyStation = flatButton(this, "Button_MyStation", QStringLiteral("Stationsdaten übernehmen"),
-                                  QStringLiteral("Angaben zur eigenen Station einfügen"), QRect(48, y, 170, 30));
+    Button_Help =
+        KVXLook::FlatButton(this, "Button_Help", QStringLiteral("?"), QRect(12, y, 30, 30), QStringLiteral("Hilfe"));
+    Button_MyStation =
+        KVXLook::FlatButton(this, "Button_MyStation", QStringLiteral("Stationsdaten übernehmen"), QRect(48, y, 170, 30),
+                            QStringLiteral("Angaben zur eigenen Station einfügen"));
     Button_MyStation->SetDefault(true);
-    Button_Print = flatButton(this, "Button_Print", QStringLiteral("Drucken"), QString(), QRect(225, y, 72, 30));
-    Button_Save = flatButton(this, "Button_Save", QStringLiteral("Speichern"), QString(), QRect(303, y, 80, 30));
-    Button_Cancel = flatButton(this, "Button_Cancel", QStringLiteral("Abbrechen"), QString(), QRect(389, y, 80, 30));
+    Button_Print = KVXLook::FlatButton(this, "Button_Print", QStringLiteral("Drucken"), QRect(225, y, 72, 30));
+    Button_Save = KVXLook::FlatButton(this, "Button_Save", QStringLiteral("Speichern"), QRect(303, y, 80, 30));
+    Button_Cancel = KVXLook::FlatButton(this, "Button_Cancel", QStringLiteral("Abbrechen"), QRect(389, y, 80, 30));
     Button_Cancel->SetCancel(true);
     connect(Button_Frequenz, &TVistaQuadButton::clicked, this, &TDLG_QSO::Button_FrequenzClick);
     connect(Button_Help, &TVistaQuadButton::clicked, this, &TDLG_QSO::Button_HelpClick);
@@ -359,8 +349,7 @@ bool TDLG_QSO::SaveTransmitter()
 
 bool TDLG_QSO::SaveReceiver()
 {
-    if (!SaveStationValues(MainConnection(), StationTable::Receiver, FReceiverID, FQSOID,
-                           Panel_Receiver->Values())) {
+    if (!SaveStationValues(MainConnection(), StationTable::Receiver, FReceiverID, FQSOID, Panel_Receiver->Values())) {
         ShowError(QStringLiteral("Fehler beim Erstellen der \"Receiver_ID\"!"));
         return false;
     }
@@ -400,8 +389,8 @@ void TDLG_QSO::Edit_Transmitter_RSTKeyPress(QObject*, QChar& Key)
     if (IsReportKey(Key))
         return;
     Key = QChar();
-    ShowInformation(QStringLiteral("Bitte nur Zahlenwerte oder \"+\" oder \"/\" eingeben.") + kLineBreak +
-                    kLineBreak + QStringLiteral("Beispiel RS: \"59\" oder \"5/9+30\""));
+    ShowInformation(QStringLiteral("Bitte nur Zahlenwerte oder \"+\" oder \"/\" eingeben.") + kLineBreak + kLineBreak +
+                    QStringLiteral("Beispiel RS: \"59\" oder \"5/9+30\""));
 }
 
 bool TDLG_QSO::CheckInput()

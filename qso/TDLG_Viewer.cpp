@@ -1,5 +1,7 @@
 #include "TDLG_Viewer.h"
 
+#include "KVXLook.h"
+
 #include "Pictures.h"
 
 #include <QFileInfo>
@@ -12,18 +14,10 @@ TDLG_Viewer::TDLG_Viewer(QWidget* AOwner, const QString& aTitle, const QString& 
     , FImageFile(aImageFile)
 {
     setObjectName(QStringLiteral("DLG_Viewer"));
-    setWindowTitle(CaptionFor(aTitle));
-    setFixedSize(ClientSize);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    QFont font(QStringLiteral("Roboto"));
-    font.setPixelSize(13);
-    setFont(font);
-    setAutoFillBackground(true);
+    KVXLook::SetupDialog(this, CaptionFor(aTitle), ClientSize);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, TColor(11579053));
     setPalette(pal);
-    if (QScreen* s = screen())
-        move(s->availableGeometry().center() - QPoint(ClientSize.width() / 2, ClientSize.height() / 2));
 
     Image_Viewer = new QLabel(this);
     Image_Viewer->setObjectName(QStringLiteral("Image_Viewer"));

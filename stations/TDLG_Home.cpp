@@ -27,18 +27,6 @@ constexpr int kLeftLabel = 16, kLeftEdit = 112, kLeftWidth = 120;
 constexpr int kRightLabel = 248, kRightEdit = 340, kRightWidth = 125;
 constexpr int kFirstRow = 60, kRowStep = 28;
 
-TVistaQuadButton* flatButton(QWidget* parent, const char* name, const QString& caption, const QString& hint,
-                             const QRect& r)
-{
-    auto* b = new TVistaQuadButton(parent);
-    b->setObjectName(QLatin1String(name));
-    b->SetStyle(TVistaQuadButton::sFlatBlue);
-    b->SetRoundEdge(false);
-    b->SetCaption(caption);
-    b->setToolTip(hint);
-    b->setGeometry(r);
-    return b;
-}
 } // namespace
 
 QImage TDLG_Home::HomeImage()
@@ -58,7 +46,8 @@ QImage TDLG_Home::HomeImage()
     return image;
 }
 
-TDLG_Home::TDLG_Home(QWidget* AOwner) : QDialog(AOwner)
+TDLG_Home::TDLG_Home(QWidget* AOwner)
+    : QDialog(AOwner)
 {
     setObjectName(QStringLiteral("DLG_Home"));
     KVXLook::SetupDialog(this, QStringLiteral("Meine Station"), kClientSize);
@@ -146,12 +135,14 @@ void TDLG_Home::CreateFields()
 void TDLG_Home::CreateButtons()
 {
     const int y = kClientSize.height() - 14 - 30;
-    Button_Help = flatButton(this, "Button_Help", QStringLiteral("?"), QStringLiteral("Hilfe"), QRect(16, y, 32, 30));
-    Button_Koordinaten = flatButton(this, "Button_Koordinaten", QStringLiteral("Koordinaten "),
-                                    QStringLiteral("Koordinaten in Google Maps finden"), QRect(56, y, 120, 30));
+    Button_Help =
+        KVXLook::FlatButton(this, "Button_Help", QStringLiteral("?"), QRect(16, y, 32, 30), QStringLiteral("Hilfe"));
+    Button_Koordinaten =
+        KVXLook::FlatButton(this, "Button_Koordinaten", QStringLiteral("Koordinaten "), QRect(56, y, 120, 30),
+                            QStringLiteral("Koordinaten in Google Maps finden"));
     Button_Koordinaten->SetPicIdle(KVXLook::MapPinIcon(16, Qt::white));
-    Button_Save = flatButton(this, "Button_Save", QStringLiteral("Speichern"), QString(), QRect(289, y, 84, 30));
-    Button_Cancel = flatButton(this, "Button_Cancel", QStringLiteral("Abbrechen"), QString(), QRect(381, y, 84, 30));
+    Button_Save = KVXLook::FlatButton(this, "Button_Save", QStringLiteral("Speichern"), QRect(289, y, 84, 30));
+    Button_Cancel = KVXLook::FlatButton(this, "Button_Cancel", QStringLiteral("Abbrechen"), QRect(381, y, 84, 30));
     Button_Cancel->SetCancel(true);
     connect(Button_Help, &TVistaQuadButton::clicked, this, &TDLG_Home::Button_HelpClick);
     connect(Button_Koordinaten, &TVistaQuadButton::clicked, this, &TDLG_Home::Button_KoordinatenClick);
