@@ -107,14 +107,16 @@ PackedRowBuilder& PackedRowBuilder::appendLatin1(QLatin1StringView text)
 
 PackedRowBuilder& PackedRowBuilder::appendUtf8(const char* data, qsizetype size)
 {
-    // Most stored texts are plain ASCII: widen them in place, in one pass.
+    // Most stored texts are plain ASCII: widen them in place. Both loops are
+    // simple enough for the compiler to do many bytes at a time.
+    unsigned char high = 0;
+    for (qsizetype i = 0; i < size; ++i)
+        high |= static_cast<unsigned char>(data[i]);
+    if (high >= 0x80)
+        return append(QString::fromUtf8(data, size));
     char16_t* out = reserve(size);
-    for (qsizetype i = 0; i < size; ++i) {
-        const auto c = static_cast<unsigned char>(data[i]);
-        if (c >= 0x80)
-            return append(QString::fromUtf8(data, size));
-        out[i] = char16_t(c);
-    }
+    for (qsizetype i = 0; i < size; ++i)
+        out[i] = char16_t(static_cast<unsigned char>(data[i]));
     m_size += size;
     return *this;
 }

@@ -159,8 +159,10 @@ inline sqlite3_value* valueOf(sqlite3_stmt* stmt, int col)
 
 inline Column column(sqlite3_value* v)
 {
-    const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
-    return p ? Column{p, sqlite3_value_bytes(v)} : Column{"", 0};
+    // A text's bytes as stored (the logbook is UTF-8): asking for the text
+    // itself would make the engine copy it to add a terminating zero.
+    const void* p = sqlite3_value_type(v) == SQLITE_TEXT ? sqlite3_value_blob(v) : sqlite3_value_text(v);
+    return p ? Column{static_cast<const char*>(p), sqlite3_value_bytes(v)} : Column{"", 0};
 }
 
 inline Column column(sqlite3_stmt* stmt, int col)
