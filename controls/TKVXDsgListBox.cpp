@@ -1,5 +1,7 @@
 #include "TKVXDsgListBox.h"
 
+#include "KVXPaint.h"
+
 #include "Pictures.h"
 
 #include <QAbstractItemDelegate>
@@ -30,18 +32,6 @@ public:
 private:
     TKVXDsgListBox* m_box;
 };
-
-void fillGradient(QPainter& p, const QRect& r, const QColor& c1, const QColor& c2)
-{
-    if (c1 == c2) {
-        p.fillRect(r, c1);
-        return;
-    }
-    QLinearGradient g(r.topLeft(), QPoint(r.left(), r.top() + r.height()));
-    g.setColorAt(0, c1);
-    g.setColorAt(1, c2);
-    p.fillRect(r, g);
-}
 
 constexpr Qt::Alignment kAlign[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
 
@@ -124,12 +114,12 @@ void TKVXDsgListBox::DrawItem(QPainter& p, int index, const QRect& rect, TListIt
     const TListColors& lc = *FListColors;
     const bool focusedSel = state.selected && state.focused;
     if (state.selected)
-        fillGradient(p, rect, focusedSel ? lc.barFocused1() : lc.barSelected1(),
+        FillVerticalGradient(p, rect, focusedSel ? lc.barFocused1() : lc.barSelected1(),
                      focusedSel ? lc.barFocused2() : lc.barSelected2());
     else if (FDrawMods && index % 2 == 1)
-        fillGradient(p, rect, lc.modsColor1(), lc.modsColor2());
+        FillVerticalGradient(p, rect, lc.modsColor1(), lc.modsColor2());
     else
-        fillGradient(p, rect, lc.barColor1(), lc.barColor2());
+        FillVerticalGradient(p, rect, lc.barColor1(), lc.barColor2());
 
     p.setFont(FSelBold && state.selected ? FBoldFont : font());
     p.setPen(palette().color(QPalette::Text));

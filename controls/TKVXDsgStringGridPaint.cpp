@@ -1,6 +1,8 @@
 // Cell drawing of the designer string grid.
 #include "TKVXDsgStringGrid.h"
 
+#include "KVXPaint.h"
+
 #include "Pictures.h"
 
 #include <QLinearGradient>
@@ -17,20 +19,6 @@ const QColor kCheckCross(11, 163, 101);
 QRect ltrb(int l, int t, int r, int b)
 {
     return QRect(l, t, r - l, b - t);
-}
-
-void fillGradient(QPainter& p, const QRect& r, const QColor& c1, const QColor& c2)
-{
-    if (r.isEmpty())
-        return;
-    if (c1 == c2) {
-        p.fillRect(r, c1);
-        return;
-    }
-    QLinearGradient g(r.topLeft(), QPoint(r.left(), r.top() + r.height()));
-    g.setColorAt(0, c1);
-    g.setColorAt(1, c2);
-    p.fillRect(r, g);
 }
 
 bool blank(QStringView s)
@@ -110,8 +98,8 @@ void TKVXDsgStringGrid::drawFixedCell(QPainter& p, int col, int row, const QRect
     const int l = rect.left(), t = rect.top();
     const int r = l + rect.width(), b = t + rect.height();
     const int third = t + rect.height() / 3;
-    fillGradient(p, ltrb(l, t, r, third), lc.headerColor1(), lc.headerColor2());
-    fillGradient(p, ltrb(l, third, r, b), lc.headerColor3(), lc.headerColor4());
+    FillVerticalGradient(p, ltrb(l, t, r, third), lc.headerColor1(), lc.headerColor2());
+    FillVerticalGradient(p, ltrb(l, third, r, b), lc.headerColor3(), lc.headerColor4());
     if (FHeaderFrame) {
         p.setPen(QPen(lc.lineColor(), 1));
         p.drawLine(l, b, r, b);
@@ -141,7 +129,7 @@ void TKVXDsgStringGrid::drawNormalCell(QPainter& p, int col, int row, const QRec
         c2 = lc.modsColor2();
     }
     if (FFillSelected)
-        fillGradient(p, rect, c1, c2);
+        FillVerticalGradient(p, rect, c1, c2);
 
     const QString text = FStore.cell(col, row).toString();
     const bool strike = FStrikeCol != -1 && col != FStrikeCol && row != 0 && !blank(FStore.cell(FStrikeCol, row));
