@@ -1,12 +1,15 @@
 #pragma once
+#include "Result.h"
+
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 #include <stdexcept>
 
-// A database error that the operation did not catch. It carries the engine's
-// own text; the application's error handler shows it and the program goes on.
+// A failed statement. It carries the engine's own text and never leaves
+// core: the operation that ran the statement catches it (GuardDb) and
+// returns a failed Result with a German sentence in front of that text.
 class DbError : public std::runtime_error {
 public:
     explicit DbError(const QString& text);
@@ -79,6 +82,19 @@ private:
 
 // Runs a statement with its values; throws DbError.
 void Execute(QSqlDatabase db, const QString& sql, const QVariantList& values = {});
+
+// Runs `body`, whose statements may throw DbError; returns Ok, or a failed
+// result saying `what` failed, with the engine's text after it.
+template <class Body>
+Result GuardDb(const QString& what, Body&& body)
+{
+    try {
+        body();
+        return Result::Ok();
+    } catch (const DbError& e) {
+        return Result::Fail(WithReason(what, e.text()));
+    }
+}
 
 // A transaction that rolls back unless committed.
 class Transaction {
