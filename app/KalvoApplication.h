@@ -2,11 +2,12 @@
 #include <QApplication>
 
 // The application object. Its notify() is the general error handler: an
-// error that no operation caught is shown with its own text, and the
-// program goes on.
+// exception that reaches it is a programming fault; it is shown with its own
+// text, and the program goes on.
 class KalvoApplication : public QApplication {
 public:
     KalvoApplication(int& argc, char** argv);
+    ~KalvoApplication() override;
     bool notify(QObject* receiver, QEvent* event) override;
 };
 

@@ -69,49 +69,54 @@ void TForm_Kalvo::FormCreate()
     CreateLayout();
     CreateMenu();
 
-    AppDir = QCoreApplication::applicationDirPath() + QLatin1Char('/');
-    HelpFileName = AppDir + QStringLiteral("Kalvo.html");
+    SetDataLocations(QCoreApplication::applicationDirPath(), GetAppDataDir(), GetDocumentsDir());
     if (!QFileInfo::exists(HelpFileName))
         ShowError(QStringLiteral("Die Hilfedatei wurde nicht gefunden!"));
-
-    const QString appData = GetAppDataDir();
-    SettingsDir = appData.isEmpty() ? QString() : appData + QStringLiteral("Kalvo/");
-    if (!ForceDirectories(SettingsDir)) {
-        ShowError(QStringLiteral("Verzeichnis für die Einstellungen konnte nicht angelegt werden!"));
-        FTerminated = true;
-        return;
+    for (DataFolder folder : kDataFolders) {
+        if (CreateDataFolder(folder))
+            continue;
+        ShowError(FolderErrorText(folder));
+        // Without settings or data folder there is nothing to work with.
+        if (folder == DataFolder::Settings || folder == DataFolder::Data) {
+            FTerminated = true;
+            return;
+        }
     }
-    const QString documents = GetDocumentsDir();
-    DataDir = documents.isEmpty() ? QString() : documents + QStringLiteral("Kalvo/");
-    if (!ForceDirectories(DataDir)) {
-        ShowError(QStringLiteral("Verzeichnis für die Dokumente konnte nicht angelegt werden!"));
-        FTerminated = true;
-        return;
-    }
-    QSLCardsDir = DataDir + QStringLiteral("QSLCards/");
-    if (!ForceDirectories(QSLCardsDir))
-        ShowError(QStringLiteral("Verzeichnis für die QSL-Karten konnte nicht angelegt werden! "
-                                 "Bitte erstellen Sie diesen Ordner manuell."));
-    MapsDir = DataDir + QStringLiteral("Maps/");
-    if (!ForceDirectories(MapsDir))
-        ShowError(QStringLiteral("Verzeichnis für eigene Karten konnte nicht angelegt werden! "
-                                 "Bitte erstellen Sie diesen Ordner manuell."));
 
     // The grid's layout was set when the overview was made; the settings
     // file now places the window and sets the column widths.
-    IniFileName = SettingsDir + QStringLiteral("Kalvo.ini");
     ReadIniFile();
 
-    DatabaseFileName = DataDir + QStringLiteral("Kalvo.db");
     if (!OpenDatabase())
         return;
     if (!UpgradeDatabase())
         return;
     FDatabaseReady = true;
 
-    Panel_QSO->RestoreFilter(LastSearch, LastZeitraum, LastSort);
+    QSOFilter filter;
+    filter.searchColumn = LastSearch;
+    filter.period = LastZeitraum;
+    filter.sort = LastSort;
+    Panel_QSO->RestoreFilter(filter);
     Panel_QSO->ApplyOptions();
     Panel_QSO->LoadQSOList();
+}
+
+QString TForm_Kalvo::FolderErrorText(DataFolder folder)
+{
+    switch (folder) {
+    case DataFolder::Settings:
+        return QStringLiteral("Verzeichnis für die Einstellungen konnte nicht angelegt werden!");
+    case DataFolder::Data:
+        return QStringLiteral("Verzeichnis für die Dokumente konnte nicht angelegt werden!");
+    case DataFolder::QSLCards:
+        return QStringLiteral("Verzeichnis für die QSL-Karten konnte nicht angelegt werden! "
+                              "Bitte erstellen Sie diesen Ordner manuell.");
+    case DataFolder::Maps:
+        return QStringLiteral("Verzeichnis für eigene Karten konnte nicht angelegt werden! "
+                              "Bitte erstellen Sie diesen Ordner manuell.");
+    }
+    return {};
 }
 
 void TForm_Kalvo::CreateLayout()
@@ -171,13 +176,11 @@ void TForm_Kalvo::CreateLayout()
     v->addLayout(body, 1);
     setCentralWidget(central);
 
-    connect(Panel_QSO->TB_QSO_New, &QAction::triggered, this, &TForm_Kalvo::TB_QSO_NewClick);
-    connect(Panel_QSO->TB_QSO_Edit, &QAction::triggered, this, &TForm_Kalvo::TB_QSO_EditClick);
+    connect(Panel_QSO, &TPanel_QSO::newRequested, this, &TForm_Kalvo::TB_QSO_NewClick);
     connect(Panel_QSO, &TPanel_QSO::editRequested, this, &TForm_Kalvo::TB_QSO_EditClick);
-    connect(Panel_QSO->TB_QSO_Delete, &QAction::triggered, this, &TForm_Kalvo::TB_QSO_DeleteClick);
-    connect(Panel_QSO->TB_QSO_Print, &QAction::triggered, this, &TForm_Kalvo::TB_QSO_PrintClick);
-    connect(Panel_QSO->TB_QSO_Save, &QAction::triggered, this, &TForm_Kalvo::TB_QSO_SaveClick);
     connect(Panel_QSO, &TPanel_QSO::deleteRequested, this, &TForm_Kalvo::TB_QSO_DeleteClick);
+    connect(Panel_QSO, &TPanel_QSO::printRequested, this, &TForm_Kalvo::TB_QSO_PrintClick);
+    connect(Panel_QSO, &TPanel_QSO::saveRequested, this, &TForm_Kalvo::TB_QSO_SaveClick);
 }
 
 void TForm_Kalvo::CreateMenu()
@@ -222,37 +225,28 @@ void TForm_Kalvo::CreateMenu()
 
 bool TForm_Kalvo::OpenDatabase()
 {
-    QString error;
     if (QFileInfo::exists(DatabaseFileName)) {
         // An existing file that cannot be opened: the window opens without data.
-        if (!OpenMainConnection(DatabaseFileName, false, &error)) {
-            ShowError(error);
-            return false;
-        }
-        return true;
+        const Result r = OpenMainConnection(DatabaseFileName, false);
+        if (!r)
+            ShowError(r.message());
+        return bool(r);
     }
-    if (!OpenMainConnection(DatabaseFileName, true, &error)) {
-        ShowPlainNotice(error);
+    const Result r = OpenMainConnection(DatabaseFileName, true);
+    if (!r) {
+        ShowPlainNotice(r.message());
         FTerminated = true;
-        return false;
     }
-    return true;
+    return bool(r);
 }
 
 bool TForm_Kalvo::UpgradeDatabase()
 {
-    try {
-        QSqlDatabase db = MainConnection();
-        for (const UpgradeColumn& c : kUpgradeColumns) {
-            if (!AddColumnIfMissing(db, QLatin1String(c.table), QLatin1String(c.column), QLatin1String(c.type)))
-                throw DbError(QString());
-        }
-    } catch (const DbError&) {
-        ShowError(QStringLiteral("Fehler beim Hinzufügen neuer Datenbankfelder! Das Programm wird beendet."));
-        FTerminated = true;
-        return false;
-    }
-    return true;
+    if (UpgradeLogbook(MainConnection()))
+        return true;
+    ShowError(QStringLiteral("Fehler beim Hinzufügen neuer Datenbankfelder! Das Programm wird beendet."));
+    FTerminated = true;
+    return false;
 }
 
 void TForm_Kalvo::ReadIniFile()
@@ -267,8 +261,7 @@ void TForm_Kalvo::ReadIniFile()
     move(w.left, w.top);
     if (w.maximized)
         setWindowState(windowState() | Qt::WindowMaximized);
-    for (int i = 0; i < 9; ++i)
-        Panel_QSO->grid()->setColWidths(i + 1, w.cols[size_t(i)]);
+    Panel_QSO->SetColumnWidths(w.cols);
     if (!printers.hasPrinter)
         ShowNoPrinterMessage();
 }
@@ -283,8 +276,7 @@ void TForm_Kalvo::SaveIniFile()
     w.top = y();
     w.width = width();
     w.height = height();
-    for (int i = 0; i < 9; ++i)
-        w.cols[size_t(i)] = Panel_QSO->grid()->colWidths(i + 1);
+    w.cols = Panel_QSO->ColumnWidths();
     WriteSettings(ini, w);
     ini.save(); // a failure to write is not reported
 }
@@ -306,7 +298,6 @@ void TForm_Kalvo::OpenQSOEditor(const QString& qsoId)
 {
     QString saved;
     try {
-        // A database error while the editor loads: it is not shown.
         TDLG_QSO dialog(this, qsoId);
         if (dialog.exec() != QDialog::Accepted)
             return;
@@ -358,7 +349,7 @@ void TForm_Kalvo::TB_QSO_SaveClick()
                                    "überschrieben werden?"),
                     MsgButtons::YesNo) != MsgResult::Yes)
         return;
-    ExportGridToCSV(Panel_QSO->grid(), fileName, false);
+    ExportGridToCSV(findChild<TKVXDsgStringGrid*>(QStringLiteral("StringGrid_QSOs")), fileName, false);
 }
 
 void TForm_Kalvo::mHomeClick()
@@ -383,15 +374,14 @@ void TForm_Kalvo::mSetupClick()
     TDLG_Setup dialog(this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    TKVXDsgStringGrid* grid = Panel_QSO->grid();
     if (SetupOptions.DrawMods != before.DrawMods)
-        grid->setDrawMods(SetupOptions.DrawMods);
+        Panel_QSO->SetDrawMods(SetupOptions.DrawMods);
     if (SetupOptions.OnlyRS != before.OnlyRS)
         Panel_QSO->SetRSTitle(SetupOptions.OnlyRS);
     if (SetupOptions.ShowFlag != before.ShowFlag)
-        grid->setColWidths(8, SetupOptions.ShowFlag ? 40 : -1);
+        Panel_QSO->ShowFlagColumn(SetupOptions.ShowFlag);
     if (SetupOptions.ShowComm != before.ShowComm)
-        grid->setColWidths(9, SetupOptions.ShowComm ? 180 : -1);
+        Panel_QSO->ShowRemarkColumn(SetupOptions.ShowComm);
     Panel_QSO->LoadQSOList();
     Panel_QSO->SelectQSO(selected);
 }

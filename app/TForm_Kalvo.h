@@ -1,4 +1,5 @@
 #pragma once
+#include "Locations.h"
 #include "Settings.h"
 
 #include <QMainWindow>
@@ -26,11 +27,14 @@ public:
     bool terminated() const { return FTerminated; }
     // True when the logbook was opened and brought up to date.
     bool databaseReady() const { return FDatabaseReady; }
-    TPanel_QSO* overview() const { return Panel_QSO; }
 
     // How the printers are found; tests replace it.
     static std::function<PrinterInfo()> PrinterProbe;
 
+    // The message for a data folder that could not be made.
+    static QString FolderErrorText(DataFolder folder);
+
+private:
     void ReadIniFile();
     void SaveIniFile();
 

@@ -4,7 +4,7 @@
 #include "Database.h"
 #include "Flags.h"
 #include "KVXLook.h"
-#include "KalvoApplication.h"
+#include "Messages.h"
 #include "QSOList.h"
 #include "Settings.h"
 #include "TKVXToolBar.h"
@@ -20,23 +20,9 @@
 
 
 namespace {
-struct ColumnLayout {
-    const char* title;
-    int width;
-    Qt::Alignment align;
-};
-const ColumnLayout kColumns[10] = {
-    {"Nr", 30, Qt::AlignRight},
-    {"Datum|Zeit", 80, Qt::AlignLeft},
-    {"Kanal|Frequenz", 70, Qt::AlignHCenter},
-    {"Mode|Dauer", 60, Qt::AlignHCenter},
-    {"Station|Operator", 120, Qt::AlignLeft},
-    {"QTH|Land", 180, Qt::AlignLeft},
-    {"R/S/T (RX)|R/S/T (TX)", 80, Qt::AlignHCenter},
-    {"DX|QSL", 50, Qt::AlignHCenter},
-    {"Flagge", 40, Qt::AlignHCenter},
-    {"Bemerkung", 180, Qt::AlignLeft},
-};
+constexpr int kFlagCol = ColumnIndex(OverviewColumn::Flagge);
+constexpr int kRemarkCol = ColumnIndex(OverviewColumn::Bemerkung);
+constexpr int kRSTCol = ColumnIndex(OverviewColumn::RST);
 
 struct Background {
     QColor focusedRow{0xCC, 0xE6, 0xF7};
@@ -55,7 +41,7 @@ QIcon clearIcon()
     };
     const State states[] = {{QIcon::Normal, QColor(0x80, 0x80, 0x80)},
                             {QIcon::Active, QColor(0x22, 0x22, 0x22)},
-                            {QIcon::Selected, QColor(0x16, 0x63, 0xA7)},
+                            {QIcon::Selected, KVXLook::TitleColor()},
                             {QIcon::Disabled, QColor(0xD0, 0xD0, 0xD0)}};
     QIcon icon;
     for (const State& s : states) {
@@ -72,14 +58,15 @@ QIcon clearIcon()
     return icon;
 }
 
-QComboBox* choiceBox(QWidget* parent, const char* name, const char* const* items, int count)
+template <size_t N>
+QComboBox* choiceBox(QWidget* parent, const char* name, const std::array<const char*, N>& items)
 {
     auto* box = new QComboBox(parent);
     box->setObjectName(QLatin1String(name));
     box->setEditable(false);
     box->setMaxVisibleItems(12);
-    for (int i = 0; i < count; ++i)
-        box->addItem(QString::fromUtf8(items[i]));
+    for (const char* item : items)
+        box->addItem(QString::fromUtf8(item));
     return box;
 }
 
@@ -120,6 +107,11 @@ TPanel_QSO::TPanel_QSO(TKVXMenuDesigner* designer, QWidget* parent) : QWidget(pa
     connect(StringGrid_QSOs, &TKVXDsgStringGrid::drawCell, this, &TPanel_QSO::StringGrid_QSOsDrawCell);
     connect(StringGrid_QSOs, &TKVXDsgStringGrid::keyDown, this, &TPanel_QSO::StringGrid_QSOsKeyDown);
     connect(StringGrid_QSOs, &TKVXDsgStringGrid::dblClick, this, &TPanel_QSO::editRequested);
+    connect(TB_QSO_New, &QAction::triggered, this, &TPanel_QSO::newRequested);
+    connect(TB_QSO_Edit, &QAction::triggered, this, &TPanel_QSO::editRequested);
+    connect(TB_QSO_Delete, &QAction::triggered, this, &TPanel_QSO::deleteRequested);
+    connect(TB_QSO_Print, &QAction::triggered, this, &TPanel_QSO::printRequested);
+    connect(TB_QSO_Save, &QAction::triggered, this, &TPanel_QSO::saveRequested);
 
     Timer1.setInterval(300);
     connect(&Timer1, &QTimer::timeout, this, &TPanel_QSO::Timer1Timer);
@@ -156,15 +148,15 @@ QWidget* TPanel_QSO::CreateFilterBar()
     Edit_SearchClear->setObjectName(QStringLiteral("Edit_SearchRightButton"));
     place(Edit_Search, 124, 6);
     text("Label_Search", QStringLiteral("nach"));
-    ComboBox_Search = choiceBox(bar, "ComboBox_Search", kSearchItems, 5);
+    ComboBox_Search = choiceBox(bar, "ComboBox_Search", kSearchItems);
     place(ComboBox_Search, 94, 14);
     text("Label_Zeitraum", QStringLiteral("Zeitraum:"));
-    ComboBox_Zeitraum = choiceBox(bar, "ComboBox_Zeitraum", kZeitraumItems, 11);
+    ComboBox_Zeitraum = choiceBox(bar, "ComboBox_Zeitraum", kPeriodItems);
     place(ComboBox_Zeitraum, 132, 14);
     text("Label_Sort", QStringLiteral("Sortieren:"));
-    ComboBox_Sort = choiceBox(bar, "ComboBox_Sort", kSortItems, 5);
+    ComboBox_Sort = choiceBox(bar, "ComboBox_Sort", kSortItems);
     place(ComboBox_Sort, 126, 0);
-    RestoreFilter(0, 10, 0);
+    RestoreFilter(QSOFilter());
 
     connect(Edit_Search, &QLineEdit::textChanged, this, &TPanel_QSO::FilterChanged);
     connect(ComboBox_Search, &QComboBox::currentIndexChanged, this, &TPanel_QSO::FilterChanged);
@@ -202,14 +194,14 @@ void TPanel_QSO::SetupGrid()
 {
     TKVXDsgStringGrid* g = StringGrid_QSOs;
     g->setFont(KVXLook::Font(13));
-    g->setColCount(10);
+    g->setColCount(OverviewColumnCount);
     g->setRowCount(2);
     g->setFixedCols(1);
     g->setFixedRows(1);
     g->setDefaultRowHeight(34);
     g->setListViewStyle(TDSGStyle::dsWindows10);
     TListViewColors* c = g->listViewColors();
-    c->setHeaderColors(QColor(0xF0, 0xF0, 0xF0));
+    c->setHeaderColors(KVXLook::WindowColor());
     c->setBarColors(Qt::white);
     c->setBarSelected(kBackground.selectedRow);
     c->setBarFocused(kBackground.focusedRow);
@@ -224,12 +216,13 @@ void TPanel_QSO::SetupGrid()
     g->setShowRowHint(true);
     QList<int> right;
     QList<int> center;
-    for (int col = 0; col < 10; ++col) {
-        g->setColWidths(col, kColumns[col].width);
-        g->setCells(col, 0, QString::fromUtf8(kColumns[col].title));
-        if (kColumns[col].align == Qt::AlignRight)
+    for (int col = 0; col < OverviewColumnCount; ++col) {
+        const OverviewColumnInfo& info = kOverviewColumns[size_t(col)];
+        g->setColWidths(col, info.width);
+        g->setCells(col, 0, QString::fromUtf8(info.title));
+        if (info.align == Qt::AlignRight)
             right << col;
-        else if (kColumns[col].align == Qt::AlignHCenter)
+        else if (info.align == Qt::AlignHCenter)
             center << col;
     }
     g->SetAlignColsRight(right);
@@ -238,7 +231,7 @@ void TPanel_QSO::SetupGrid()
 
 void TPanel_QSO::SetRSTitle(bool onlyRS)
 {
-    StringGrid_QSOs->setCells(6, 0, onlyRS ? QStringLiteral("R/S (RX)|R/S (TX)")
+    StringGrid_QSOs->setCells(kRSTCol, 0, onlyRS ? QStringLiteral("R/S (RX)|R/S (TX)")
                                            : QStringLiteral("R/S/T (RX)|R/S/T (TX)"));
 }
 
@@ -248,19 +241,48 @@ void TPanel_QSO::ApplyOptions()
     if (SetupOptions.OnlyRS)
         SetRSTitle(true);
     if (!SetupOptions.ShowFlag)
-        StringGrid_QSOs->setColWidths(8, -1);
+        StringGrid_QSOs->setColWidths(kFlagCol, -1);
     if (!SetupOptions.ShowComm)
-        StringGrid_QSOs->setColWidths(9, -1);
+        StringGrid_QSOs->setColWidths(kRemarkCol, -1);
 }
 
-void TPanel_QSO::RestoreFilter(int search, int zeitraum, int sort)
+void TPanel_QSO::ShowFlagColumn(bool show)
+{
+    StringGrid_QSOs->setColWidths(kFlagCol, show ? DefaultColumnWidth(OverviewColumn::Flagge) : -1);
+}
+
+void TPanel_QSO::ShowRemarkColumn(bool show)
+{
+    StringGrid_QSOs->setColWidths(kRemarkCol, show ? DefaultColumnWidth(OverviewColumn::Bemerkung) : -1);
+}
+
+void TPanel_QSO::SetDrawMods(bool on)
+{
+    StringGrid_QSOs->setDrawMods(on);
+}
+
+std::array<int, StoredColumnCount> TPanel_QSO::ColumnWidths() const
+{
+    std::array<int, StoredColumnCount> widths{};
+    for (int i = 0; i < StoredColumnCount; ++i)
+        widths[size_t(i)] = StringGrid_QSOs->colWidths(i + 1);
+    return widths;
+}
+
+void TPanel_QSO::SetColumnWidths(const std::array<int, StoredColumnCount>& widths)
+{
+    for (int i = 0; i < StoredColumnCount; ++i)
+        StringGrid_QSOs->setColWidths(i + 1, widths[size_t(i)]);
+}
+
+void TPanel_QSO::RestoreFilter(const QSOFilter& filter)
 {
     const bool locked = FChangeLocked;
     FChangeLocked = true;
-    Edit_Search->clear();
-    ComboBox_Search->setCurrentIndex(search);
-    ComboBox_Zeitraum->setCurrentIndex(zeitraum);
-    ComboBox_Sort->setCurrentIndex(sort);
+    Edit_Search->setText(filter.searchText);
+    ComboBox_Search->setCurrentIndex(ToIndex(filter.searchColumn));
+    ComboBox_Zeitraum->setCurrentIndex(ToIndex(filter.period));
+    ComboBox_Sort->setCurrentIndex(ToIndex(filter.sort));
     FChangeLocked = locked;
 }
 
@@ -273,6 +295,17 @@ void TPanel_QSO::FilterChanged()
 void TPanel_QSO::Edit_SearchRightButtonClick()
 {
     Edit_Search->clear(); // reloads through the text change
+}
+
+QSOFilter TPanel_QSO::CurrentFilter() const
+{
+    QSOFilter f;
+    f.searchText = Edit_Search->text();
+    f.searchColumn = SearchColumnFromIndex(ComboBox_Search->currentIndex());
+    // A box without a current item lists everything.
+    f.period = PeriodFromIndex(ComboBox_Zeitraum->currentIndex(), Period::All);
+    f.sort = SortOrderFromIndex(ComboBox_Sort->currentIndex(), SortOrder::None);
+    return f;
 }
 
 QString TPanel_QSO::title() const
@@ -296,24 +329,21 @@ void TPanel_QSO::ClearQSOList()
 void TPanel_QSO::LoadQSOList()
 {
     ClearQSOList();
-    LastSearch = ComboBox_Search->currentIndex();
-    LastSort = ComboBox_Sort->currentIndex();
-    LastZeitraum = ComboBox_Zeitraum->currentIndex();
-    const QSOFilter filter{Edit_Search->text(), LastSearch, LastZeitraum, LastSort};
+    const QSOFilter filter = CurrentFilter();
+    LastSearch = filter.searchColumn;
+    LastZeitraum = filter.period;
+    LastSort = filter.sort;
     const QSOStatement statement = BuildQSOListStatement(filter, Now());
 
     TKVXDsgStringGrid* g = StringGrid_QSOs;
     std::vector<QSOListRow> rows;
-    QString error;
+    Result read = Result::Ok();
     {
         BusyCursor busy;
         g->BeginUpdate();
-        try {
-            ReadQSOList(MainConnection(), statement, [&rows](QSOListRow& row) { rows.push_back(std::move(row)); });
-        } catch (const DbError& e) {
+        read = ReadQSOList(MainConnection(), statement, [&rows](QSOListRow& row) { rows.push_back(std::move(row)); });
+        if (!read)
             rows.clear();
-            error = e.text();
-        }
         const int n = int(rows.size());
         g->setRowCount(n + 1);
         if (n > 0)
@@ -326,9 +356,9 @@ void TPanel_QSO::LoadQSOList()
         g->setRow(n > 0 ? 1 : 0);
         g->EndUpdate();
     }
-    if (!error.isEmpty()) {
+    if (!read) {
         ClearQSOList();
-        HandleUncaughtError(error);
+        ShowError(read.message());
         return;
     }
     if (SetupOptions.AutoWidth)
@@ -381,17 +411,16 @@ void TPanel_QSO::StringGrid_QSOsDrawCell(QPainter& p, int col, int row, const QR
     QRect r(rect.left() + 2, rect.top() + 1, rect.width() - 4, rect.height() - 3);
     // Cut at the text rectangle's sides and at the cell's bottom.
     p.setClipRect(QRect(r.left(), rect.top(), r.width(), rect.height()));
-    const QString text = g->cellView(col, row).trimmed().toString();
     const Qt::Alignment align = g->GetColAlign(col) | Qt::AlignTop;
-    const int bar = int(text.indexOf(QLatin1Char('|')));
-    if (bar >= 0) {
-        p.drawText(r, int(align | Qt::TextSingleLine), text.left(bar));
+    const TKVXDsgStringGrid::CellLines lines = TKVXDsgStringGrid::SplitCellText(g->cellView(col, row).trimmed());
+    if (lines.twoLines) {
+        p.drawText(r, int(align | Qt::TextSingleLine), lines.first.toString());
         r.setTop(r.top() + g->lineStep());
-        p.drawText(r, int(align | Qt::TextSingleLine), text.mid(bar + 1));
+        p.drawText(r, int(align | Qt::TextSingleLine), lines.second.toString());
     } else {
-        p.drawText(r, int(align | Qt::TextWordWrap), text);
+        p.drawText(r, int(align | Qt::TextWordWrap), lines.first.toString());
     }
-    if (col == 8 && SetupOptions.ShowFlag) {
+    if (col == kFlagCol && SetupOptions.ShowFlag) {
         const auto* data = dynamic_cast<const TQSOData*>(g->objects(0, row));
         if (data && data->Flagge > 0)
             p.drawImage(rect.left() + rect.width() / 2 - 16, rect.top() + rect.height() / 2 - 8,

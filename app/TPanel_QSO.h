@@ -1,9 +1,12 @@
 #pragma once
+#include "Domain.h"
+#include "QSOList.h"
 #include "TKVXDsgStringGrid.h"
 
 #include <QDateTime>
 #include <QTimer>
 #include <QWidget>
+#include <array>
 
 class QAction;
 class QComboBox;
@@ -20,11 +23,15 @@ class TPanel_QSO : public QWidget {
 public:
     explicit TPanel_QSO(TKVXMenuDesigner* designer, QWidget* parent = nullptr);
 
-    // Column layout, titles, alignments and row height of the grid.
-    void SetupGrid();
     // Applies the display options (DrawMods, OnlyRS title, flag and remark columns).
     void ApplyOptions();
     void SetRSTitle(bool onlyRS);
+    void SetDrawMods(bool on);
+    void ShowFlagColumn(bool show);
+    void ShowRemarkColumn(bool show);
+    // The widths of the columns the settings keep (1 to 9).
+    std::array<int, StoredColumnCount> ColumnWidths() const;
+    void SetColumnWidths(const std::array<int, StoredColumnCount>& widths);
 
     void LoadQSOList();
     void ClearQSOList();
@@ -33,39 +40,28 @@ public:
     void SelectQSO(const QString& qsoId);
 
     // Sets the filter controls without reloading (start-up restores them).
-    void RestoreFilter(int search, int zeitraum, int sort);
-    bool FChangeLocked = false;
-
-    // Paints one overview cell over the grid's own drawing.
-    void StringGrid_QSOsDrawCell(QPainter& painter, int col, int row, const QRect& rect,
-                                 TGridDrawState state);
-    // Keeps the enabled states in step with the grid.
-    void Timer1Timer();
-
-    TKVXDsgStringGrid* grid() const { return StringGrid_QSOs; }
-    QLineEdit* searchEdit() const { return Edit_Search; }
-    QComboBox* searchBox() const { return ComboBox_Search; }
-    QComboBox* zeitraumBox() const { return ComboBox_Zeitraum; }
-    QComboBox* sortBox() const { return ComboBox_Sort; }
+    void RestoreFilter(const QSOFilter& filter);
+    QSOFilter CurrentFilter() const;
     QString title() const;
 
-    QAction* TB_QSO_New = nullptr;
-    QAction* TB_QSO_Edit = nullptr;
-    QAction* TB_QSO_Delete = nullptr;
-    QAction* TB_QSO_Print = nullptr;
-    QAction* TB_QSO_Save = nullptr;
-    QAction* Edit_SearchClear = nullptr;
-
 signals:
+    void newRequested();
     void editRequested();
     void deleteRequested();
+    void printRequested();
+    void saveRequested();
 
 private:
+    void SetupGrid();
     QWidget* CreateFilterBar();
     void CreateToolBar(TKVXMenuDesigner* designer);
     void FilterChanged();
     void Edit_SearchRightButtonClick();
     void StringGrid_QSOsKeyDown(int key, Qt::KeyboardModifiers modifiers);
+    // Paints one overview cell over the grid's own drawing.
+    void StringGrid_QSOsDrawCell(QPainter& painter, int col, int row, const QRect& rect, TGridDrawState state);
+    // Keeps the enabled states in step with the grid.
+    void Timer1Timer();
 
     QLabel* Label_QSOs_Title;
     QLineEdit* Edit_Search;
@@ -74,6 +70,12 @@ private:
     QComboBox* ComboBox_Sort;
     TKVXDsgStringGrid* StringGrid_QSOs;
     TKVXToolBar* KVXToolBar_QSOs = nullptr;
+    QAction* TB_QSO_New = nullptr;
+    QAction* TB_QSO_Edit = nullptr;
+    QAction* TB_QSO_Delete = nullptr;
+    QAction* TB_QSO_Print = nullptr;
+    QAction* TB_QSO_Save = nullptr;
+    QAction* Edit_SearchClear = nullptr;
     QTimer Timer1;
+    bool FChangeLocked = false;
 };
-

@@ -147,3 +147,19 @@ double FloorMs(const QString& fileName, const QString& sql, const QStringList& v
         *rows = n;
     return ms;
 }
+
+void DropIndexes(const QString& fileName)
+{
+    sqlite3* db = nullptr;
+    check(sqlite3_open(fileName.toUtf8().constData(), &db), db);
+    QStringList names;
+    {
+        // Indexes with a creation text are the added ones (primary keys have none).
+        Stmt list(db, "SELECT name FROM sqlite_master WHERE type='index' AND sql IS NOT NULL");
+        while (sqlite3_step(list.s) == SQLITE_ROW)
+            names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(list.s, 0)));
+    }
+    for (const QString& name : names)
+        check(sqlite3_exec(db, ("DROP INDEX \"" + name.toUtf8() + "\"").constData(), nullptr, nullptr, nullptr), db);
+    sqlite3_close(db);
+}

@@ -15,10 +15,9 @@
 #include "TForm_Kalvo.h"
 #include "TPanel_QSO.h"
 
-#include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
-#include <QLineEdit>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -51,13 +50,14 @@ int main(int argc, char** argv)
     TForm_Kalvo::PrinterProbe = [] { return PrinterInfo{true, 0}; };
 
     const Case cases[] = {
-        {"none", {QString(), 0, 10, 0}},
-        {"search \"ab\" in Station", {QStringLiteral("ab"), 0, 10, 0}},
-        {"Aktuelles Jahr", {QString(), 0, 8, 0}},
-        {"Datum absteigend", {QString(), 0, 10, 2}},
+        {"none", {QString(), SearchColumn::Station, Period::All, SortOrder::None}},
+        {"search \"ab\" in Station", {QStringLiteral("ab"), SearchColumn::Station, Period::All, SortOrder::None}},
+        {"Aktuelles Jahr", {QString(), SearchColumn::Station, Period::ThisYear, SortOrder::None}},
+        {"Datum absteigend", {QString(), SearchColumn::Station, Period::All, SortOrder::DateDescending}},
     };
     const QString dataDir = home.path() + QStringLiteral("/Documents/Kalvo/");
-    std::printf("%-9s %-26s %10s %10s %7s\n", "contacts", "filter", "ms", "floor ms", "ratio");
+    std::printf("%-9s %-26s %9s %9s %6s %12s %8s\n", "contacts", "filter", "ms", "floor ms", "ratio",
+                "no-index ms", "speed-up");
     for (int count : {1000, 10000, 100000}) {
         if (count > maxCount)
             break;
@@ -66,16 +66,17 @@ int main(int argc, char** argv)
         FillLogbook(dataDir + QStringLiteral("Kalvo.db"), count, Now().date());
         ResetSettings();
         TForm_Kalvo window; // opens the logbook and loads it once
-        TPanel_QSO* overview = window.overview();
+        auto* overview = window.findChild<TPanel_QSO*>(QStringLiteral("Panel_QSO"));
+        // The same logbook as it was before start-up added its indexes.
+        const QString plain = dataDir + QStringLiteral("plain.db");
+        QFile::remove(plain);
+        QFile::copy(DatabaseFileName, plain);
+        DropIndexes(plain);
         for (const Case& c : cases) {
-            overview->FChangeLocked = true;
-            overview->searchEdit()->setText(c.filter.searchText);
-            overview->searchBox()->setCurrentIndex(c.filter.searchColumn);
-            overview->zeitraumBox()->setCurrentIndex(c.filter.zeitraum);
-            overview->sortBox()->setCurrentIndex(c.filter.sort);
-            overview->FChangeLocked = false;
+            overview->RestoreFilter(c.filter);
             std::vector<double> load;
             std::vector<double> floor;
+            std::vector<double> plainFloor;
             int rows = 0;
             for (int run = 0; run < 5; ++run) {
                 QElapsedTimer t;
@@ -84,10 +85,13 @@ int main(int argc, char** argv)
                 load.push_back(double(t.nsecsElapsed()) / 1e6);
                 const QSOStatement st = BuildQSOListStatement(c.filter, Now());
                 floor.push_back(FloorMs(DatabaseFileName, st.sql, st.values, &rows));
+                plainFloor.push_back(FloorMs(plain, st.sql, st.values, nullptr));
             }
             const double ms = best(load);
             const double fl = best(floor);
-            std::printf("%-9d %-26s %10.1f %10.1f %7.2f   (%d rows)\n", count, c.name, ms, fl, ms / fl, rows);
+            const double pf = best(plainFloor);
+            std::printf("%-9d %-26s %9.1f %9.1f %6.2f %12.1f %7.2fx   (%d rows)\n", count, c.name, ms, fl, ms / fl,
+                        pf, pf / fl, rows);
             std::fflush(stdout);
         }
     }

@@ -85,12 +85,6 @@ void TGridStore::setObject(int col, int row, std::unique_ptr<TGridRowObject> obj
         *s = std::move(object);
 }
 
-std::unique_ptr<TGridRowObject> TGridStore::takeObject(int col, int row)
-{
-    std::unique_ptr<TGridRowObject>* s = slot(col, row, false);
-    return s ? std::move(*s) : nullptr;
-}
-
 void TGridStore::insertRow(int pos)
 {
     pos = qBound(0, pos, rowCount());

@@ -34,7 +34,6 @@ public:
     void setPackedRow(int row, QString packed);
     TGridRowObject* object(int col, int row) const;
     void setObject(int col, int row, std::unique_ptr<TGridRowObject> object);
-    std::unique_ptr<TGridRowObject> takeObject(int col, int row);
 
     void insertRow(int pos); // an empty row at pos; the rows from pos on move down
     void removeRow(int row); // frees the row's objects

@@ -9,6 +9,7 @@
 //   auto* close = new TImageButton(panel);
 //   close->SetPicUp(up); close->SetPicMove(hot); close->SetPicDown(down);
 //   connect(close, &TImageButton::clicked, panel, &QWidget::hide);
+// The map window's help panel closes with one.
 class TImageButton : public QWidget {
     Q_OBJECT
 public:

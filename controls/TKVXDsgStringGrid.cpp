@@ -149,11 +149,6 @@ void TKVXDsgStringGrid::setObjects(int col, int row, std::unique_ptr<TGridRowObj
     FStore.setObject(col, row, std::move(object));
 }
 
-std::unique_ptr<TGridRowObject> TKVXDsgStringGrid::takeObjects(int col, int row)
-{
-    return FStore.takeObject(col, row);
-}
-
 // ---- current row and scrolling --------------------------------------------
 
 void TKVXDsgStringGrid::setRow(int row)

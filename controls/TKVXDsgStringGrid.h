@@ -57,7 +57,6 @@ public:
     void setCells(int col, int row, const QString& text);
     TGridRowObject* objects(int col, int row) const { return FStore.object(col, row); }
     void setObjects(int col, int row, std::unique_ptr<TGridRowObject> object);
-    std::unique_ptr<TGridRowObject> takeObjects(int col, int row);
 
     // Current row (whole-row selection) and scrolling.
     int row() const { return FRow; }
@@ -118,6 +117,14 @@ public:
     // font's line height, but never more than half of the row, so that both
     // lines fit (the platform's line height is taller than the layout's).
     static int LineStep(const QFontMetrics& metrics, int rowHeight);
+    // A cell text with a "|" shows as two lines: the part before it on top,
+    // the rest one line step below.
+    struct CellLines {
+        QStringView first;
+        QStringView second;
+        bool twoLines = false;
+    };
+    static CellLines SplitCellText(QStringView text);
     int lineStep() const { return LineStep(QFontMetrics(font()), FDefaultRowHeight); }
 
     // Paints every cell visible within area (viewport coordinates).

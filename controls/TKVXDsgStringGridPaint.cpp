@@ -170,6 +170,14 @@ int TKVXDsgStringGrid::LineStep(const QFontMetrics& metrics, int rowHeight)
     return qMax(1, qMin(metrics.height(), (rowHeight - 2) / 2));
 }
 
+TKVXDsgStringGrid::CellLines TKVXDsgStringGrid::SplitCellText(QStringView text)
+{
+    const qsizetype cut = text.indexOf(QLatin1Char('|'));
+    if (cut < 0)
+        return {text, {}, false};
+    return {text.left(cut), text.mid(cut + 1), true};
+}
+
 void TKVXDsgStringGrid::drawCellText(QPainter& p, const QString& text, QRect r, Qt::Alignment align, bool strike)
 {
     // Clipped to the text rectangle's sides but to the cell's bottom: this
@@ -178,20 +186,18 @@ void TKVXDsgStringGrid::drawCellText(QPainter& p, const QString& text, QRect r, 
     p.save();
     p.setClipRect(QRect(r.left(), r.top() - 1, r.width(), r.height() + 3), Qt::IntersectClip);
     const int flags = int(align | Qt::AlignTop | Qt::TextDontClip);
-    auto line = [&](const QString& part) {
-        p.drawText(r, flags, part);
+    auto line = [&](QStringView part) {
+        p.drawText(r, flags, part.toString());
         if (strike) {
             const int y = r.top() + FWHeight / 2;
             p.drawLine(r.left(), y, r.left() + r.width() - 1, y);
         }
     };
-    const qsizetype cut = text.indexOf(QLatin1Char('|'));
-    if (cut < 0) {
-        line(text);
-    } else {
-        line(text.left(cut));
+    const CellLines lines = SplitCellText(text);
+    line(lines.first);
+    if (lines.twoLines) {
         r.setTop(r.top() + LineStep(p.fontMetrics(), FDefaultRowHeight));
-        line(text.mid(cut + 1));
+        line(lines.second);
     }
     p.restore();
 }

@@ -9,20 +9,16 @@ TKVXMainMenu::TKVXMainMenu(QWidget* parent)
     : QMenuBar(parent)
     , FStyle(new TKVXMenuStyle(&FLook))
 {
-    setStyle(FStyle);
+    setStyle(FStyle.get());
     setNativeMenuBar(false);
     SetSystemFont(true);
     FCreationHeight = sizeHint().height();
-    connect(&FEventChange, &TEventChange::OnChange, this, &TKVXMainMenu::DesignerChanged);
     Repaint();
 }
 
 TKVXMainMenu::~TKVXMainMenu()
 {
-    if (FMenuDesigner)
-        FMenuDesigner->DeleteChangeEvent(&FEventChange);
     setStyle(nullptr);
-    delete FStyle;
 }
 
 TKVXPopupMenu* TKVXMainMenu::AddMenu(const QString& title)
@@ -87,13 +83,7 @@ void TKVXMainMenu::RestoreMenuHeight()
 
 void TKVXMainMenu::SetMenuDesigner(TKVXMenuDesigner* designer)
 {
-    if (FMenuDesigner)
-        FMenuDesigner->DeleteChangeEvent(&FEventChange);
-    FMenuDesigner = designer;
-    if (designer) {
-        designer->AddChangeEvent(&FEventChange);
-        DesignerChanged();
-    }
+    FDesignerLink.set(designer);
 }
 
 void TKVXMainMenu::Repaint()
@@ -108,9 +98,10 @@ void TKVXMainMenu::Repaint()
 
 void TKVXMainMenu::DesignerChanged()
 {
-    if (!FMenuDesigner)
+    TKVXMenuDesigner* designer = FDesignerLink.designer();
+    if (!designer)
         return;
-    CopyMainMenuColors(FMenuDesigner->MenuColors(), FLook.Colors);
+    CopyMainMenuColors(designer->MenuColors(), FLook.Colors);
     SyncPopups();
     Repaint();
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include "KVXMenuStyle.h"
 #include "TKVXMenuDesigner.h"
 
@@ -47,7 +48,7 @@ public:
     const TMenuColors& MenuColors() const { return FLook.Colors; }
     // Registers with the designer and copies its item, bar and check colours;
     // every change of the designer recolours the bar and its drop-downs.
-    TKVXMenuDesigner* MenuDesigner() const { return FMenuDesigner; }
+    TKVXMenuDesigner* MenuDesigner() const { return FDesignerLink.designer(); }
     void SetMenuDesigner(TKVXMenuDesigner* designer);
 
     // Sets the bar's background to MenuBackColor and redraws it.
@@ -64,7 +65,6 @@ private:
     bool FSystemFont = true;
     int FMenuHeight = 18;
     int FCreationHeight = 0;
-    TEventChange FEventChange;
-    QPointer<TKVXMenuDesigner> FMenuDesigner;
-    TKVXMenuStyle* FStyle;
+    TMenuDesignerLink FDesignerLink{[this] { DesignerChanged(); }};
+    std::unique_ptr<TKVXMenuStyle> FStyle;
 };

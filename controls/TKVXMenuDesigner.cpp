@@ -44,3 +44,29 @@ void TKVXMenuDesigner::Notify()
             emit c->OnChange(this);
     emit OnChange(this);
 }
+
+TMenuDesignerLink::TMenuDesignerLink(std::function<void()> changed) : FChanged(std::move(changed))
+{
+    QObject::connect(&FEventChange, &TEventChange::OnChange, [this] {
+        if (FDesigner && FChanged)
+            FChanged();
+    });
+}
+
+TMenuDesignerLink::~TMenuDesignerLink()
+{
+    if (FDesigner)
+        FDesigner->DeleteChangeEvent(&FEventChange);
+}
+
+void TMenuDesignerLink::set(TKVXMenuDesigner* designer)
+{
+    if (FDesigner)
+        FDesigner->DeleteChangeEvent(&FEventChange);
+    FDesigner = designer;
+    if (designer) {
+        designer->AddChangeEvent(&FEventChange);
+        if (FChanged)
+            FChanged();
+    }
+}

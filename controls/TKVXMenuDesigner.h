@@ -3,6 +3,8 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
+#include <functional>
 
 // The object by which a menu or tool bar registers with a designer: the
 // designer raises OnChange whenever its colours change.
@@ -53,4 +55,23 @@ private:
     TMenuDesign FMenuDesign = mdBLUE;
     TMenuColors FMenuColors;
     QList<TEventChange*> FClients;
+};
+
+// A menu's or tool bar's registration with a designer: set() registers and
+// calls `changed` once, every change of the designer calls it again, and
+// setting another designer or destroying the link unregisters.
+class TMenuDesignerLink {
+public:
+    explicit TMenuDesignerLink(std::function<void()> changed);
+    ~TMenuDesignerLink();
+    TMenuDesignerLink(const TMenuDesignerLink&) = delete;
+    TMenuDesignerLink& operator=(const TMenuDesignerLink&) = delete;
+
+    void set(TKVXMenuDesigner* designer);
+    TKVXMenuDesigner* designer() const { return FDesigner; }
+
+private:
+    TEventChange FEventChange;
+    QPointer<TKVXMenuDesigner> FDesigner;
+    std::function<void()> FChanged;
 };

@@ -7,9 +7,8 @@ TKVXPopupMenu::TKVXPopupMenu(QWidget* parent)
     : QMenu(parent)
     , FStyle(new TKVXMenuStyle(&FLook))
 {
-    setStyle(FStyle);
+    setStyle(FStyle.get());
     SetSystemFont(true);
-    connect(&FEventChange, &TEventChange::OnChange, this, &TKVXPopupMenu::DesignerChanged);
 }
 
 TKVXPopupMenu::TKVXPopupMenu(const QString& title, QWidget* parent)
@@ -20,10 +19,7 @@ TKVXPopupMenu::TKVXPopupMenu(const QString& title, QWidget* parent)
 
 TKVXPopupMenu::~TKVXPopupMenu()
 {
-    if (FMenuDesigner)
-        FMenuDesigner->DeleteChangeEvent(&FEventChange);
     setStyle(nullptr);
-    delete FStyle;
 }
 
 void TKVXPopupMenu::SetMenuFont(const QFont& font)
@@ -44,13 +40,7 @@ void TKVXPopupMenu::SetSystemFont(bool on)
 
 void TKVXPopupMenu::SetMenuDesigner(TKVXMenuDesigner* designer)
 {
-    if (FMenuDesigner)
-        FMenuDesigner->DeleteChangeEvent(&FEventChange);
-    FMenuDesigner = designer;
-    if (designer) {
-        designer->AddChangeEvent(&FEventChange);
-        DesignerChanged();
-    }
+    FDesignerLink.set(designer);
 }
 
 void TKVXPopupMenu::TakeLook(const TKVXMenuLook& look, bool systemFont)
@@ -63,9 +53,10 @@ void TKVXPopupMenu::TakeLook(const TKVXMenuLook& look, bool systemFont)
 
 void TKVXPopupMenu::DesignerChanged()
 {
-    if (!FMenuDesigner)
+    TKVXMenuDesigner* designer = FDesignerLink.designer();
+    if (!designer)
         return;
-    CopyPopupMenuColors(FMenuDesigner->MenuColors(), FLook.Colors);
+    CopyPopupMenuColors(designer->MenuColors(), FLook.Colors);
     update();
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include "KVXMenuStyle.h"
 #include "TKVXMenuDesigner.h"
 
@@ -42,7 +43,7 @@ public:
     // Registers with the designer and copies its item and check colours; from
     // then on every change of the designer recolours the menu. nullptr
     // unregisters.
-    TKVXMenuDesigner* MenuDesigner() const { return FMenuDesigner; }
+    TKVXMenuDesigner* MenuDesigner() const { return FDesignerLink.designer(); }
     void SetMenuDesigner(TKVXMenuDesigner* designer);
 
     // Takes over everything a main menu draws its drop-downs with.
@@ -57,7 +58,6 @@ private:
 
     TKVXMenuLook FLook;
     bool FSystemFont = true;
-    TEventChange FEventChange;
-    QPointer<TKVXMenuDesigner> FMenuDesigner;
-    TKVXMenuStyle* FStyle;
+    TMenuDesignerLink FDesignerLink{[this] { DesignerChanged(); }};
+    std::unique_ptr<TKVXMenuStyle> FStyle;
 };

@@ -181,24 +181,20 @@ TKVXToolBar::TKVXToolBar(QWidget* parent)
     , FColors(ToolBarColorsWithoutDesigner())
     , FStyle(new ToolBarStyle(this))
 {
-    setStyle(FStyle);
+    setStyle(FStyle.get());
     setFont(QApplication::font("QMenu"));
     setMovable(false);
     setFloatable(false);
     setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     setIconSize(QSize(24, 24));
     setAttribute(Qt::WA_OpaquePaintEvent);
-    connect(&FEventChange, &TEventChange::OnChange, this, &TKVXToolBar::DesignerChanged);
 }
 
 TKVXToolBar::~TKVXToolBar()
 {
-    if (FMenuDesigner)
-        FMenuDesigner->DeleteChangeEvent(&FEventChange);
     // The buttons must not outlive the style they draw with.
     clear();
     setStyle(nullptr);
-    delete FStyle;
 }
 
 QAction* TKVXToolBar::AddButton(const QIcon& icon, const QString& caption, const QString& hint)
@@ -234,20 +230,15 @@ void TKVXToolBar::SetShowBottomLine(bool on)
 
 void TKVXToolBar::SetMenuDesigner(TKVXMenuDesigner* designer)
 {
-    if (FMenuDesigner)
-        FMenuDesigner->DeleteChangeEvent(&FEventChange);
-    FMenuDesigner = designer;
-    if (designer) {
-        designer->AddChangeEvent(&FEventChange);
-        DesignerChanged();
-    }
+    FDesignerLink.set(designer);
 }
 
 void TKVXToolBar::DesignerChanged()
 {
-    if (!FMenuDesigner)
+    TKVXMenuDesigner* designer = FDesignerLink.designer();
+    if (!designer)
         return;
-    CopyToolBarColors(FMenuDesigner->MenuColors(), FColors);
+    CopyToolBarColors(designer->MenuColors(), FColors);
     RepaintAll();
 }
 
@@ -271,8 +262,8 @@ void TKVXToolBar::actionEvent(QActionEvent* event)
     if (event->type() != QEvent::ActionAdded)
         return;
     if (QWidget* w = widgetForAction(event->action())) {
-        if (w->style() != FStyle)
-            w->setStyle(FStyle);
+        if (w->style() != FStyle.get())
+            w->setStyle(FStyle.get());
         if (auto* b = qobject_cast<QToolButton*>(w))
             b->setAttribute(Qt::WA_Hover, true);
     }

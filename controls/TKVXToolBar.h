@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include "TKVXMenuDesigner.h"
 
 #include <QPointer>
@@ -56,7 +57,7 @@ public:
     const TMenuColors& MenuColors() const { return FColors; }
     // Registers with the designer and copies its line, text, hover, down and
     // tool-bar colours; every change of the designer recolours the bar.
-    TKVXMenuDesigner* MenuDesigner() const { return FMenuDesigner; }
+    TKVXMenuDesigner* MenuDesigner() const { return FDesignerLink.designer(); }
     void SetMenuDesigner(TKVXMenuDesigner* designer);
 
 protected:
@@ -70,7 +71,6 @@ private:
     bool FShowTopLine = false;
     bool FShowBottomLine = true;
     TMenuColors FColors;
-    TEventChange FEventChange;
-    QPointer<TKVXMenuDesigner> FMenuDesigner;
-    QStyle* FStyle;
+    TMenuDesignerLink FDesignerLink{[this] { DesignerChanged(); }};
+    std::unique_ptr<QStyle> FStyle;
 };

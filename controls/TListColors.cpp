@@ -1,12 +1,13 @@
 #include "TListColors.h"
 
-#include "Pictures.h"
-
 namespace {
-
 // One column per style (dsStandard, dsWindows7, dsFlat, dsWindows10,
 // dsModern), one row per role, decimal with red in the low byte.
-constexpr unsigned kPresets[TListColors::RoleCount][5] = {
+constexpr TListViewColors::PresetTable kListPresets = {
+    {0, 0, 0, 0, 0},                                    // HeaderColor1 (unused)
+    {0, 0, 0, 0, 0},                                    // HeaderColor2
+    {0, 0, 0, 0, 0},                                    // HeaderColor3
+    {0, 0, 0, 0, 0},                                    // HeaderColor4
     {16777215, 16777215, 16777215, 16777215, 16777215}, // BarColor1
     {16777215, 16777215, 16777215, 16777215, 16777215}, // BarColor2
     {15788255, 15461355, 15391436, 14803425, 14342874}, // BarSelected1
@@ -18,26 +19,6 @@ constexpr unsigned kPresets[TListColors::RoleCount][5] = {
     {15790320, 16578028, 16578028, 16578028, 16578028}, // ModsColor1
     {15790320, 16578028, 16578028, 16578028, 16578028}, // ModsColor2
 };
-
 } // namespace
 
-TListColors::TListColors(QObject* parent)
-    : QObject(parent)
-{
-    FColors.fill(QColor(Qt::black));
-}
-
-void TListColors::setColor(Role role, const QColor& color)
-{
-    FColors[role] = color;
-    emit OnChangeColors();
-}
-
-void TListColors::setStyle(TDSGStyle style)
-{
-    FStyle = style;
-    const int s = int(style);
-    for (int r = 0; r < RoleCount; ++r)
-        FColors[r] = TColor(kPresets[r][s]);
-    emit OnChangeColors();
-}
+TListColors::TListColors(QObject* parent) : TListViewColors(kListPresets, parent) {}

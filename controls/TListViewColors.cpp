@@ -6,7 +6,7 @@ namespace {
 
 // One column per style (dsStandard, dsWindows7, dsFlat, dsWindows10,
 // dsModern), one row per role, decimal with red in the low byte.
-constexpr unsigned kPresets[TListViewColors::RoleCount][5] = {
+constexpr TListViewColors::PresetTable kPresets = {
     {15526888, 16314087, 15520701, 15790320, 15856113}, // HeaderColor1
     {14868442, 15851215, 15520701, 15790320, 15856113}, // HeaderColor2
     {14473170, 15851215, 15520445, 15790320, 15856113}, // HeaderColor3
@@ -25,8 +25,9 @@ constexpr unsigned kPresets[TListViewColors::RoleCount][5] = {
 
 } // namespace
 
-TListViewColors::TListViewColors(QObject* parent)
-    : QObject(parent)
+TListViewColors::TListViewColors(QObject* parent) : TListViewColors(kPresets, parent) {}
+
+TListViewColors::TListViewColors(const PresetTable& presets, QObject* parent) : QObject(parent), FPresets(presets)
 {
     FColors.fill(QColor(Qt::black));
 }
@@ -42,7 +43,7 @@ void TListViewColors::setStyle(TDSGStyle style)
     FStyle = style;
     const int s = int(style);
     for (int r = 0; r < RoleCount; ++r)
-        FColors[r] = TColor(kPresets[r][s]);
+        FColors[r] = TColor(FPresets[r][s]);
     emit OnChangeColors();
 }
 

@@ -26,6 +26,9 @@ public:
         RoleCount
     };
 
+    // One column per style, one row per role, decimal with red in the low byte.
+    using PresetTable = unsigned[RoleCount][5];
+
     explicit TListViewColors(QObject* parent = nullptr);
 
     QColor color(Role role) const { return FColors[role]; }
@@ -75,7 +78,12 @@ public:
 signals:
     void OnChangeColors();
 
+protected:
+    // A colour set with other presets (the list box's).
+    TListViewColors(const PresetTable& presets, QObject* parent);
+
 private:
+    const PresetTable& FPresets;
     std::array<QColor, RoleCount> FColors;
     TDSGStyle FStyle = TDSGStyle::dsStandard;
 };

@@ -12,7 +12,8 @@ QByteArray ToWindows1252(const QString& text);
 // a cell becomes a line break inside its field, CR LF after every line.
 QString GridToCsvText(int rowCount, int colCount, const std::function<QString(int col, int row)>& cell);
 
-// The stations list's CSV text: title lines, the header and numbered items.
+// The stations list's CSV text: title lines, the header and numbered items
+// (the stations list's export writes it).
 QString ListToCsvText(const QStringList& titles, const QStringList& captions,
                       const QList<QStringList>& items);
 

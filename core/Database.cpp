@@ -2,10 +2,18 @@
 
 #include "Locations.h"
 
-#include <QCursor>
-#include <QGuiApplication>
 #include <QSqlError>
 #include <QStringList>
+
+namespace {
+// The engine's own words, without the driver's English suffix
+// ("Unable to execute statement").
+QString engineText(const QSqlError& error)
+{
+    const QString db = error.databaseText().trimmed();
+    return db.isEmpty() ? error.text() : db;
+}
+} // namespace
 
 DbError::DbError(const QString& text)
     : std::runtime_error(text.toStdString()), m_text(text)
@@ -33,6 +41,12 @@ const char* const kCreateStatements[7] = {
     "Mikrofon TEXT,Antenne TEXT,Power TEXT,Bemerkungen TEXT)",
 };
 
+const char* const kCreateIndexes[3] = {
+    "CREATE INDEX IF NOT EXISTS Transmitter_QSO_ID ON Transmitter (QSO_ID)",
+    "CREATE INDEX IF NOT EXISTS Receiver_QSO_ID ON Receiver (QSO_ID)",
+    "CREATE INDEX IF NOT EXISTS Cards_QSO_ID ON Cards (QSO_ID)",
+};
+
 const UpgradeColumn kUpgradeColumns[9] = {
     {"QSO", "Flagge", "INTEGER"},   {"Stations", "Position", "TEXT"}, {"Stations", "RST", "TEXT"},
     {"Stations", "NN", "TEXT"},     {"Stations", "Breite", "TEXT"},   {"Stations", "Laenge", "TEXT"},
@@ -48,47 +62,58 @@ QSqlDatabase connection()
     return QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
 }
 
-// Opens the connection on DatabaseFileName (set before every opening) and
-// creates the missing tables after it.
-bool openConnection(QSqlDatabase& db, const QString& fileName, bool create, QString* error)
+void createTables(QSqlDatabase db)
+{
+    for (const char* sql : kCreateStatements)
+        Execute(db, QString::fromLatin1(sql));
+}
+
+// Opens the connection on the file and creates the missing tables after it.
+Result openConnection(QSqlDatabase& db, const QString& fileName, bool create)
 {
     BusyCursor busy;
     db.setDatabaseName(fileName);
     // SQLite creates a missing file unless told to open read-write only.
     db.setConnectOptions(create ? QString() : QStringLiteral("QSQLITE_OPEN_READWRITE"));
-    if (!db.open()) {
-        if (error)
-            *error = db.lastError().text();
-        return false;
-    }
-    try {
-        CreateTables(db);
-    } catch (const DbError& e) {
-        if (error)
-            *error = e.text();
+    const QString what = QStringLiteral("Das Logbuch \"%1\" konnte nicht geöffnet werden.").arg(fileName);
+    if (!db.open())
+        return Result::Fail(WithReason(what, engineText(db.lastError())));
+    Result r = GuardDb(what, [&] { createTables(db); });
+    if (!r)
         db.close();
-        return false;
-    }
-    return true;
+    return r;
 }
+
+void addColumnIfMissing(QSqlDatabase db, const UpgradeColumn& c)
+{
+    // Names come only from the fixed upgrade list, never from the user.
+    Query info(db, QStringLiteral("PRAGMA table_info(") + QLatin1String(c.table) + QLatin1Char(')'));
+    info.exec();
+    QStringList names;
+    while (info.next())
+        names << info.text("name");
+    if (names.contains(QLatin1String(c.column), Qt::CaseInsensitive))
+        return;
+    Execute(db, QStringLiteral("ALTER TABLE ") + QLatin1String(c.table) + QStringLiteral(" ADD Column ") +
+                    QLatin1String(c.column) + QLatin1Char(' ') + QLatin1String(c.type));
+}
+
+BusyCursor::Indicator gIndicator = nullptr;
 } // namespace
 
-bool OpenMainConnection(const QString& fileName, bool create, QString* error)
+Result OpenMainConnection(const QString& fileName, bool create)
 {
     QSqlDatabase db = connection();
     if (db.isOpen())
         db.close();
-    return openConnection(db, fileName, create, error);
+    return openConnection(db, fileName, create);
 }
 
 QSqlDatabase MainConnection()
 {
     QSqlDatabase db = connection();
-    if (!db.isOpen()) {
-        QString error;
-        if (!openConnection(db, DatabaseFileName, true, &error))
-            throw DbError(error);
-    }
+    if (!db.isOpen())
+        openConnection(db, DatabaseFileName, true);
     return db;
 }
 
@@ -108,42 +133,34 @@ bool MainConnectionOpen()
     return QSqlDatabase::contains(name) && QSqlDatabase::database(name, false).isOpen();
 }
 
-void CreateTables(QSqlDatabase db)
+Result UpgradeLogbook(QSqlDatabase db)
 {
-    if (!db.isOpen())
-        return;
-    for (const char* sql : kCreateStatements)
-        Execute(db, QString::fromLatin1(sql));
+    return GuardDb(QStringLiteral("Das Logbuch konnte nicht auf den neuen Stand gebracht werden."), [&] {
+        createTables(db);
+        for (const UpgradeColumn& c : kUpgradeColumns)
+            addColumnIfMissing(db, c);
+        for (const char* sql : kCreateIndexes)
+            Execute(db, QString::fromLatin1(sql));
+    });
 }
 
-bool AddColumnIfMissing(QSqlDatabase db, const QString& table, const QString& column,
-                        const QString& type)
+void BusyCursor::SetIndicator(Indicator indicator)
 {
-    // Names come only from the fixed upgrade list, never from the user.
-    Query info(db, QStringLiteral("PRAGMA table_info(") + table + QLatin1Char(')'));
-    info.exec();
-    QStringList names;
-    while (info.next())
-        names << info.text("name");
-    if (names.contains(column, Qt::CaseInsensitive))
-        return true;
-    Execute(db, QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" ADD Column ") + column +
-                    QLatin1Char(' ') + type);
-    return true;
+    gIndicator = indicator;
 }
 
 BusyCursor::BusyCursor()
 {
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    if (gIndicator) {
+        gIndicator(true);
         m_active = true;
     }
 }
 
 BusyCursor::~BusyCursor()
 {
-    if (m_active)
-        QGuiApplication::restoreOverrideCursor();
+    if (m_active && gIndicator)
+        gIndicator(false);
 }
 
 Query::Query(QSqlDatabase db, const QString& sql) : m_query(db), m_sql(sql)
@@ -155,7 +172,7 @@ Query& Query::bind(const QVariant& value)
 {
     if (!m_prepared) {
         if (!m_query.prepare(m_sql))
-            throw DbError(m_query.lastError().text());
+            throw DbError(engineText(m_query.lastError()));
         m_prepared = true;
     }
     if (value.typeId() == QMetaType::QString && value.toString().isNull())
@@ -170,7 +187,7 @@ void Query::exec()
     BusyCursor busy;
     const bool ok = m_prepared ? m_query.exec() : m_query.exec(m_sql);
     if (!ok)
-        throw DbError(m_query.lastError().text());
+        throw DbError(engineText(m_query.lastError()));
 }
 
 void Execute(QSqlDatabase db, const QString& sql, const QVariantList& values)
@@ -184,7 +201,7 @@ void Execute(QSqlDatabase db, const QString& sql, const QVariantList& values)
 Transaction::Transaction(QSqlDatabase db) : m_db(db)
 {
     if (!m_db.transaction())
-        throw DbError(m_db.lastError().text());
+        throw DbError(engineText(m_db.lastError()));
     m_open = true;
 }
 
@@ -197,6 +214,6 @@ Transaction::~Transaction()
 void Transaction::commit()
 {
     if (!m_db.commit())
-        throw DbError(m_db.lastError().text());
+        throw DbError(engineText(m_db.lastError()));
     m_open = false;
 }

@@ -31,29 +31,35 @@ struct UpgradeColumn {
 };
 extern const UpgradeColumn kUpgradeColumns[9];
 
-// Opens the main connection on `fileName` (creating the file when `create`),
-// then creates the missing tables. Returns false with the engine's text.
-bool OpenMainConnection(const QString& fileName, bool create, QString* error);
-// The open main connection; a closed one is opened again on DatabaseFileName,
-// which also creates any missing tables. Throws DbError when that fails.
+// Opens the main connection on `fileName` (creating the file when `create`)
+// and creates the missing tables.
+Result OpenMainConnection(const QString& fileName, bool create);
+// The main connection; a closed one is opened again on DatabaseFileName. When
+// that fails it stays closed, and the statements run on it fail with the
+// engine's text.
 QSqlDatabase MainConnection();
 void CloseMainConnection();
 bool MainConnectionOpen();
 
-// Runs the creation statements on an open connection; throws DbError.
-void CreateTables(QSqlDatabase db);
+// Brings an open logbook up to date: the missing tables, the columns that
+// later versions added, and the indexes the overview and the editor look
+// contacts up by (an older logbook simply gains them).
+Result UpgradeLogbook(QSqlDatabase db);
 
-// Makes sure a column exists; true when it does afterwards. Engine errors throw.
-bool AddColumnIfMissing(QSqlDatabase db, const QString& table, const QString& column,
-                        const QString& type);
+// The indexes UpgradeLogbook creates.
+extern const char* const kCreateIndexes[3];
 
-// Shows the busy cursor for its lifetime (nothing without a GUI application).
+// Shows a busy indicator for its lifetime through the seam the application
+// installs (core has no cursor of its own); nothing when none is installed.
 class BusyCursor {
 public:
     BusyCursor();
     ~BusyCursor();
     BusyCursor(const BusyCursor&) = delete;
     BusyCursor& operator=(const BusyCursor&) = delete;
+
+    using Indicator = void (*)(bool busy);
+    static void SetIndicator(Indicator indicator);
 
 private:
     bool m_active = false;

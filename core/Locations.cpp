@@ -42,3 +42,42 @@ bool ForceDirectories(const QString& dir)
     QDir().mkpath(dir);
     return QFileInfo(dir).isDir();
 }
+
+namespace {
+QString withSlash(const QString& dir)
+{
+    return dir.isEmpty() || dir.endsWith(QLatin1Char('/')) ? dir : dir + QLatin1Char('/');
+}
+
+QString below(const QString& root, const QString& name)
+{
+    return root.isEmpty() ? QString() : withSlash(root) + name;
+}
+} // namespace
+
+void SetDataLocations(const QString& appDir, const QString& settingsRoot, const QString& documentsRoot)
+{
+    AppDir = withSlash(appDir);
+    HelpFileName = AppDir + QStringLiteral("Kalvo.html");
+    SettingsDir = below(settingsRoot, QStringLiteral("Kalvo/"));
+    DataDir = below(documentsRoot, QStringLiteral("Kalvo/"));
+    QSLCardsDir = below(DataDir, QStringLiteral("QSLCards/"));
+    MapsDir = below(DataDir, QStringLiteral("Maps/"));
+    IniFileName = below(SettingsDir, QStringLiteral("Kalvo.ini"));
+    DatabaseFileName = below(DataDir, QStringLiteral("Kalvo.db"));
+}
+
+bool CreateDataFolder(DataFolder folder)
+{
+    switch (folder) {
+    case DataFolder::Settings:
+        return ForceDirectories(SettingsDir);
+    case DataFolder::Data:
+        return ForceDirectories(DataDir);
+    case DataFolder::QSLCards:
+        return ForceDirectories(QSLCardsDir);
+    case DataFolder::Maps:
+        return ForceDirectories(MapsDir);
+    }
+    return false;
+}

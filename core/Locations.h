@@ -22,3 +22,16 @@ QString GetDocumentsDir();
 
 // Creates the folder with its parents; true when it exists afterwards.
 bool ForceDirectories(const QString& dir);
+
+// Sets every location: the help file beside the program in `appDir`, the
+// settings below `settingsRoot` and the logbook, cards and maps below
+// `documentsRoot` (each in a folder "Kalvo/"). An empty root leaves its
+// locations empty, so that creating them fails.
+void SetDataLocations(const QString& appDir, const QString& settingsRoot, const QString& documentsRoot);
+
+// The folders a start creates, in that order.
+enum class DataFolder { Settings, Data, QSLCards, Maps };
+inline constexpr DataFolder kDataFolders[] = {DataFolder::Settings, DataFolder::Data, DataFolder::QSLCards,
+                                              DataFolder::Maps};
+// Creates the folder; false when it does not exist afterwards.
+bool CreateDataFolder(DataFolder folder);

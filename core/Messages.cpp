@@ -44,11 +44,6 @@ void SetMessageSeam(MessageSeam* seam)
     g_seam = seam;
 }
 
-MessageSeam* CurrentMessageSeam()
-{
-    return g_seam;
-}
-
 MsgResult DefaultResult(MsgButtons buttons)
 {
     return buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoCancel ? MsgResult::Yes

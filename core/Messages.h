@@ -25,7 +25,6 @@ public:
 
 // Installs the seam (not owned); nullptr leaves boxes unanswered (default button).
 void SetMessageSeam(MessageSeam* seam);
-MessageSeam* CurrentMessageSeam();
 
 // The default button of a set: "OK" where there is one, else "&Ja".
 MsgResult DefaultResult(MsgButtons buttons);
@@ -46,7 +45,7 @@ MsgResult ShowMessageBox(const QString& text, MsgBoxIcon icon, MsgButtons button
 
 QString NoPrinterText(const QString& lineBreak);
 void ShowNoPrinterMessage(); // two line feeds between the paragraphs
-void ShowNoPrinterDialog();  // two CR LF pairs
+void ShowNoPrinterDialog();  // two CR LF pairs; the printer selection shows it
 
 // The test form: answers from a script, records every box shown.
 class ScriptedMessages : public MessageSeam {

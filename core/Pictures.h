@@ -9,7 +9,8 @@ class QPainter;
 // A colour as the window designs store it: decimal 24-bit, red in the low byte.
 QColor TColor(unsigned value);
 
-// The JPEG picture resource with that number (1 map, 2 to 7 library).
+// The JPEG picture resource with that number (1 map, 2 to 7 library); the
+// map window and the library panel show them.
 // Throws std::runtime_error when it is missing.
 QImage LoadJPGResource(int number);
 
@@ -26,4 +27,5 @@ QSize ScaledSizeToFit(const QSize& size, int width, int height);
 quint32 ColorToARGB(const QColor& color, int alpha);
 
 // An antialiased line from the pen position to the point; moves the pen there.
+// The map window joins its markers with it.
 void SmoothLineTo(QPainter& painter, QPointF& penPosition, const QPointF& to);

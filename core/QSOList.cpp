@@ -1,6 +1,7 @@
 #include "QSOList.h"
 
 #include "Database.h"
+#include "Flags.h"
 #include "Ids.h"
 #include "PackedRow.h"
 
@@ -8,19 +9,13 @@
 #include <climits>
 #include <sqlite3.h>
 
-const char* const kSearchItems[5] = {"Station", "Operator", "QTH", "Land", "Bemerkung"};
-const char* const kZeitraumItems[11] = {
-    "Heute",           "Gestern",        "Aktuelle Woche",    "Letzte Woche",
-    "Aktueller Monat", "Letzter Monat",  "Aktuelles Quartal", "Letztes Quartal",
-    "Aktuelles Jahr",  "Letztes Jahr",   "Alle Verbindungen",
-};
-const char* const kSortItems[5] = {"Keine", "Datum aufsteigend", "Datum absteigend", "Station", "Land"};
-const char* const kModeNames[5] = {"AM", "FM", "USB", "LSB", "CW"};
-
 namespace {
-const char* const kSearchColumns[5] = {"t.Station", "t.Operator", "t.QTH", "t.Land", "Bemerkung"};
-const char* const kSortLines[5] = {nullptr, "ORDER BY Datum ASC,Zeit ASC", "ORDER BY Datum DESC,Zeit DESC",
-                                   "ORDER BY Station1", "ORDER BY Land1"};
+// Indexed by SearchColumn and SortOrder.
+constexpr std::array<const char*, SearchColumnCount> kSearchColumns = {"t.Station", "t.Operator", "t.QTH",
+                                                                       "t.Land", "Bemerkung"};
+constexpr std::array<const char*, SortOrderCount> kSortLines = {
+    nullptr, "ORDER BY Datum ASC,Zeit ASC", "ORDER BY Datum DESC,Zeit DESC", "ORDER BY Station1",
+    "ORDER BY Land1"};
 
 QDateTime startOf(const QDate& d)
 {
@@ -43,42 +38,42 @@ QDate quarterStart(const QDate& d)
 }
 } // namespace
 
-bool GetPeriodRange(int kind, const QDateTime& now, QDateTime& first, QDateTime& last)
+bool GetPeriodRange(Period period, const QDateTime& now, QDateTime& first, QDateTime& last)
 {
     if (!now.isValid())
         return false;
     const QDate today = now.date();
     QDate from;
     QDate to;
-    switch (kind) {
-    case 0:
-    case 1: {
-        from = monday(kind == 0 ? today : today.addDays(-7));
+    switch (period) {
+    case Period::ThisWeek:
+    case Period::LastWeek:
+        from = monday(period == Period::ThisWeek ? today : today.addDays(-7));
         to = from.addDays(6);
         break;
-    }
-    case 2:
-    case 3: {
+    case Period::ThisMonth:
+    case Period::LastMonth: {
         // addMonths keeps the day where it can, else takes the month's last day.
-        const QDate d = kind == 2 ? today : today.addMonths(-1);
+        const QDate d = period == Period::ThisMonth ? today : today.addMonths(-1);
         from = QDate(d.year(), d.month(), 1);
         to = from.addMonths(1).addDays(-1);
         break;
     }
-    case 4:
-    case 5: {
-        from = quarterStart(kind == 4 ? today : today.addMonths(-3));
+    case Period::ThisQuarter:
+    case Period::LastQuarter:
+        from = quarterStart(period == Period::ThisQuarter ? today : today.addMonths(-3));
         to = from.addMonths(3).addDays(-1);
         break;
-    }
-    case 6:
-    case 7: {
-        const int year = kind == 6 ? today.year() : today.year() - 1;
+    case Period::ThisYear:
+    case Period::LastYear: {
+        const int year = period == Period::ThisYear ? today.year() : today.year() - 1;
         from = QDate(year, 1, 1);
         to = QDate(year, 12, 31);
         break;
     }
-    default:
+    case Period::Today:
+    case Period::Yesterday:
+    case Period::All:
         return false;
     }
     first = startOf(from);
@@ -96,22 +91,21 @@ QSOStatement BuildQSOListStatement(const QSOFilter& filter, const QDateTime& now
              << QStringLiteral("LEFT JOIN Receiver r USING(QSO_ID)");
     bool where = false;
     if (!filter.searchText.isEmpty()) {
-        const int column = filter.searchColumn >= 0 && filter.searchColumn < 5 ? filter.searchColumn : 0;
-        st.lines << QStringLiteral("WHERE (") + QLatin1String(kSearchColumns[column]) +
+        st.lines << QStringLiteral("WHERE (") + QLatin1String(kSearchColumns[size_t(ToIndex(filter.searchColumn))]) +
                         QStringLiteral(" LIKE ?)");
         st.values << QLatin1Char('%') + filter.searchText + QLatin1Char('%');
         where = true;
     }
     QString condition;
-    if (filter.zeitraum == 0 || filter.zeitraum == 1) {
-        const QDate day = filter.zeitraum == 0 ? now.date() : now.addSecs(-24 * 3600).date();
+    if (filter.period == Period::Today || filter.period == Period::Yesterday) {
+        const QDate day = filter.period == Period::Today ? now.date() : now.addSecs(-24 * 3600).date();
         condition = QStringLiteral("(Datum = ?)");
         st.values << DateToDB(day);
-    } else if (filter.zeitraum >= 2 && filter.zeitraum <= 9) {
+    } else if (filter.period != Period::All) {
         QDateTime first;
         QDateTime last;
-        if (!GetPeriodRange(filter.zeitraum - 2, now, first, last)) {
-            // The zero date of the date type stands in for both.
+        if (!GetPeriodRange(filter.period, now, first, last)) {
+            // No valid clock: 30.12.1899 for both ends, so that nothing is listed.
             first = last = QDateTime(QDate(1899, 12, 30), QTime(0, 0));
         }
         condition = QStringLiteral("(Datum BETWEEN ? AND ?)");
@@ -119,24 +113,10 @@ QSOStatement BuildQSOListStatement(const QSOFilter& filter, const QDateTime& now
     }
     if (!condition.isEmpty())
         st.lines << (where ? QStringLiteral("AND ") : QStringLiteral("WHERE ")) + condition;
-    if (filter.sort > 0 && filter.sort < 5)
-        st.lines << QLatin1String(kSortLines[filter.sort]);
+    if (const char* line = kSortLines[size_t(ToIndex(filter.sort))])
+        st.lines << QLatin1String(line);
     st.sql = st.lines.join(QLatin1Char('\n'));
     return st;
-}
-
-QString ModeName(const QString& stored)
-{
-    bool ok = false;
-    const int mode = stored.toInt(&ok);
-    return ok && mode >= 0 && mode < 5 ? QLatin1String(kModeNames[mode]) : QString();
-}
-
-int FlagIndex(const QString& stored)
-{
-    bool ok = false;
-    const int flag = stored.toInt(&ok);
-    return ok && flag >= 0 && flag <= 61 ? flag : 0;
 }
 
 namespace {
@@ -241,8 +221,8 @@ void appendMode(PackedRowBuilder& b, sqlite3_stmt* stmt, int col)
 {
     bool ok = false;
     const int mode = wholeNumber(stmt, col, &ok);
-    if (ok && mode >= 0 && mode < 5)
-        b.appendLatin1(QLatin1StringView(kModeNames[mode]));
+    if (ok && mode >= 0 && mode < ModeCount)
+        b.appendLatin1(QLatin1StringView(kModeNames[size_t(mode)]));
 }
 
 void appendNumber(PackedRowBuilder& b, sqlite3_int64 n)
@@ -291,8 +271,8 @@ struct Statement {
 };
 } // namespace
 
-int ReadQSOList(QSqlDatabase db, const QSOStatement& statement,
-                const std::function<void(QSOListRow& row)>& sink)
+namespace {
+void readRows(QSqlDatabase db, const QSOStatement& statement, const std::function<void(QSOListRow& row)>& sink)
 {
     // The overview reads tens of thousands of rows on every keystroke in the
     // search field, so it steps the engine directly instead of going through
@@ -327,7 +307,7 @@ int ReadQSOList(QSqlDatabase db, const QSOStatement& statement,
         row.id = text(st.stmt, cID);
         bool ok = false;
         const int flag = wholeNumber(st.stmt, cFlagge, &ok);
-        row.flagge = ok && flag >= 0 && flag <= 61 ? flag : 0;
+        row.flagge = ok ? ValidFlagIndex(flag) : 0;
         appendNumber(b, n);
         b.endCell();
         appendDate(b, column(st.stmt, cDatum));
@@ -366,5 +346,12 @@ int ReadQSOList(QSqlDatabase db, const QSOStatement& statement,
         row.cells = b.take();
         sink(row);
     }
-    return n;
+}
+} // namespace
+
+Result ReadQSOList(QSqlDatabase db, const QSOStatement& statement,
+                   const std::function<void(QSOListRow& row)>& sink)
+{
+    return GuardDb(QStringLiteral("Die Verbindungen konnten nicht gelesen werden."),
+                   [&] { readRows(db, statement, sink); });
 }

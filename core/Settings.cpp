@@ -4,9 +4,9 @@
 
 TSetupOptions SetupOptions;
 int LibraryIndex = 2;
-int LastSearch = 0;
-int LastZeitraum = 10;
-int LastSort = 0;
+SearchColumn LastSearch = DefaultSearchColumn;
+Period LastZeitraum = DefaultPeriod;
+SortOrder LastSort = DefaultSortOrder;
 int LastStationsSort = 0;
 bool ShowKmLabel = true;
 QString BackupPath;
@@ -38,6 +38,14 @@ const OptionKey kOptions[] = {
 };
 } // namespace
 
+std::array<int, StoredColumnCount> DefaultColumnWidths()
+{
+    std::array<int, StoredColumnCount> widths{};
+    for (int i = 0; i < StoredColumnCount; ++i)
+        widths[size_t(i)] = kOverviewColumns[size_t(i) + 1].width;
+    return widths;
+}
+
 QString DefaultCoordinatesUrl()
 {
     return QStringLiteral("https://www.google.com/maps");
@@ -47,9 +55,9 @@ void ResetSettings()
 {
     SetupOptions = TSetupOptions();
     LibraryIndex = 2;
-    LastSearch = 0;
-    LastZeitraum = 10;
-    LastSort = 0;
+    LastSearch = DefaultSearchColumn;
+    LastZeitraum = DefaultPeriod;
+    LastSort = DefaultSortOrder;
     LastStationsSort = 0;
     ShowKmLabel = true;
     BackupPath.clear();
@@ -67,14 +75,14 @@ WindowSettings ReadSettings(const IniFile& ini, const QSize& screen, const Print
     w.left = qMax(0, ini.readInteger(kWindow, QStringLiteral("Left"), screen.width() / 2 - 500));
     w.top = qMax(0, ini.readInteger(kWindow, QStringLiteral("Top"), screen.height() / 2 - 350));
     const WindowSettings defaults;
-    for (int i = 0; i < 9; ++i)
+    for (int i = 0; i < StoredColumnCount; ++i)
         w.cols[size_t(i)] = qMax(20, ini.readInteger(kGrid, QStringLiteral("Col%1").arg(i + 1),
                                                      defaults.cols[size_t(i)]));
 
     LibraryIndex = ranged(ini, QStringLiteral("LIBRARY"), QStringLiteral("Index"), 2, 2, 7);
-    LastSearch = ranged(ini, kLast, QStringLiteral("Search"), 0, 0, 4);
-    LastZeitraum = ranged(ini, kLast, QStringLiteral("Zeitraum"), 10, 0, 10);
-    LastSort = ranged(ini, kLast, QStringLiteral("Sort"), 0, 0, 4);
+    LastSearch = SearchColumnFromIndex(ini.readInteger(kLast, QStringLiteral("Search"), ToIndex(DefaultSearchColumn)));
+    LastZeitraum = PeriodFromIndex(ini.readInteger(kLast, QStringLiteral("Zeitraum"), ToIndex(DefaultPeriod)));
+    LastSort = SortOrderFromIndex(ini.readInteger(kLast, QStringLiteral("Sort"), ToIndex(DefaultSortOrder)));
     LastStationsSort = ranged(ini, kLast, QStringLiteral("StationsSort"), 0, 0, 4);
 
     ShowKmLabel = ini.readBool(QStringLiteral("MAPS"), QStringLiteral("ShowKmLabel"), true);
@@ -99,12 +107,12 @@ void WriteSettings(IniFile& ini, const WindowSettings& window)
         ini.writeInteger(kWindow, QStringLiteral("Width"), window.width);
         ini.writeInteger(kWindow, QStringLiteral("Height"), window.height);
     }
-    for (int i = 0; i < 9; ++i)
+    for (int i = 0; i < StoredColumnCount; ++i)
         ini.writeInteger(kGrid, QStringLiteral("Col%1").arg(i + 1), qMax(20, window.cols[size_t(i)]));
     ini.writeInteger(QStringLiteral("LIBRARY"), QStringLiteral("Index"), LibraryIndex);
-    ini.writeInteger(kLast, QStringLiteral("Search"), LastSearch);
-    ini.writeInteger(kLast, QStringLiteral("Zeitraum"), LastZeitraum);
-    ini.writeInteger(kLast, QStringLiteral("Sort"), LastSort);
+    ini.writeInteger(kLast, QStringLiteral("Search"), ToIndex(LastSearch));
+    ini.writeInteger(kLast, QStringLiteral("Zeitraum"), ToIndex(LastZeitraum));
+    ini.writeInteger(kLast, QStringLiteral("Sort"), ToIndex(LastSort));
     ini.writeInteger(kLast, QStringLiteral("StationsSort"), LastStationsSort);
     ini.writeBool(QStringLiteral("MAPS"), QStringLiteral("ShowKmLabel"), ShowKmLabel);
     ini.writeString(QStringLiteral("MAPS"), QStringLiteral("CoordinatesUrl"), CoordinatesUrl);

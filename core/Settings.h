@@ -1,4 +1,6 @@
 #pragma once
+#include "Domain.h"
+
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -18,9 +20,9 @@ struct TSetupOptions {
 // Remembered settings, read once at start-up and written once at the end.
 extern TSetupOptions SetupOptions;
 extern int LibraryIndex;
-extern int LastSearch;
-extern int LastZeitraum;
-extern int LastSort;
+extern SearchColumn LastSearch;
+extern Period LastZeitraum;
+extern SortOrder LastSort;
 extern int LastStationsSort;
 extern bool ShowKmLabel;
 extern QString BackupPath;
@@ -30,6 +32,9 @@ extern int PrinterIndex;
 extern QString CoordinatesUrl;
 QString DefaultCoordinatesUrl();
 
+// The designed widths of the overview's columns 1 to 9.
+std::array<int, StoredColumnCount> DefaultColumnWidths();
+
 // The main window's placement and the overview's column widths 1 to 9.
 struct WindowSettings {
     bool maximized = false;
@@ -37,7 +42,7 @@ struct WindowSettings {
     int top = 0;
     int width = 1000;
     int height = 700;
-    std::array<int, 9> cols{{80, 70, 60, 120, 180, 80, 50, 40, 180}};
+    std::array<int, StoredColumnCount> cols = DefaultColumnWidths();
 };
 
 struct PrinterInfo {

@@ -13,26 +13,20 @@
 void UseTemporaryLocations(const QString& root)
 {
     const QString base = root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/');
-    SettingsDir = base + QStringLiteral("config/Kalvo/");
-    DataDir = base + QStringLiteral("Documents/Kalvo/");
-    QSLCardsDir = DataDir + QStringLiteral("QSLCards/");
-    MapsDir = DataDir + QStringLiteral("Maps/");
-    IniFileName = SettingsDir + QStringLiteral("Kalvo.ini");
-    DatabaseFileName = DataDir + QStringLiteral("Kalvo.db");
-    QDir().mkpath(SettingsDir);
-    QDir().mkpath(QSLCardsDir);
-    QDir().mkpath(MapsDir);
+    SetDataLocations(base + QStringLiteral("app/"), base + QStringLiteral("config/"),
+                     base + QStringLiteral("Documents/"));
+    for (DataFolder f : kDataFolders)
+        CreateDataFolder(f);
 }
 
 TestLogbook::TestLogbook()
 {
     UseTemporaryLocations(m_dir.path());
-    QString error;
-    if (!OpenMainConnection(DatabaseFileName, true, &error))
-        throw std::runtime_error(error.toStdString());
-    for (const UpgradeColumn& c : kUpgradeColumns)
-        AddColumnIfMissing(MainConnection(), QLatin1String(c.table), QLatin1String(c.column),
-                           QLatin1String(c.type));
+    Result r = OpenMainConnection(DatabaseFileName, true);
+    if (r)
+        r = UpgradeLogbook(MainConnection());
+    if (!r)
+        throw std::runtime_error(r.message().toStdString());
 }
 
 TestLogbook::~TestLogbook()
@@ -82,8 +76,10 @@ void FreshHome::makeLogbook(const QStringList& sql) const
         db.setDatabaseName(documents() + QStringLiteral("Kalvo.db"));
         if (!db.open())
             throw std::runtime_error("cannot open fixture");
-        CreateTables(db);
         QSqlQuery q(db);
+        for (const char* create : kCreateStatements)
+            if (!q.exec(QLatin1String(create)))
+                throw std::runtime_error(q.lastError().text().toStdString());
         for (const QString& s : sql)
             if (!q.exec(s))
                 throw std::runtime_error(q.lastError().text().toStdString());

@@ -35,10 +35,8 @@ private slots:
         const QStringList stations = columns(log.db(), QStringLiteral("Stations"));
         QCOMPARE(stations.mid(stations.size() - 4),
                  QStringList({"Bemerkungen", "NN", "Breite", "Laenge"}));
-        // A second round of the upgrade list changes nothing.
-        for (const UpgradeColumn& c : kUpgradeColumns)
-            QVERIFY(AddColumnIfMissing(log.db(), QLatin1String(c.table), QLatin1String(c.column),
-                                       QLatin1String(c.type)));
+        // A second upgrade changes nothing.
+        QVERIFY(UpgradeLogbook(log.db()));
         QCOMPARE(columns(log.db(), QStringLiteral("Stations")), stations);
     }
 
@@ -68,11 +66,10 @@ private slots:
             db.close();
         }
         QSqlDatabase::removeDatabase(QStringLiteral("old"));
-        QString error;
-        QVERIFY2(OpenMainConnection(file, false, &error), qPrintable(error));
-        for (const UpgradeColumn& c : kUpgradeColumns)
-            QVERIFY(AddColumnIfMissing(MainConnection(), QLatin1String(c.table),
-                                       QLatin1String(c.column), QLatin1String(c.type)));
+        const Result opened = OpenMainConnection(file, false);
+        QVERIFY2(opened, qPrintable(opened.message()));
+        const QString qsoText = QStringLiteral("CREATE TABLE QSO (QSO_ID TEXT PRIMARY KEY,Datum TEXT)");
+        QVERIFY(UpgradeLogbook(MainConnection()));
         QVERIFY(columns(MainConnection(), QStringLiteral("QSO")).contains(QStringLiteral("Flagge")));
         QCOMPARE(columns(MainConnection(), QStringLiteral("Home")).count(QStringLiteral("nn")), 1);
         QVERIFY(!columns(MainConnection(), QStringLiteral("Home")).contains(QStringLiteral("NN")));
@@ -80,7 +77,31 @@ private slots:
         q.exec();
         QVERIFY(q.next());
         QVERIFY(q.value("Flagge").isNull());
+        // The indexes are new objects; the tables keep their own texts.
+        Query idx(MainConnection(), QStringLiteral("SELECT name FROM sqlite_master WHERE type='index' AND sql "
+                                                   "IS NOT NULL ORDER BY name"));
+        idx.exec();
+        QStringList names;
+        while (idx.next())
+            names << idx.text("name");
+        QCOMPARE(names, QStringList({"Cards_QSO_ID", "Receiver_QSO_ID", "Transmitter_QSO_ID"}));
+        Query text(MainConnection(), QStringLiteral("SELECT sql FROM sqlite_master WHERE name='QSO'"));
+        text.exec();
+        QVERIFY(text.next());
+        QVERIFY(text.text("sql").startsWith(qsoText.left(qsoText.size() - 1)));
         CloseMainConnection();
+    }
+
+    void failedUpgradeSaysSoInGerman()
+    {
+        TestLogbook log;
+        // A view where a table should be: the column cannot be added.
+        log.exec(QStringLiteral("DROP TABLE Home"));
+        log.exec(QStringLiteral("CREATE VIEW Home AS SELECT 1 AS Home_ID"));
+        const Result r = UpgradeLogbook(log.db());
+        QVERIFY(!r);
+        QVERIFY(r.message().startsWith(QStringLiteral("Das Logbuch konnte nicht auf den neuen Stand gebracht werden.")));
+        QVERIFY(!r.message().contains(QStringLiteral("Unable to execute")));
     }
 
     void valuesAreBoundUnchanged_data()
@@ -148,9 +169,10 @@ private slots:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(QByteArray(4096, 'x'));
         f.close();
-        QString error;
-        QVERIFY(!OpenMainConnection(file, false, &error));
-        QVERIFY(!error.isEmpty());
+        const Result r = OpenMainConnection(file, false);
+        QVERIFY(!r);
+        QVERIFY(r.message().startsWith(QStringLiteral("Das Logbuch \"%1\" konnte nicht geöffnet werden.").arg(file)));
+        QVERIFY(r.message().contains(QStringLiteral("not a database")));
         QVERIFY(!MainConnectionOpen());
     }
 };

@@ -1,11 +1,26 @@
 #include "Database.h"
 #include "PackedRow.h"
+#include "Ids.h"
 #include "QSOList.h"
 #include "testsupport.h"
 
 #include <QtTest>
 
+Q_DECLARE_METATYPE(SearchColumn)
+Q_DECLARE_METATYPE(Period)
+Q_DECLARE_METATYPE(SortOrder)
+
 namespace {
+QSOFilter filter(const QString& text, SearchColumn column, Period period, SortOrder sort)
+{
+    QSOFilter f;
+    f.searchText = text;
+    f.searchColumn = column;
+    f.period = period;
+    f.sort = sort;
+    return f;
+}
+
 const QDateTime kNow(QDate(2026, 12, 15), QTime(10, 30)); // a Tuesday
 
 void addContact(const TestLogbook& log, const QString& id, const QVariantList& qso,
@@ -28,8 +43,10 @@ void addContact(const TestLogbook& log, const QString& id, const QVariantList& q
 QList<QSOListRow> read(const QSOFilter& filter)
 {
     QList<QSOListRow> rows;
-    ReadQSOList(MainConnection(), BuildQSOListStatement(filter, kNow),
-                [&](QSOListRow& r) { rows << r; });
+    const Result r = ReadQSOList(MainConnection(), BuildQSOListStatement(filter, kNow),
+                                 [&](QSOListRow& row) { rows << row; });
+    if (!r)
+        qWarning("%s", qPrintable(r.message()));
     return rows;
 }
 
@@ -48,40 +65,40 @@ private slots:
     void statement_data()
     {
         QTest::addColumn<QString>("search");
-        QTest::addColumn<int>("column");
-        QTest::addColumn<int>("zeitraum");
-        QTest::addColumn<int>("sort");
+        QTest::addColumn<SearchColumn>("column");
+        QTest::addColumn<Period>("zeitraum");
+        QTest::addColumn<SortOrder>("sort");
         QTest::addColumn<QStringList>("tail");
         QTest::addColumn<QStringList>("values");
-        QTest::newRow("nothing") << "" << 0 << 10 << 0 << QStringList() << QStringList();
-        QTest::newRow("station") << "ab" << 0 << 10 << 0 << QStringList{"WHERE (t.Station LIKE ?)"}
+        QTest::newRow("nothing") << "" << SearchColumn::Station << Period::All << SortOrder::None << QStringList() << QStringList();
+        QTest::newRow("station") << "ab" << SearchColumn::Station << Period::All << SortOrder::None << QStringList{"WHERE (t.Station LIKE ?)"}
                                  << QStringList{"%ab%"};
-        QTest::newRow("remark, blanks kept") << "  " << 4 << 10 << 0
+        QTest::newRow("remark, blanks kept") << "  " << SearchColumn::Bemerkung << Period::All << SortOrder::None
                                              << QStringList{"WHERE (Bemerkung LIKE ?)"} << QStringList{"%  %"};
-        QTest::newRow("today") << "" << 0 << 0 << 0 << QStringList{"WHERE (Datum = ?)"}
+        QTest::newRow("today") << "" << SearchColumn::Station << Period::Today << SortOrder::None << QStringList{"WHERE (Datum = ?)"}
                                << QStringList{"2026-12-15"};
-        QTest::newRow("yesterday") << "" << 0 << 1 << 0 << QStringList{"WHERE (Datum = ?)"}
+        QTest::newRow("yesterday") << "" << SearchColumn::Station << Period::Yesterday << SortOrder::None << QStringList{"WHERE (Datum = ?)"}
                                    << QStringList{"2026-12-14"};
         QTest::newRow("search and week")
-            << "x" << 3 << 2 << 2
+            << "x" << SearchColumn::Land << Period::ThisWeek << SortOrder::DateDescending
             << QStringList{"WHERE (t.Land LIKE ?)", "AND (Datum BETWEEN ? AND ?)", "ORDER BY Datum DESC,Zeit DESC"}
             << QStringList{"%x%", "2026-12-14", "2026-12-20"};
         QTest::newRow("last year sorted by station")
-            << "" << 0 << 9 << 3 << QStringList{"WHERE (Datum BETWEEN ? AND ?)", "ORDER BY Station1"}
+            << "" << SearchColumn::Station << Period::LastYear << SortOrder::Station << QStringList{"WHERE (Datum BETWEEN ? AND ?)", "ORDER BY Station1"}
             << QStringList{"2025-01-01", "2025-12-31"};
-        QTest::newRow("ascending") << "" << 0 << 10 << 1 << QStringList{"ORDER BY Datum ASC,Zeit ASC"}
+        QTest::newRow("ascending") << "" << SearchColumn::Station << Period::All << SortOrder::DateAscending << QStringList{"ORDER BY Datum ASC,Zeit ASC"}
                                    << QStringList();
-        QTest::newRow("land") << "" << 0 << -1 << 4 << QStringList{"ORDER BY Land1"} << QStringList();
+        QTest::newRow("land") << "" << SearchColumn::Station << PeriodFromIndex(-1) << SortOrder::Land << QStringList{"ORDER BY Land1"} << QStringList();
     }
     void statement()
     {
         QFETCH(QString, search);
-        QFETCH(int, column);
-        QFETCH(int, zeitraum);
-        QFETCH(int, sort);
+        QFETCH(SearchColumn, column);
+        QFETCH(Period, zeitraum);
+        QFETCH(SortOrder, sort);
         QFETCH(QStringList, tail);
         QFETCH(QStringList, values);
-        const QSOStatement st = BuildQSOListStatement({search, column, zeitraum, sort}, kNow);
+        const QSOStatement st = BuildQSOListStatement(filter(search, column, zeitraum, sort), kNow);
         QCOMPARE(st.lines.mid(0, 5),
                  QStringList({"SELECT QSO_ID,Datum,Zeit,Dauer,Kanal,Frequenz,Mode,DX,QSL,Flagge,Bemerkung",
                               ",t.RST AS RST1,r.RST AS RST2,t.Station AS Station1,t.Operator AS Operator1,"
@@ -95,24 +112,24 @@ private slots:
     void periods_data()
     {
         QTest::addColumn<QDate>("today");
-        QTest::addColumn<int>("kind");
+        QTest::addColumn<Period>("kind");
         QTest::addColumn<QDate>("first");
         QTest::addColumn<QDate>("last");
-        QTest::newRow("last quarter on 15 January") << QDate(2026, 1, 15) << 5 << QDate(2025, 10, 1) << QDate(2025, 12, 31);
-        QTest::newRow("last month on 31 March") << QDate(2024, 3, 31) << 3 << QDate(2024, 2, 1) << QDate(2024, 2, 29);
-        QTest::newRow("week on a Sunday") << QDate(2026, 12, 20) << 0 << QDate(2026, 12, 14) << QDate(2026, 12, 20);
-        QTest::newRow("week on a Monday") << QDate(2026, 12, 14) << 0 << QDate(2026, 12, 14) << QDate(2026, 12, 20);
-        QTest::newRow("last week across the year") << QDate(2027, 1, 3) << 1 << QDate(2026, 12, 21) << QDate(2026, 12, 27);
-        QTest::newRow("this month") << QDate(2026, 2, 10) << 2 << QDate(2026, 2, 1) << QDate(2026, 2, 28);
-        QTest::newRow("this quarter") << QDate(2026, 8, 31) << 4 << QDate(2026, 7, 1) << QDate(2026, 9, 30);
-        QTest::newRow("last quarter on 31 May") << QDate(2026, 5, 31) << 5 << QDate(2026, 1, 1) << QDate(2026, 3, 31);
-        QTest::newRow("this year") << QDate(2026, 6, 1) << 6 << QDate(2026, 1, 1) << QDate(2026, 12, 31);
-        QTest::newRow("last year") << QDate(2026, 6, 1) << 7 << QDate(2025, 1, 1) << QDate(2025, 12, 31);
+        QTest::newRow("last quarter on 15 January") << QDate(2026, 1, 15) << Period::LastQuarter << QDate(2025, 10, 1) << QDate(2025, 12, 31);
+        QTest::newRow("last month on 31 March") << QDate(2024, 3, 31) << Period::LastMonth << QDate(2024, 2, 1) << QDate(2024, 2, 29);
+        QTest::newRow("week on a Sunday") << QDate(2026, 12, 20) << Period::ThisWeek << QDate(2026, 12, 14) << QDate(2026, 12, 20);
+        QTest::newRow("week on a Monday") << QDate(2026, 12, 14) << Period::ThisWeek << QDate(2026, 12, 14) << QDate(2026, 12, 20);
+        QTest::newRow("last week across the year") << QDate(2027, 1, 3) << Period::LastWeek << QDate(2026, 12, 21) << QDate(2026, 12, 27);
+        QTest::newRow("this month") << QDate(2026, 2, 10) << Period::ThisMonth << QDate(2026, 2, 1) << QDate(2026, 2, 28);
+        QTest::newRow("this quarter") << QDate(2026, 8, 31) << Period::ThisQuarter << QDate(2026, 7, 1) << QDate(2026, 9, 30);
+        QTest::newRow("last quarter on 31 May") << QDate(2026, 5, 31) << Period::LastQuarter << QDate(2026, 1, 1) << QDate(2026, 3, 31);
+        QTest::newRow("this year") << QDate(2026, 6, 1) << Period::ThisYear << QDate(2026, 1, 1) << QDate(2026, 12, 31);
+        QTest::newRow("last year") << QDate(2026, 6, 1) << Period::LastYear << QDate(2025, 1, 1) << QDate(2025, 12, 31);
     }
     void periods()
     {
         QFETCH(QDate, today);
-        QFETCH(int, kind);
+        QFETCH(Period, kind);
         QFETCH(QDate, first);
         QFETCH(QDate, last);
         QDateTime from;
@@ -161,22 +178,50 @@ private slots:
         addContact(log, QStringLiteral("QS000004"), {"2026-12-15", "08:00:00", "", 1, "", 1, 0, 0, 0, ""},
                    QString(), QString(), false);
 
-        QCOMPARE(ids(read({QStringLiteral("ab"), 0, 10, 0})), QStringList({"QS000001", "QS000002"}));
-        QCOMPARE(ids(read({QStringLiteral("a_b"), 0, 10, 0})), QStringList({"QS000001", "QS000002"}));
-        QCOMPARE(ids(read({QString(), 0, 0, 1})), QStringList({"QS000004", "QS000001"}));
-        QCOMPARE(ids(read({QString(), 0, 8, 2})), QStringList({"QS000001", "QS000004", "QS000002"}));
+        QCOMPARE(ids(read(filter(QStringLiteral("ab"), SearchColumn::Station, Period::All, SortOrder::None))), QStringList({"QS000001", "QS000002"}));
+        QCOMPARE(ids(read(filter(QStringLiteral("a_b"), SearchColumn::Station, Period::All, SortOrder::None))), QStringList({"QS000001", "QS000002"}));
+        QCOMPARE(ids(read(filter(QString(), SearchColumn::Station, Period::Today, SortOrder::DateAscending))), QStringList({"QS000004", "QS000001"}));
+        QCOMPARE(ids(read(filter(QString(), SearchColumn::Station, Period::ThisYear, SortOrder::DateDescending))), QStringList({"QS000001", "QS000004", "QS000002"}));
         // Missing counter stations sort first; letter case counts.
-        QCOMPARE(ids(read({QString(), 0, 10, 3})), QStringList({"QS000004", "QS000002", "QS000003", "QS000001"}));
-        QCOMPARE(ids(read({QString(), 0, 10, 4})), QStringList({"QS000004", "QS000002", "QS000003", "QS000001"}));
-        QCOMPARE(read({QStringLiteral("zzz"), 0, 10, 0}).size(), 0);
+        QCOMPARE(ids(read(filter(QString(), SearchColumn::Station, Period::All, SortOrder::Station))), QStringList({"QS000004", "QS000002", "QS000003", "QS000001"}));
+        QCOMPARE(ids(read(filter(QString(), SearchColumn::Station, Period::All, SortOrder::Land))), QStringList({"QS000004", "QS000002", "QS000003", "QS000001"}));
+        QCOMPARE(read(filter(QStringLiteral("zzz"), SearchColumn::Station, Period::All, SortOrder::None)).size(), 0);
     }
 
-    void brokenStatementThrows()
+    void brokenStatementFailsWithGermanMessage()
     {
         TestLogbook log;
         QSOStatement st;
         st.sql = QStringLiteral("SELECT * FROM Nowhere");
-        QVERIFY_THROWS_EXCEPTION(DbError, ReadQSOList(log.db(), st, [](QSOListRow&) {}));
+        const Result r = ReadQSOList(log.db(), st, [](QSOListRow&) {});
+        QVERIFY(!r);
+        QCOMPARE(r.message(), QStringLiteral("Die Verbindungen konnten nicht gelesen werden.\n\nno such table: Nowhere"));
+    }
+
+    // The overview formats dates and times straight from the stored bytes;
+    // it must agree with the display formats everywhere else.
+    void listedDatesAndTimesMatchDisplayFormats_data()
+    {
+        QTest::addColumn<QString>("datum");
+        QTest::addColumn<QString>("zeit");
+        QTest::newRow("plain") << "2026-12-15" << "14:07:59";
+        QTest::newRow("short") << "2026-1-5" << "9:5";
+        QTest::newRow("exactly ten and six") << "2026-01-05" << "09:05:";
+        QTest::newRow("longer") << "2026-01-05 extra" << "09:05:00.123";
+        QTest::newRow("umlaut") << "2026-ü1-05" << "0ä:05:00";
+        QTest::newRow("empty") << "" << "";
+    }
+    void listedDatesAndTimesMatchDisplayFormats()
+    {
+        QFETCH(QString, datum);
+        QFETCH(QString, zeit);
+        TestLogbook log;
+        addContact(log, QStringLiteral("QS000001"), {datum, zeit, "", 1, "", 1, 0, 0, 0, ""},
+                   QStringLiteral("A"), QStringLiteral("B"));
+        const QList<QSOListRow> rows = read({});
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(PackedRow::cell(rows[0].cells, ColumnIndex(OverviewColumn::DatumZeit)).toString(),
+                 DBDateToDisplay(datum) + QLatin1Char('|') + DBTimeToDisplay(zeit));
     }
 };
 

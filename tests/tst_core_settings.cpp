@@ -18,6 +18,9 @@ QString writeIni(const QTemporaryDir& dir, const QByteArray& content)
 }
 } // namespace
 
+Q_DECLARE_METATYPE(Period)
+Q_DECLARE_METATYPE(SortOrder)
+
 class TestSettings : public QObject {
     Q_OBJECT
 private slots:
@@ -34,11 +37,11 @@ private slots:
         QCOMPARE(w.left, 460);
         QCOMPARE(w.top, 190);
         QVERIFY(!w.maximized);
-        QCOMPARE(w.cols, (std::array<int, 9>{{80, 70, 60, 120, 180, 80, 50, 40, 180}}));
+        QCOMPARE(w.cols, (std::array<int, StoredColumnCount>{{80, 70, 60, 120, 180, 80, 50, 40, 180}}));
         QCOMPARE(LibraryIndex, 2);
-        QCOMPARE(LastSearch, 0);
-        QCOMPARE(LastZeitraum, 10);
-        QCOMPARE(LastSort, 0);
+        QCOMPARE(LastSearch, SearchColumn::Station);
+        QCOMPARE(LastZeitraum, Period::All);
+        QCOMPARE(LastSort, SortOrder::None);
         QVERIFY(SetupOptions.DrawMods && SetupOptions.ShowFlag && SetupOptions.ShowComm &&
                 SetupOptions.AutoWidth && SetupOptions.OnlyRS);
         QVERIFY(ShowKmLabel);
@@ -51,20 +54,20 @@ private slots:
     {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<int>("library");
-        QTest::addColumn<int>("zeitraum");
-        QTest::addColumn<int>("sort");
+        QTest::addColumn<Period>("zeitraum");
+        QTest::addColumn<SortOrder>("sort");
         QTest::addColumn<int>("left");
         QTest::addColumn<int>("col8");
         QTest::newRow("in range") << QByteArray("[LIBRARY]\nIndex=5\n[LAST]\nZeitraum=3\nSort=2\n"
                                                 "[WINDOW]\nLeft=12\n[GRID]\nCol8=44\n")
-                                  << 5 << 3 << 2 << 12 << 44;
+                                  << 5 << Period::LastWeek << SortOrder::DateDescending << 12 << 44;
         QTest::newRow("out of range") << QByteArray("[LIBRARY]\nIndex=8\n[LAST]\nZeitraum=11\nSort=5\n"
                                                     "[WINDOW]\nLeft=-40\n[GRID]\nCol8=5\n")
-                                      << 2 << 10 << 0 << 0 << 20;
+                                      << 2 << Period::All << SortOrder::None << 0 << 20;
         QTest::newRow("negative period") << QByteArray("[LAST]\nZeitraum=-1\n[WINDOW]\nLeft=x\n")
-                                         << 2 << 10 << 0 << 460 << 40;
+                                         << 2 << Period::All << SortOrder::None << 460 << 40;
         QTest::newRow("case and blanks") << QByteArray("[last]\r\nsort = 4\r\n[Library]\r\nINDEX=7\r\n")
-                                         << 7 << 10 << 4 << 460 << 40;
+                                         << 7 << Period::All << SortOrder::Land << 460 << 40;
     }
     void rangeReplacements()
     {
@@ -131,9 +134,9 @@ private slots:
         w.height = 800;
         w.cols = {{21, 22, 23, 24, 25, 26, 27, 28, 29}};
         LibraryIndex = 6;
-        LastSearch = 4;
-        LastZeitraum = 7;
-        LastSort = 3;
+        LastSearch = SearchColumn::Bemerkung;
+        LastZeitraum = Period::LastQuarter;
+        LastSort = SortOrder::Station;
         LastStationsSort = 2;
         ShowKmLabel = false;
         SetupOptions.AutoWidth = false;
@@ -152,9 +155,9 @@ private slots:
         QCOMPARE(r.height, 800);
         QCOMPARE(r.cols, w.cols);
         QCOMPARE(LibraryIndex, 6);
-        QCOMPARE(LastSearch, 4);
-        QCOMPARE(LastZeitraum, 7);
-        QCOMPARE(LastSort, 3);
+        QCOMPARE(LastSearch, SearchColumn::Bemerkung);
+        QCOMPARE(LastZeitraum, Period::LastQuarter);
+        QCOMPARE(LastSort, SortOrder::Station);
         QCOMPARE(LastStationsSort, 2);
         QVERIFY(!ShowKmLabel);
         QVERIFY(!SetupOptions.AutoWidth);

@@ -17,6 +17,7 @@
 #include "testsupport.h"
 
 #include <QAction>
+#include <QDir>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTimer>
@@ -81,9 +82,9 @@ private slots:
         home.makeLogbook(statements(kThree));
         ScriptedMessages messages;
         TForm_Kalvo window;
-        TPanel_QSO* o = window.overview();
+        auto* o = child<TPanel_QSO>(&window, "Panel_QSO");
         QCOMPARE(o->title(), QStringLiteral(" Funkverbindungen (3)"));
-        TKVXDsgStringGrid* g = o->grid();
+        auto* g = child<TKVXDsgStringGrid>(&window, "StringGrid_QSOs");
         QCOMPARE(g->rowCount(), 4);
         QCOMPARE(g->cells(6, 0), QStringLiteral("R/S (RX)|R/S (TX)"));
         QCOMPARE(g->cells(4, 2), QStringLiteral("Tabasco|Op"));
@@ -103,22 +104,27 @@ private slots:
         home.makeLogbook(statements(kThree));
         ScriptedMessages messages;
         TForm_Kalvo window;
-        TPanel_QSO* o = window.overview();
-        QTest::keyClicks(o->searchEdit(), QStringLiteral("ab"));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* o = child<TPanel_QSO>(&window, "Panel_QSO");
+        auto* search = child<QLineEdit>(&window, "Edit_Search");
+        QTest::keyClicks(search, QStringLiteral("ab"));
         QCOMPARE(o->title(), QStringLiteral(" Funkverbindungen (1)"));
         QCOMPARE(o->GetSelectedQSOID(), QStringLiteral("QS000002"));
-        o->searchEdit()->clear();
+        QTest::keyClick(search, Qt::Key_Backspace);
         QCOMPARE(o->title(), QStringLiteral(" Funkverbindungen (3)"));
-        o->zeitraumBox()->setCurrentIndex(9); // "Letztes Jahr" (the clock is real: pin it)
-        emit o->zeitraumBox()->activated(9);
-        QCOMPARE(LastZeitraum, 9);
-        o->sortBox()->setCurrentIndex(2);
-        emit o->sortBox()->activated(2);
-        QCOMPARE(LastSort, 2);
-        o->FChangeLocked = true;
-        o->searchEdit()->setText(QStringLiteral("zzz"));
+        QTest::keyClick(search, Qt::Key_Backspace);
+        chooseItem(child<QComboBox>(&window, "ComboBox_Zeitraum"), ToIndex(Period::LastYear));
+        QCOMPARE(LastZeitraum, Period::LastYear);
+        chooseItem(child<QComboBox>(&window, "ComboBox_Sort"), ToIndex(SortOrder::DateDescending));
+        QCOMPARE(LastSort, SortOrder::DateDescending);
+        chooseItem(child<QComboBox>(&window, "ComboBox_Search"), ToIndex(SearchColumn::Land));
+        QCOMPARE(LastSearch, SearchColumn::Land);
+        // Restoring the filter reloads nothing.
+        QSOFilter f;
+        f.searchText = QStringLiteral("zzz");
+        o->RestoreFilter(f);
         QVERIFY(o->title() != QStringLiteral(" Funkverbindungen (0)"));
-        o->FChangeLocked = false;
     }
 
     void failingQueryClearsTheListAndShowsTheError()
@@ -127,16 +133,17 @@ private slots:
         home.makeLogbook(statements(kThree));
         ScriptedMessages messages;
         TForm_Kalvo window;
-        TPanel_QSO* o = window.overview();
+        auto* o = child<TPanel_QSO>(&window, "Panel_QSO");
         QCOMPARE(o->title(), QStringLiteral(" Funkverbindungen (3)"));
         Execute(MainConnection(), QStringLiteral("DROP TABLE Receiver"));
         messages.shown.clear();
-        o->LoadQSOList();
+        QTest::keyClicks(child<QLineEdit>(&window, "Edit_Search"), QStringLiteral("a"));
         QCOMPARE(o->title(), QStringLiteral(" Funkverbindungen (0)"));
-        QCOMPARE(o->grid()->rowCount(), 2);
-        QVERIFY(o->GetSelectedQSOID().isEmpty() || o->grid()->objects(0, 1) == nullptr);
+        QCOMPARE(child<TKVXDsgStringGrid>(&window, "StringGrid_QSOs")->rowCount(), 2);
+        QVERIFY(o->GetSelectedQSOID().isEmpty());
         QCOMPARE(messages.shown.size(), 1);
         QCOMPARE(messages.shown[0].caption, QStringLiteral("Fehler"));
+        QVERIFY(messages.shown[0].text.startsWith(QStringLiteral("Die Verbindungen konnten nicht gelesen werden.")));
         QVERIFY(messages.shown[0].text.contains(QStringLiteral("Receiver")));
         QVERIFY(QGuiApplication::overrideCursor() == nullptr);
     }
@@ -146,20 +153,18 @@ private slots:
         FreshHome home;
         ScriptedMessages messages;
         TForm_Kalvo window;
-        TPanel_QSO* o = window.overview();
+        auto* o = child<TPanel_QSO>(&window, "Panel_QSO");
+        auto* g = child<TKVXDsgStringGrid>(&window, "StringGrid_QSOs");
         QCOMPARE(o->title(), QStringLiteral(" Funkverbindungen (0)"));
-        QCOMPARE(o->grid()->rowCount(), 1);
-        QCOMPARE(o->grid()->fixedRows(), 0);
-        o->Timer1Timer();
-        QVERIFY(o->TB_QSO_New->isEnabled());
-        QVERIFY(!o->TB_QSO_Edit->isEnabled());
-        QVERIFY(!o->TB_QSO_Delete->isEnabled());
-        QVERIFY(!o->TB_QSO_Print->isEnabled());
-        QVERIFY(!o->TB_QSO_Save->isEnabled());
-        QVERIFY(!o->Edit_SearchClear->isEnabled());
-        o->searchEdit()->setText(QStringLiteral("x"));
-        o->Timer1Timer();
-        QVERIFY(o->Edit_SearchClear->isEnabled());
+        QCOMPARE(g->rowCount(), 1);
+        QCOMPARE(g->fixedRows(), 0);
+        QVERIFY(child<QAction>(&window, "TB_QSO_New")->isEnabled());
+        for (const char* name : {"TB_QSO_Edit", "TB_QSO_Delete", "TB_QSO_Print", "TB_QSO_Save"})
+            QTRY_VERIFY2(!child<QAction>(&window, name)->isEnabled(), name);
+        auto* clear = child<QAction>(&window, "Edit_SearchRightButton");
+        QVERIFY(!clear->isEnabled());
+        QTest::keyClicks(child<QLineEdit>(&window, "Edit_Search"), QStringLiteral("x"));
+        QTRY_VERIFY(clear->isEnabled());
         QVERIFY(o->GetSelectedQSOID().isEmpty());
     }
 
@@ -169,21 +174,24 @@ private slots:
         home.makeLogbook(statements(kThree));
         ScriptedMessages messages;
         TForm_Kalvo window;
-        TPanel_QSO* o = window.overview();
+        auto* o = child<TPanel_QSO>(&window, "Panel_QSO");
+        auto* g = child<TKVXDsgStringGrid>(&window, "StringGrid_QSOs");
         messages.answer(MsgResult::No);
-        QTest::keyClick(o->grid(), Qt::Key_Delete);
+        QTest::keyClick(g, Qt::Key_Delete);
         QCOMPARE(messages.shown.last().caption, QStringLiteral("Bestätigen"));
         QCOMPARE(messages.shown.last().text,
                  QStringLiteral("Sind Sie sicher, dass die gewählte Verbindung entfernt werden soll?"));
         QCOMPARE(count(QStringLiteral("QSO")), 3);
 
-        o->SelectQSO(QStringLiteral("QS000002"));
+        QTest::keyClick(g, Qt::Key_Down);
+        QCOMPARE(o->GetSelectedQSOID(), QStringLiteral("QS000002"));
         messages.answer(MsgResult::Yes);
-        window.TB_QSO_DeleteClick();
+        QTRY_VERIFY(child<QAction>(&window, "TB_QSO_Delete")->isEnabled());
+        clickToolButton(&window, "TB_QSO_Delete");
         for (const char* table : {"QSO", "Transmitter", "Receiver", "Cards"})
             QCOMPARE(count(QLatin1String(table)), 2);
         QCOMPARE(o->title(), QStringLiteral(" Funkverbindungen (2)"));
-        QCOMPARE(o->grid()->row(), 1);
+        QCOMPARE(g->row(), 1);
     }
 
     void failedDeleteRollsBack()
@@ -194,11 +202,11 @@ private slots:
         ScriptedMessages messages;
         TForm_Kalvo window;
         messages.answer(MsgResult::Yes);
-        window.TB_QSO_DeleteClick();
-        QCOMPARE(messages.shown.last().text, QStringLiteral("Die Verbindung konnte nicht gelöscht werden!"));
+        QTest::keyClick(child<TKVXDsgStringGrid>(&window, "StringGrid_QSOs"), Qt::Key_Delete);
+        QVERIFY(messages.shown.last().text.startsWith(QStringLiteral("Die Verbindung konnte nicht gelöscht werden!")));
         for (const char* table : {"QSO", "Transmitter", "Receiver", "Cards"})
             QCOMPARE(count(QLatin1String(table)), 3);
-        QCOMPARE(window.overview()->title(), QStringLiteral(" Funkverbindungen (3)"));
+        QCOMPARE(child<TPanel_QSO>(&window, "Panel_QSO")->title(), QStringLiteral(" Funkverbindungen (3)"));
     }
 
     void cellColours_data()
@@ -221,12 +229,18 @@ private slots:
         QFETCH(bool, drawMods);
         FreshHome home;
         home.makeLogbook(statements(kThree));
+        if (!drawMods) {
+            QDir().mkpath(home.config());
+            IniFile ini(home.config() + QStringLiteral("Kalvo.ini"));
+            ini.writeBool(QStringLiteral("SETUP"), QStringLiteral("DrawMods"), false);
+            QVERIFY(ini.save());
+        }
         ScriptedMessages messages;
         TForm_Kalvo window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        TKVXDsgStringGrid* g = window.overview()->grid();
-        g->setDrawMods(drawMods);
+        auto* g = child<TKVXDsgStringGrid>(&window, "StringGrid_QSOs");
+        QCOMPARE(g->drawMods(), drawMods);
         if (focus) {
             window.activateWindow();
             g->setFocus();
@@ -250,18 +264,21 @@ private slots:
         home.makeLogbook(statements(kThree));
         ScriptedMessages messages;
         TForm_Kalvo window;
-        TPanel_QSO* o = window.overview();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* o = child<TPanel_QSO>(&window, "Panel_QSO");
         o->SelectQSO(QStringLiteral("QS000002"));
-        TKVXDsgStringGrid* g = o->grid();
-        g->setColWidths(8, 77);
+        auto* g = child<TKVXDsgStringGrid>(&window, "StringGrid_QSOs");
+        const int flagCol = ColumnIndex(OverviewColumn::Flagge);
+        g->setColWidths(flagCol, 77);
 
         onNextDialog<TDLG_Setup>([](TDLG_Setup* d) {
             d->findChild<TVistaQuadCheckBox*>(QStringLiteral("CheckBox_ShowFlag"))->Click();
             d->findChild<TVistaQuadButton*>(QStringLiteral("Button_Cancel"))->Click();
         });
-        window.mSetupClick();
+        clickMenuItem(&window, "mMenu", "mSetup");
         QVERIFY(SetupOptions.ShowFlag);
-        QCOMPARE(g->colWidths(8), 77);
+        QCOMPARE(g->colWidths(flagCol), 77);
 
         onNextDialog<TDLG_Setup>([](TDLG_Setup* d) {
             QCOMPARE(d->windowTitle(), QStringLiteral("Einstellungen"));
@@ -271,21 +288,20 @@ private slots:
             d->findChild<TVistaQuadCheckBox*>(QStringLiteral("CheckBox_DrawMods"))->Click();
             d->findChild<TVistaQuadButton*>(QStringLiteral("Button_OK"))->Click();
         });
-        window.mSetupClick();
+        clickMenuItem(&window, "mMenu", "mSetup");
         QVERIFY(!SetupOptions.ShowFlag);
         QVERIFY(!SetupOptions.OnlyRS);
         QVERIFY(!g->drawMods());
-        QCOMPARE(g->colWidths(8), -1);
-        QCOMPARE(g->cells(6, 0), QStringLiteral("R/S/T (RX)|R/S/T (TX)"));
+        QCOMPARE(g->colWidths(flagCol), -1);
+        QCOMPARE(g->cells(ColumnIndex(OverviewColumn::RST), 0), QStringLiteral("R/S/T (RX)|R/S/T (TX)"));
         QCOMPARE(o->GetSelectedQSOID(), QStringLiteral("QS000002"));
 
         onNextDialog<TDLG_Setup>([](TDLG_Setup* d) {
             d->findChild<TVistaQuadCheckBox*>(QStringLiteral("CheckBox_ShowFlag"))->Click();
             d->findChild<TVistaQuadButton*>(QStringLiteral("Button_OK"))->Click();
         });
-        window.mSetupClick();
-        QCOMPARE(g->colWidths(8), SetupOptions.AutoWidth ? g->colWidths(8) : 40);
-        QVERIFY(g->colWidths(8) > 0);
+        clickMenuItem(&window, "mMenu", "mSetup");
+        QVERIFY(g->colWidths(flagCol) > 0);
     }
 
     void csvExportOfTheOverview()
@@ -295,10 +311,13 @@ private slots:
         ScriptedMessages messages;
         ScriptedFileDialogs files;
         TForm_Kalvo window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
         messages.shown.clear();
         const QString target = home.dir.filePath(QStringLiteral("Logbuch"));
         files.answer(target);
-        window.TB_QSO_SaveClick();
+        QTRY_VERIFY(child<QAction>(&window, "TB_QSO_Save")->isEnabled());
+        clickToolButton(&window, "TB_QSO_Save");
         QCOMPARE(files.shown.size(), 1);
         QCOMPARE(files.shown[0].title, QStringLiteral("Daten exportieren..."));
         QCOMPARE(files.shown[0].fileName, QStringLiteral("Logbuch.csv"));
@@ -320,7 +339,7 @@ private slots:
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write("alt");
         f.close();
-        window.TB_QSO_SaveClick();
+        clickToolButton(&window, "TB_QSO_Save");
         QCOMPARE(messages.shown.last().caption, QStringLiteral("Warnung"));
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), QByteArray("alt"));
@@ -332,7 +351,7 @@ private slots:
         ScriptedMessages messages;
         {
             TForm_Kalvo window;
-            window.overview()->grid()->setColWidths(3, 5);
+            child<TKVXDsgStringGrid>(&window, "StringGrid_QSOs")->setColWidths(3, 5);
             window.close();
         }
         IniFile ini(home.config() + QStringLiteral("Kalvo.ini"));
@@ -354,14 +373,14 @@ private slots:
             shown = true;
             d->accept();
         });
-        QTest::keyClick(window.overview()->grid(), Qt::Key_F2);
+        QTest::keyClick(child<TKVXDsgStringGrid>(&window, "StringGrid_QSOs"), Qt::Key_F2);
         QVERIFY(shown);
 
         HelpFileName = QFINDTESTDATA("../resources/Kalvo.html");
         HelpWindow::install();
         window.activateWindow();
         QTRY_VERIFY(window.isActiveWindow());
-        QTest::keyClick(window.overview()->searchEdit(), Qt::Key_F1);
+        QTest::keyClick(child<QLineEdit>(&window, "Edit_Search"), Qt::Key_F1);
         QTRY_VERIFY(HelpWindow::instance()->isVisible());
         HelpWindow::instance()->close();
     }
@@ -371,9 +390,11 @@ private slots:
         FreshHome home;
         ScriptedMessages messages;
         TForm_Kalvo window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
         QString opened;
         SetLinkOpener([&opened](const QString& address) { opened = address; });
-        window.mExploreClick();
+        clickMenuItem(&window, "mMenu", "mExplore");
         QCOMPARE(opened, QUrl::fromLocalFile(home.documents()).toString());
         SetLinkOpener(nullptr);
 

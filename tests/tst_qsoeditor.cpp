@@ -584,14 +584,17 @@ private slots:
                                          "('QS000002','2026-01-02','08:00:00',4,'27.005',1)")});
         ScriptedMessages messages;
         TForm_Kalvo window;
-        TPanel_QSO* o = window.overview();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* o = child<TPanel_QSO>(&window, "Panel_QSO");
+        auto* grid = child<TKVXDsgStringGrid>(&window, "StringGrid_QSOs");
         QCOMPARE(o->GetSelectedQSOID(), QStringLiteral("QS000001"));
         onNextDialog<TDLG_QSO>([](TDLG_QSO* d) {
             QCOMPARE(d->GetQSOID(), QString());
             d->Panel_Transmitter->Edit_Station->setText(QStringLiteral("Neuling"));
             fillAndSave(*d, QStringLiteral("19"));
         });
-        o->TB_QSO_New->trigger();
+        clickToolButton(&window, "TB_QSO_New");
         QCOMPARE(o->GetSelectedQSOID(), QStringLiteral("QS000003"));
         QCOMPARE(o->title(), QStringLiteral(" Funkverbindungen (3)"));
 
@@ -602,15 +605,16 @@ private slots:
             QCOMPARE(d->windowTitle(), QStringLiteral("Verbindung (QSO) bearbeiten"));
             d->Button_Cancel->Click();
         });
-        o->grid()->setFocus();
-        QTest::keyClick(o->grid(), Qt::Key_Return);
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Return);
         QCOMPARE(o->GetSelectedQSOID(), QStringLiteral("QS000002"));
 
         onNextDialog<TDLG_QSO>([](TDLG_QSO* d) {
             d->Edit_Kanal->setText(QStringLiteral("40"));
             d->Button_Save->Click();
         });
-        o->TB_QSO_Edit->trigger();
+        QTRY_VERIFY(child<QAction>(&window, "TB_QSO_Edit")->isEnabled());
+        clickToolButton(&window, "TB_QSO_Edit");
         QCOMPARE(o->GetSelectedQSOID(), QStringLiteral("QS000002"));
         Query q(MainConnection(), QStringLiteral("SELECT Kanal FROM QSO WHERE QSO_ID='QS000002'"));
         q.exec();
@@ -630,7 +634,7 @@ private slots:
                 static_cast<QDialog*>(w)->reject();
             }
         });
-        window.TB_QSO_EditClick();
+        QTest::keyClick(child<TKVXDsgStringGrid>(&window, "StringGrid_QSOs"), Qt::Key_Return);
         QVERIFY(!opened);
     }
 };

@@ -152,7 +152,7 @@ private slots:
         QVERIFY(q.exec(QStringLiteral("SELECT Position,RST,NN,Breite,Laenge FROM Stations")));
         QCOMPARE(messages.shown.size(), 1);
         // The old contact is listed with flag 0.
-        QCOMPARE(window.overview()->title(), QStringLiteral(" Funkverbindungen (1)"));
+        QCOMPARE(window.findChild<TPanel_QSO*>(QStringLiteral("Panel_QSO"))->title(), QStringLiteral(" Funkverbindungen (1)"));
     }
 
     void columnThatCannotBeAddedEndsTheProgram()
