@@ -64,12 +64,11 @@ QImage TDLG_Backup::BackupImage()
     p.setBrush(QColor(22, 99, 167));
     p.drawEllipse(QRectF(26, 26, 19, 19));
     p.setBrush(Qt::NoBrush);
-    p.drawArc(QRectF(30.5, 30.5, 10, 10), 30 * 16, 280 * 16);
-    QPainterPath head;
-    head.moveTo(41.5, 29.5);
-    head.lineTo(40.8, 34.3);
-    head.lineTo(36.5, 32.5);
-    p.drawPath(head);
+    p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::FlatCap));
+    p.drawArc(QRectF(30, 30.5, 11, 11), 90 * 16, 270 * 16);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawPolygon(QPolygonF({QPointF(41.5, 30.5), QPointF(38, 36.5), QPointF(45, 36.5)}));
     return image;
 }
 
@@ -122,9 +121,9 @@ void TDLG_Backup::CreateTopBand()
     Label_Title = textLabel(Panel_Top, "Label_Title", QStringLiteral("Daten sichern und wiederherstellen"),
                             QRect(76, 12, 420, 28));
     Label_Title->setFont(KVXLook::Font(21));
-    Label_SubTitle = textLabel(Panel_Top, "Label_SubTitle",
-                               QStringLiteral("Sichern Sie Ihre Daten, um Datenverluste zu vermeiden"),
-                               QRect(77, 42, 420, 18));
+    Label_SubTitle =
+        textLabel(Panel_Top, "Label_SubTitle", QStringLiteral("Sichern Sie Ihre Daten, um Datenverluste zu vermeiden"),
+                  QRect(77, 42, 420, 18));
 }
 
 void TDLG_Backup::CreateControls()
@@ -159,8 +158,8 @@ void TDLG_Backup::CreateControls()
     setTextColor(Label1, TColor(kBlue));
     Label_Backup = textLabel(this, "Label_Backup", QStringLiteral("Letzte Datensicherung:"), QRect(kLeft, 256, 0, 20));
     Label_Backup->setFixedWidth(Label_Backup->sizeHint().width());
-    Label_BackupDate = textLabel(this, "Label_BackupDate", QString(),
-                                 QRect(Label_Backup->geometry().right() + 6, 256, 250, 20));
+    Label_BackupDate =
+        textLabel(this, "Label_BackupDate", QString(), QRect(Label_Backup->geometry().right() + 6, 256, 250, 20));
 }
 
 void TDLG_Backup::CreateButtons()
@@ -169,7 +168,8 @@ void TDLG_Backup::CreateButtons()
     const int right = kLeft + kWidth;
     Button_Help =
         KVXLook::FlatButton(this, "Button_Help", QStringLiteral("?"), QRect(kLeft, y, 32, 30), QStringLiteral("Hilfe"));
-    Button_Cancel = KVXLook::FlatButton(this, "Button_Cancel", QStringLiteral("Abbrechen"), QRect(right - 84, y, 84, 30));
+    Button_Cancel =
+        KVXLook::FlatButton(this, "Button_Cancel", QStringLiteral("Abbrechen"), QRect(right - 84, y, 84, 30));
     Button_Cancel->SetCancel(true);
     Button_Restore = KVXLook::FlatButton(this, "Button_Restore", QStringLiteral("Wiederherstellen"),
                                          QRect(right - 84 - 8 - 120, y, 120, 30),

@@ -80,8 +80,9 @@ QString StorageFailureText(const QString& firstLine)
 {
     const QString crlf = QStringLiteral("\r\n");
     return firstLine + crlf + crlf + QStringLiteral("Mögliche Ursachen:") + crlf +
-           QStringLiteral("- Kein Datenträger vorhanden") + crlf + QStringLiteral("- Datenträger ist schreibgeschützt") +
-           crlf + QStringLiteral("- Es fehlen die nötigen Zugriffsrechte");
+           QStringLiteral("- Kein Datenträger vorhanden") + crlf +
+           QStringLiteral("- Datenträger ist schreibgeschützt") + crlf +
+           QStringLiteral("- Es fehlen die nötigen Zugriffsrechte");
 }
 
 QString BackupStamp(const QDateTime& when)

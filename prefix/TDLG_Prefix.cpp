@@ -63,8 +63,7 @@ void TDLG_Prefix::CreateControls()
 
     ListBox_Prefix = new TKVXDsgListBox(this);
     ListBox_Prefix->setObjectName(QStringLiteral("ListBox_Prefix"));
-    ListBox_Prefix->setGeometry(0, kTitleHeight, kClientSize.width(),
-                                kClientSize.height() - kTitleHeight - kBarHeight);
+    ListBox_Prefix->setGeometry(0, kTitleHeight, kClientSize.width(), kClientSize.height() - kTitleHeight - kBarHeight);
     // The Windows 10 preset is exactly the list's white, grey and light blue.
     ListBox_Prefix->setListStyle(TDSGStyle::dsWindows10);
     ListBox_Prefix->setBorderColor(QColor(218, 218, 218));
@@ -83,16 +82,16 @@ void TDLG_Prefix::CreateControls()
     Button_Clear->SetPicMove(ClearPicture(1));
     Button_Clear->SetPicDown(ClearPicture(2));
     Button_Clear->SetPicDsbld(ClearPicture(3));
-    Button_Clear->setGeometry(Edit_Search->width() - kClearSize - 4, (22 - kClearSize) / 2, kClearSize,
-                              kClearSize);
+    Button_Clear->setGeometry(Edit_Search->width() - kClearSize - 4, (22 - kClearSize) / 2, kClearSize, kClearSize);
     Button_Clear->setToolTip(QStringLiteral("Suchtext löschen"));
     Button_Clear->setEnabled(false);
 
     const int right = kClientSize.width() - 16;
-    Button_OK = KVXLook::FlatButton(this, "Button_OK", QStringLiteral("Schließen"), QRect(right - 84, buttonTop, 84, 30));
+    Button_OK =
+        KVXLook::FlatButton(this, "Button_OK", QStringLiteral("Schließen"), QRect(right - 84, buttonTop, 84, 30));
     Button_OK->SetCancel(true);
-    Button_Help = KVXLook::FlatButton(this, "Button_Help", QStringLiteral("?"), QRect(right - 84 - 8 - 32, buttonTop, 32, 30),
-                                      QStringLiteral("Hilfe"));
+    Button_Help = KVXLook::FlatButton(this, "Button_Help", QStringLiteral("?"),
+                                      QRect(right - 84 - 8 - 32, buttonTop, 32, 30), QStringLiteral("Hilfe"));
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));

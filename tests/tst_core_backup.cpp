@@ -87,7 +87,8 @@ private slots:
         QVERIFY(BackupDatabase(DataDir, folder).ok());
         QCOMPARE(stationsIn(folder + QStringLiteral("/Kalvo.db")), QStringList{QStringLiteral("Erste")});
         // Only the logbook goes into the backup; the data folder is untouched.
-        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("Kalvo.db")});
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("Kalvo.db")});
         QCOMPARE(bytesOf(DatabaseFileName), before);
         QVERIFY(MainConnectionOpen());
 
@@ -95,7 +96,8 @@ private slots:
         QVERIFY(BackupDatabase(DataDir, folder + QLatin1Char('/')).ok());
         QCOMPARE(stationsIn(folder + QStringLiteral("/Kalvo.db")),
                  (QStringList{QStringLiteral("Erste"), QStringLiteral("Zweite")}));
-        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("Kalvo.db")});
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("Kalvo.db")});
     }
 
     void sameFolderRefused_data()
@@ -159,8 +161,8 @@ private slots:
         QTest::newRow("parent is a file")
             << QStringLiteral("parent is file")
             << storage("Verzeichnis für die Datensicherung konnte nicht angelegt werden!") << false;
-        QTest::newRow("no data folder")
-            << QStringLiteral("no data folder") << QStringLiteral("Datenverzeichnis wurde nicht gefunden!") << false;
+        QTest::newRow("no data folder") << QStringLiteral("no data folder")
+                                        << QStringLiteral("Datenverzeichnis wurde nicht gefunden!") << false;
         QTest::newRow("logbook is no database")
             << QStringLiteral("not a database") << storage("Fehler beim Kopieren der Sicherungsdaten!") << false;
         QTest::newRow("backup folder write-protected")

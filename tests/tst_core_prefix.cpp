@@ -50,7 +50,8 @@ private slots:
         QCOMPARE(DecodeWindows1252(QByteArray("\x80\x92\x9F\xC4\xE4\xFF A")),
                  QStringLiteral("\u20AC\u2019\u0178\u00C4\u00E4\u00FF A"));
         // The bytes the code page leaves unused keep their own code.
-        QCOMPARE(DecodeWindows1252(QByteArray("\x81\x8D\x8F\x90\x9D")), QStringLiteral("\u0081\u008D\u008F\u0090\u009D"));
+        QCOMPARE(DecodeWindows1252(QByteArray("\x81\x8D\x8F\x90\x9D")),
+                 QStringLiteral("\u0081\u008D\u008F\u0090\u009D"));
     }
 
     void search_data()
