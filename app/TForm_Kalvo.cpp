@@ -12,8 +12,10 @@
 #include "Locations.h"
 #include "Messages.h"
 #include "QSORecord.h"
+#include "TDLG_Backup.h"
 #include "TDLG_Home.h"
 #include "TDLG_Info.h"
+#include "TDLG_Prefix.h"
 #include "TDLG_QSO.h"
 #include "TDLG_Setup.h"
 #include "TKVXLinkLabel.h"
@@ -201,9 +203,13 @@ void TForm_Kalvo::CreateMenu()
     };
     add("mHome", ":/icons/m_home.png", QStringLiteral("&Meine Station"), QStringLiteral("Angaben zur eigenen Station"),
         &TForm_Kalvo::mHomeClick);
+    add("mPrefix", ":/icons/m_prefix.png", QStringLiteral("&Landesliste"),
+        QStringLiteral("CB-Funk 11 Meter Prefix für DX"), &TForm_Kalvo::mPrefixClick);
     menu->addSeparator();
     add("mExplore", ":/icons/m_explore.png", QStringLiteral("&Datenverzeichnis"),
         QStringLiteral("Verzeichnis im Explorer öffnen"), &TForm_Kalvo::mExploreClick);
+    add("mBackup", ":/icons/m_backup.png", QStringLiteral("Daten&sicherung"),
+        QStringLiteral("Daten sichern und wiederherstellen"), &TForm_Kalvo::mBackupClick);
     menu->addSeparator();
     add("mSetup", ":/icons/m_setup.png", QStringLiteral("&Einstellungen"), QStringLiteral("Programm anpassen"),
         &TForm_Kalvo::mSetupClick);
@@ -360,6 +366,26 @@ void TForm_Kalvo::mHomeClick()
     } catch (const DbError& e) {
         ShowError(e.text());
     }
+}
+
+void TForm_Kalvo::mPrefixClick()
+{
+    TDLG_Prefix dialog(this);
+    dialog.exec();
+}
+
+void TForm_Kalvo::mBackupClick()
+{
+    bool restored = false;
+    {
+        TDLG_Backup dialog(this);
+        dialog.exec();
+        restored = dialog.restored();
+    }
+    // The restored logbook is read at the next start: the program ends now,
+    // through the window's own end, which writes the settings.
+    if (restored)
+        close();
 }
 
 void TForm_Kalvo::mExploreClick()

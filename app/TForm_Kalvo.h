@@ -45,6 +45,8 @@ private:
     void TB_QSO_PrintClick();
     void TB_QSO_SaveClick();
     void mHomeClick();
+    void mPrefixClick();
+    void mBackupClick();
     void mExploreClick();
     void mSetupClick();
     void mHelpClick();
