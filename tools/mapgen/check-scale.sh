@@ -8,6 +8,10 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/projection.sh"
 limit=${1:-3}
+# GMT leaves a history file in the current folder.
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
 
 # name longitude latitude, in pairs
 pairs="Berlin 13.40 52.52 Paris 2.35 48.86
