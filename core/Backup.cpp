@@ -61,7 +61,7 @@ QString asideName(const QString& dataDir)
 void reopen(bool wasOpen)
 {
     if (wasOpen)
-        OpenMainConnection(DatabaseFileName, false, nullptr);
+        OpenMainConnection(DatabaseFileName, false);
 }
 
 struct SqliteFile {

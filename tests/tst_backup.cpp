@@ -174,7 +174,7 @@ private slots:
         f.messages.dialog = &d;
         click(d, "Button_Restore");
         QVERIFY(d.restored());
-        QVERIFY(OpenMainConnection(DatabaseFileName, false, nullptr));
+        QVERIFY(OpenMainConnection(DatabaseFileName, false));
         QCOMPARE(f.stations(), QStringLiteral("Erste,Zweite"));
     }
 

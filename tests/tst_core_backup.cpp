@@ -243,8 +243,8 @@ private slots:
         QVERIFY(QFile::exists(target.path() + QStringLiteral("/Kalvo.db")));
 
         // The next start opens the restored data.
-        QString error;
-        QVERIFY2(OpenMainConnection(DatabaseFileName, false, &error), qPrintable(error));
+        const Result opened = OpenMainConnection(DatabaseFileName, false);
+        QVERIFY2(opened, qPrintable(opened.message()));
         QCOMPARE(log.scalar(QStringLiteral("SELECT group_concat(Station) FROM Stations")).toString(),
                  QStringLiteral("Gesichert"));
     }

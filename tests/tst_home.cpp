@@ -247,7 +247,7 @@ private slots:
         QCOMPARE(actions[0]->text(), QStringLiteral("&Meine Station"));
         QCOMPARE(actions[0]->statusTip(), QStringLiteral("Angaben zur eigenen Station"));
         QVERIFY(!actions[0]->icon().isNull());
-        QVERIFY(actions[1]->isSeparator());
+        QCOMPARE(actions[1]->objectName(), QStringLiteral("mPrefix"));
 
         bool shown = false;
         QTimer::singleShot(0, [&shown] {

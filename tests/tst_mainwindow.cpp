@@ -6,7 +6,9 @@
 #include "Locations.h"
 #include "Messages.h"
 #include "Settings.h"
+#include "TDLG_Backup.h"
 #include "TDLG_Info.h"
+#include "TDLG_Prefix.h"
 #include "TDLG_Setup.h"
 #include "TForm_Kalvo.h"
 #include "TKVXLinkLabel.h"
@@ -20,6 +22,7 @@
 #include <QDir>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QSqlQuery>
 #include <QTimer>
 #include <QtTest>
 
@@ -383,6 +386,70 @@ private slots:
         QTest::keyClick(child<QLineEdit>(&window, "Edit_Search"), Qt::Key_F1);
         QTRY_VERIFY(HelpWindow::instance()->isVisible());
         HelpWindow::instance()->close();
+    }
+
+    void successfulRestoreEndsTheProgramAndTheNextStartOpensIt()
+    {
+        FreshHome home;
+        home.makeLogbook(statements(kThree));
+        // A backup of the logbook as it was with one contact.
+        const QString backup = home.dir.filePath(QStringLiteral("Sicherung"));
+        QDir().mkpath(backup);
+        QVERIFY(QFile::copy(home.documents() + QStringLiteral("Kalvo.db"), backup + QStringLiteral("/Kalvo.db")));
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("backup"));
+            db.setDatabaseName(backup + QStringLiteral("/Kalvo.db"));
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            QVERIFY(q.exec(QStringLiteral("DELETE FROM QSO WHERE QSO_ID <> 'QS000002'")));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("backup"));
+        QDir().mkpath(home.config());
+        {
+            IniFile ini(home.config() + QStringLiteral("Kalvo.ini"));
+            ini.writeString(QStringLiteral("BACKUP"), QStringLiteral("Path"), backup);
+            QVERIFY(ini.save());
+        }
+        ScriptedMessages messages;
+        {
+            TForm_Kalvo window;
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            QCOMPARE(child<TPanel_QSO>(&window, "Panel_QSO")->title(), QStringLiteral(" Funkverbindungen (3)"));
+            messages.answer(MsgResult::Ok); // "Beim Wiederherstellen werden die aktuellen Daten überschrieben!"
+            messages.answer(MsgResult::Ok);
+            onNextDialog<TDLG_Backup>([](TDLG_Backup* d) {
+                QTRY_VERIFY(child<TVistaQuadButton>(d, "Button_Restore")->isEnabled());
+                child<TVistaQuadButton>(d, "Button_Restore")->Click();
+            });
+            clickMenuItem(&window, "mMenu", "mBackup");
+            QVERIFY(!window.isVisible());
+            QVERIFY(!MainConnectionOpen());
+        }
+        IniFile ini(home.config() + QStringLiteral("Kalvo.ini"));
+        QVERIFY(ini.load());
+        QCOMPARE(ini.readString(QStringLiteral("BACKUP"), QStringLiteral("Path"), QString()), backup);
+        TForm_Kalvo next;
+        QCOMPARE(child<TPanel_QSO>(&next, "Panel_QSO")->title(), QStringLiteral(" Funkverbindungen (1)"));
+        QCOMPARE(child<TPanel_QSO>(&next, "Panel_QSO")->GetSelectedQSOID(), QStringLiteral("QS000002"));
+    }
+
+    void prefixListFromTheMenu()
+    {
+        FreshHome home;
+        ScriptedMessages messages;
+        TForm_Kalvo window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        bool shown = false;
+        onNextDialog<TDLG_Prefix>([&shown](TDLG_Prefix* d) {
+            shown = true;
+            QCOMPARE(d->windowTitle(), QStringLiteral("Landesliste"));
+            d->reject();
+        });
+        clickMenuItem(&window, "mMenu", "mPrefix");
+        QVERIFY(shown);
     }
 
     void aboutBoxAndDataFolder()
