@@ -28,6 +28,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -262,9 +263,11 @@ void TForm_Kalvo::ReadIniFile()
     const PrinterInfo printers = PrinterProbe ? PrinterProbe() : PrinterInfo();
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QSize screenSize = screen ? screen->size() : QSize(1920, 1080);
+    const QRect available = screen ? screen->availableGeometry() : QRect();
     const WindowSettings w = ReadSettings(ini, screenSize, printers);
-    resize(qMax(w.width, minimumWidth()), qMax(w.height, minimumHeight()));
-    move(w.left, w.top);
+    const QRect place = FitWindowRect(w.left, w.top, w.width, w.height, available, minimumSize());
+    resize(place.size());
+    move(place.topLeft());
     if (w.maximized)
         setWindowState(windowState() | Qt::WindowMaximized);
     Panel_QSO->SetColumnWidths(w.cols);
@@ -275,7 +278,15 @@ void TForm_Kalvo::ReadIniFile()
 void TForm_Kalvo::SaveIniFile()
 {
     IniFile ini(IniFileName);
-    ini.load(); // the preview's own section stays
+    // The file is read again so that what others wrote into it (the print
+    // preview's own section) stays. A file that exists but cannot be read
+    // is left as it is: writing it would lose what it holds.
+    if (ini.loadStatus() == IniFile::LoadStatus::Unreadable) {
+        ShowError(QStringLiteral("Die Einstellungen konnten nicht gespeichert werden, weil die Datei \"%1\" "
+                                 "nicht gelesen werden kann.")
+                      .arg(QDir::toNativeSeparators(IniFileName)));
+        return;
+    }
     WindowSettings w;
     w.maximized = isMaximized();
     w.left = x();
@@ -284,7 +295,11 @@ void TForm_Kalvo::SaveIniFile()
     w.height = height();
     w.cols = Panel_QSO->ColumnWidths();
     WriteSettings(ini, w);
-    ini.save(); // a failure to write is not reported
+    QString reason;
+    if (!ini.save(&reason))
+        ShowError(WithReason(QStringLiteral("Die Einstellungen konnten nicht in \"%1\" gespeichert werden.")
+                                 .arg(QDir::toNativeSeparators(IniFileName)),
+                             reason));
 }
 
 void TForm_Kalvo::TB_QSO_NewClick()

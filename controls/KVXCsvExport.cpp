@@ -9,15 +9,15 @@ bool ExportGridToCSV(const TKVXDsgStringGrid* grid, const QString& fileName, boo
 {
     if (!grid)
         return false;
-    QString error;
+    Result written = Result::Ok();
     {
         BusyCursor busy;
         const QString text = GridToCsvText(grid->rowCount(), grid->colCount(),
                                            [grid](int col, int row) { return grid->cells(col, row); });
-        error = WriteCsvFile(fileName, text);
+        written = WriteCsvFile(fileName, text);
     }
-    if (!error.isEmpty()) {
-        ShowError(error);
+    if (!written) {
+        ShowError(written.message());
         return false;
     }
     if (confirm)

@@ -1,5 +1,6 @@
 #include "Csv.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <cerrno>
@@ -53,6 +54,24 @@ QByteArray ToWindows1252(const QString& text)
     return out;
 }
 
+namespace {
+// A field in double quotes; a double quote inside it is doubled, as every
+// CSV reader expects.
+QString quoted(const QString& value)
+{
+    QString out;
+    out.reserve(value.size() + 2);
+    out += QLatin1Char('"');
+    for (const QChar c : value) {
+        if (c == QLatin1Char('"'))
+            out += QLatin1Char('"');
+        out += c;
+    }
+    out += QLatin1Char('"');
+    return out;
+}
+} // namespace
+
 QString GridToCsvText(int rowCount, int colCount, const std::function<QString(int col, int row)>& cell)
 {
     const QString crlf = QStringLiteral("\r\n");
@@ -60,7 +79,7 @@ QString GridToCsvText(int rowCount, int colCount, const std::function<QString(in
     for (int row = 0; row < rowCount; ++row) {
         QString line;
         for (int col = 0; col < colCount; ++col) {
-            line += QLatin1Char('"') + cell(col, row) + QLatin1Char('"');
+            line += quoted(cell(col, row));
             // One "|" of the line so far becomes a line break per column step.
             const int bar = int(line.indexOf(QLatin1Char('|')));
             if (bar >= 0) {
@@ -80,7 +99,6 @@ QString ListToCsvText(const QStringList& titles, const QStringList& captions,
 {
     const QString crlf = QStringLiteral("\r\n");
     const QString empty = QStringLiteral("\"\"");
-    auto quoted = [](const QString& s) { return QLatin1Char('"') + s + QLatin1Char('"'); };
     QString out;
     if (!titles.isEmpty())
         out += quoted(titles.first()) + crlf + empty + crlf;
@@ -100,15 +118,17 @@ QString ListToCsvText(const QStringList& titles, const QStringList& captions,
     return out;
 }
 
-QString WriteCsvFile(const QString& fileName, const QString& text)
+Result WriteCsvFile(const QString& fileName, const QString& text)
 {
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    file.write(ToWindows1252(text));
-    if (!file.commit())
-        return file.errorString();
-    return {};
+    bool ok = file.open(QIODevice::WriteOnly);
+    if (ok)
+        ok = file.write(ToWindows1252(text)) >= 0 && file.commit();
+    if (ok)
+        return Result::Ok();
+    return Result::Fail(WithReason(
+        QStringLiteral("Die Datei \"%1\" konnte nicht geschrieben werden.").arg(QDir::toNativeSeparators(fileName)),
+        file.errorString()));
 }
 
 QString WithCsvExtension(const QString& fileName)

@@ -1,4 +1,6 @@
 #pragma once
+#include "Result.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -8,8 +10,9 @@
 // programs expect; characters it lacks become a close letter or "?".
 QByteArray ToWindows1252(const QString& text);
 
-// The overview's CSV text: every field quoted, ";" between fields, a "|" in
-// a cell becomes a line break inside its field, CR LF after every line.
+// The overview's CSV text: every field in double quotes (a quote inside it
+// doubled), ";" between fields, a "|" in a cell becomes a line break inside
+// its field, CR LF after every line.
 QString GridToCsvText(int rowCount, int colCount, const std::function<QString(int col, int row)>& cell);
 
 // The stations list's CSV text: title lines, the header and numbered items
@@ -17,9 +20,9 @@ QString GridToCsvText(int rowCount, int colCount, const std::function<QString(in
 QString ListToCsvText(const QStringList& titles, const QStringList& captions,
                       const QList<QStringList>& items);
 
-// Writes the text as Windows-1252 without byte-order mark; replaces the file.
-// Returns an empty text, or the error's text.
-QString WriteCsvFile(const QString& fileName, const QString& text);
+// Writes the text as Windows-1252 without byte-order mark; replaces the file
+// whole or leaves it as it was.
+Result WriteCsvFile(const QString& fileName, const QString& text);
 
 // The extension rule of the save dialogs: ".csv" is appended unless the name
 // already ends with it in any letter case.

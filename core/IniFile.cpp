@@ -2,87 +2,109 @@
 
 #include <QFile>
 #include <QSaveFile>
-#include <QTextStream>
+
+namespace {
+QString fold(const QString& name)
+{
+    return name.toCaseFolded();
+}
+} // namespace
 
 IniFile::IniFile(const QString& fileName) : m_fileName(fileName) {}
 
-bool IniFile::load()
+IniFile::LoadStatus IniFile::loadStatus()
 {
     m_sections.clear();
+    m_index.clear();
     QFile file(m_fileName);
+    if (!file.exists())
+        return LoadStatus::Missing;
     if (!file.open(QIODevice::ReadOnly))
-        return false;
+        return LoadStatus::Unreadable;
     const QString content = QString::fromUtf8(file.readAll());
+    if (file.error() != QFileDevice::NoError)
+        return LoadStatus::Unreadable;
     Section* current = nullptr;
-    const QStringList lines = content.split(QLatin1Char('\n'));
-    for (QString line : lines) {
-        line = line.trimmed();
-        if (line.isEmpty() || line.startsWith(QLatin1Char(';')))
+    qsizetype start = 0;
+    while (start <= content.size()) {
+        qsizetype end = content.indexOf(QLatin1Char('\n'), start);
+        if (end < 0)
+            end = content.size();
+        const QString raw = content.mid(start, end - start);
+        start = end + 1;
+        const QString line = raw.trimmed();
+        if (line.isEmpty())
             continue;
         if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
             current = &ensure(line.mid(1, line.size() - 2).trimmed());
             continue;
         }
-        const int eq = int(line.indexOf(QLatin1Char('=')));
-        if (!current || eq <= 0)
+        if (!current)
+            current = &ensure(QString());
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq <= 0 || line.startsWith(QLatin1Char(';'))) {
+            current->lines.append({QString(), line}); // kept as it was
             continue;
-        const QString key = line.left(eq).trimmed();
-        const QString value = line.mid(eq + 1).trimmed();
-        bool replaced = false;
-        for (auto& kv : current->keys) {
-            if (kv.first.compare(key, Qt::CaseInsensitive) == 0) {
-                kv.second = value; // a repeated key: the last one counts
-                replaced = true;
-            }
         }
-        if (!replaced)
-            current->keys.append({key, value});
+        // A repeated key: the last one counts.
+        set(*current, line.left(eq).trimmed(), line.mid(eq + 1).trimmed());
     }
-    return true;
+    return LoadStatus::Loaded;
 }
 
-bool IniFile::save() const
+bool IniFile::save(QString* reason) const
 {
-    QSaveFile file(m_fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
     QString out;
     for (const Section& s : m_sections) {
-        out += QLatin1Char('[') + s.name + QStringLiteral("]\n");
-        for (const auto& kv : s.keys)
-            out += kv.first + QLatin1Char('=') + kv.second + QLatin1Char('\n');
+        if (!s.name.isEmpty() || &s != &m_sections.first())
+            out += QLatin1Char('[') + s.name + QStringLiteral("]\n");
+        for (const Line& l : s.lines)
+            out += l.key.isEmpty() ? l.value + QLatin1Char('\n')
+                                   : l.key + QLatin1Char('=') + l.value + QLatin1Char('\n');
         out += QLatin1Char('\n');
     }
-    file.write(out.toUtf8());
-    return file.commit();
+    QSaveFile file(m_fileName);
+    bool ok = file.open(QIODevice::WriteOnly);
+    if (ok)
+        ok = file.write(out.toUtf8()) >= 0 && file.commit();
+    if (!ok && reason)
+        *reason = file.errorString();
+    return ok;
 }
 
 const IniFile::Section* IniFile::find(const QString& section) const
 {
-    for (const Section& s : m_sections)
-        if (s.name.compare(section, Qt::CaseInsensitive) == 0)
-            return &s;
-    return nullptr;
+    const auto it = m_index.constFind(fold(section));
+    return it == m_index.constEnd() ? nullptr : &m_sections[*it];
 }
 
 IniFile::Section& IniFile::ensure(const QString& section)
 {
-    for (Section& s : m_sections)
-        if (s.name.compare(section, Qt::CaseInsensitive) == 0)
-            return s;
-    m_sections.append({section, {}});
+    const QString key = fold(section);
+    const auto it = m_index.constFind(key);
+    if (it != m_index.constEnd())
+        return m_sections[*it];
+    m_index.insert(key, m_sections.size());
+    m_sections.append({section, {}, {}});
     return m_sections.last();
+}
+
+void IniFile::set(Section& s, const QString& key, const QString& value)
+{
+    const QString folded = fold(key);
+    const auto it = s.keys.constFind(folded);
+    if (it != s.keys.constEnd()) {
+        s.lines[*it].value = value;
+        return;
+    }
+    s.keys.insert(folded, s.lines.size());
+    s.lines.append({key, value});
 }
 
 bool IniFile::hasKey(const QString& section, const QString& key) const
 {
     const Section* s = find(section);
-    if (!s)
-        return false;
-    for (const auto& kv : s->keys)
-        if (kv.first.compare(key, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
+    return s && s->keys.contains(fold(key));
 }
 
 QString IniFile::readString(const QString& section, const QString& key, const QString& def) const
@@ -90,10 +112,8 @@ QString IniFile::readString(const QString& section, const QString& key, const QS
     const Section* s = find(section);
     if (!s)
         return def;
-    for (const auto& kv : s->keys)
-        if (kv.first.compare(key, Qt::CaseInsensitive) == 0)
-            return kv.second;
-    return def;
+    const auto it = s->keys.constFind(fold(key));
+    return it == s->keys.constEnd() ? def : s->lines[*it].value;
 }
 
 int IniFile::readInteger(const QString& section, const QString& key, int def) const
@@ -110,14 +130,7 @@ bool IniFile::readBool(const QString& section, const QString& key, bool def) con
 
 void IniFile::writeString(const QString& section, const QString& key, const QString& value)
 {
-    Section& s = ensure(section);
-    for (auto& kv : s.keys) {
-        if (kv.first.compare(key, Qt::CaseInsensitive) == 0) {
-            kv.second = value;
-            return;
-        }
-    }
-    s.keys.append({key, value});
+    set(ensure(section), key, value);
 }
 
 void IniFile::writeInteger(const QString& section, const QString& key, int value)

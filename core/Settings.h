@@ -51,8 +51,15 @@ struct PrinterInfo {
 };
 
 // Reads every key with its default and range check into the process-wide
-// values; returns the window part. No printer: the caller shows the notice.
+// values; returns the window part. `screen` is the size the default place
+// is centred in. No printer: the caller shows the notice.
 WindowSettings ReadSettings(const IniFile& ini, const QSize& screen, const PrinterInfo& printer);
+
+// A window place that a user can see and reach on the available screen
+// area: at most that large, at least `minimum`, and with at least a piece
+// of its title bar on the screen (a place on a monitor that was unplugged
+// moves back onto it).
+QRect FitWindowRect(int left, int top, int width, int height, const QRect& available, const QSize& minimum);
 
 // Writes every key. A maximized window writes only WINDOW/Maximized = 1 so
 // that the last normal placement stays in the file.

@@ -1,6 +1,8 @@
 #include "IniFile.h"
 #include "Settings.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -164,6 +166,63 @@ private slots:
         QCOMPARE(BackupPath, QStringLiteral("/home/fünf/Sicherung/"));
         QCOMPARE(BackupDate, QStringLiteral("15.12.2026"));
         QCOMPARE(PrinterIndex, 1);
+    }
+
+    void windowStaysOnTheScreen_data()
+    {
+        QTest::addColumn<QList<int>>("wanted"); // left, top, width, height as stored
+        QTest::addColumn<QRect>("fitted");
+        QTest::newRow("fits") << QList<int>{100, 50, 1000, 700} << QRect(100, 50, 1000, 700);
+        QTest::newRow("huge") << QList<int>{0, 0, 2147483647, 2147483647} << QRect(0, 0, 1600, 1000);
+        QTest::newRow("tiny") << QList<int>{10, 10, 5, 5} << QRect(10, 10, 900, 600);
+        QTest::newRow("unplugged monitor") << QList<int>{3000, 2000, 1000, 700} << QRect(1499, 969, 1000, 700);
+        QTest::newRow("far left and above") << QList<int>{-5000, -300, 1000, 700} << QRect(-900, 0, 1000, 700);
+        QTest::newRow("largest numbers") << QList<int>{2147483647, 2147483647, 2147483647, 2147483647}
+                                         << QRect(1499, 969, 1600, 1000);
+        QTest::newRow("smallest numbers") << QList<int>{-2147483647 - 1, -2147483647 - 1, -5, -5}
+                                          << QRect(-800, 0, 900, 600);
+    }
+    void windowStaysOnTheScreen()
+    {
+        QFETCH(QList<int>, wanted);
+        QFETCH(QRect, fitted);
+        QCOMPARE(FitWindowRect(wanted[0], wanted[1], wanted[2], wanted[3], QRect(0, 0, 1600, 1000), QSize(900, 600)),
+                 fitted);
+    }
+
+    // Everything the program does not know survives a save as it was.
+    void unknownPartsOfTheFileSurvive()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("Kalvo.ini"));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("; comment before any section\n[PREVIEW]\nLeft=7\n; the preview's note\nno equals sign\n"
+                "[Window]\nwidth=1200\n");
+        f.close();
+        IniFile ini(file);
+        QCOMPARE(ini.loadStatus(), IniFile::LoadStatus::Loaded);
+        ini.writeInteger(QStringLiteral("WINDOW"), QStringLiteral("Width"), 1300);
+        ini.writeInteger(QStringLiteral("LAST"), QStringLiteral("Sort"), 2);
+        QVERIFY(ini.save());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("; comment before any section\n\n[PREVIEW]\nLeft=7\n; the preview's note\n"
+                                         "no equals sign\n\n[Window]\nwidth=1300\n\n[LAST]\nSort=2\n\n"));
+    }
+
+    void missingAndUnreadableFiles()
+    {
+        QTemporaryDir dir;
+        IniFile missing(dir.filePath(QStringLiteral("none.ini")));
+        QCOMPARE(missing.loadStatus(), IniFile::LoadStatus::Missing);
+        // A folder where the file should be: it exists but cannot be read or written.
+        const QString folder = dir.filePath(QStringLiteral("Kalvo.ini"));
+        QVERIFY(QDir().mkpath(folder));
+        IniFile blocked(folder);
+        QCOMPARE(blocked.loadStatus(), IniFile::LoadStatus::Unreadable);
+        QString reason;
+        QVERIFY(!blocked.save(&reason));
+        QVERIFY(!reason.isEmpty());
     }
 };
 

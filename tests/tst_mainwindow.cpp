@@ -256,7 +256,7 @@ private slots:
         const QImage img = g->viewport()->grab().toImage();
         const QRect r = g->cellRect(8, 1);
         const QPoint flag(r.left() + r.width() / 2 - 16, r.top() + r.height() / 2 - 8);
-        QCOMPARE(img.pixelColor(flag + QPoint(16, 2)), QColor(Qt::black));
+        QCOMPARE(img.pixelColor(flag + QPoint(16, 2)).rgb(), QColor(Qt::black).rgb());
         QVERIFY(img.pixelColor(flag + QPoint(16, 14)).red() > 200);
         QVERIFY(img.pixelColor(flag + QPoint(16, 14)).green() > 150);
     }
@@ -331,7 +331,7 @@ private slots:
         const QByteArray bytes = f.readAll();
         QVERIFY(bytes.startsWith("\"Nr\";\"Datum\r\nZeit\";\"Kanal\r\nFrequenz\";"));
         QVERIFY(bytes.contains("\"1\";\"02.12.2026\r\n10:02\";\"2\r\n27.020\";\"FM\r\n5\";\"Tabasco\r\nOp\";\"Ort\r\n"
-                               "\xD6sterreich\";\"59\r\n57\";\"\r\n\";\"\";\"a;b \"q\"\"\r\n"));
+                               "\xD6sterreich\";\"59\r\n57\";\"\r\n\";\"\";\"a;b \"\"q\"\"\"\r\n"));
         QCOMPARE(messages.shown.size(), 1); // no message after the overview's export
 
         // An existing file: "Nein" writes nothing.

@@ -208,18 +208,41 @@ private slots:
         QVERIFY(!second.acquired());
     }
 
-    void lockOfCrashedCopyIsTakenOver()
+    void leftoverLockNeverBlocksAStart_data()
     {
-        const QString name = QStringLiteral("KalvoCrashed");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("unreadable");
+        // pid, application name, host name: a process that no longer runs.
+        QTest::newRow("crashed copy") << QByteArray("999999\nkalvo\n" + QSysInfo::machineHostName().toUtf8() + "\n")
+                                      << false;
+        QTest::newRow("empty") << QByteArray() << false;
+        QTest::newRow("garbage") << QByteArray("\xff\xfe garbage \x01\x02\n\n\nx") << false;
+        QTest::newRow("unreadable") << QByteArray("123\n") << true;
+    }
+    void leftoverLockNeverBlocksAStart()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, unreadable);
+        const QString name = QStringLiteral("KalvoLeftover");
         const QString path = SingleInstance::lockPath(name);
         QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile::remove(path);
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
-        // pid, application name, host name: a process that no longer runs.
-        f.write("999999\nkalvo\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+        f.write(content);
         f.close();
-        SingleInstance guard(name);
-        QVERIFY(guard.acquired());
+        if (unreadable)
+            QVERIFY(f.setPermissions(QFileDevice::Permissions()));
+        {
+            SingleInstance guard(name);
+            QVERIFY(guard.acquired());
+            // While it runs, a second start is refused.
+            SingleInstance second(name);
+            QVERIFY(!second.acquired());
+        }
+        // After a normal end the next start goes ahead.
+        SingleInstance again(name);
+        QVERIFY(again.acquired());
     }
 
     void uncaughtDatabaseErrorIsShownAndProgramGoesOn()
