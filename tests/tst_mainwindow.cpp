@@ -240,6 +240,7 @@ private slots:
         }
         ScriptedMessages messages;
         TForm_Kalvo window;
+        window.resize(1400, 800); // wider than the test screen: the flag column in view
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         auto* g = child<TKVXDsgStringGrid>(&window, "StringGrid_QSOs");
