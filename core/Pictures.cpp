@@ -31,7 +31,7 @@ QString readerReason(const QImageReader& reader)
     case QImageReader::DeviceError:
         return QStringLiteral("Die Datei konnte nicht geöffnet werden.");
     case QImageReader::UnsupportedFormatError:
-        return QStringLiteral("Das Bildformat wird nicht unterstützt.");
+        return QStringLiteral("Die Datei ist kein Bild in einem lesbaren Format.");
     case QImageReader::InvalidDataError:
         return QStringLiteral("Die Bilddaten sind ungültig oder beschädigt.");
     default:
