@@ -195,7 +195,8 @@ private slots:
         TForm_Kalvo window;
         messages.answer(MsgResult::Yes);
         window.TB_QSO_DeleteClick();
-        QCOMPARE(messages.shown.last().text, QStringLiteral("Die Verbindung konnte nicht gelöscht werden!"));
+        QVERIFY(messages.shown.last().text.startsWith(
+            QStringLiteral("Die Verbindung konnte nicht gelöscht werden!\n\ngesperrt")));
         for (const char* table : {"QSO", "Transmitter", "Receiver", "Cards"})
             QCOMPARE(count(QLatin1String(table)), 3);
         QCOMPARE(window.overview()->title(), QStringLiteral(" Funkverbindungen (3)"));
