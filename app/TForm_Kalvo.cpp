@@ -318,14 +318,12 @@ void TForm_Kalvo::TB_QSO_EditClick()
 void TForm_Kalvo::OpenQSOEditor(const QString& qsoId)
 {
     QString saved;
-    try {
+    {
+        // A contact that cannot be read is not shown; the editor says why.
         TDLG_QSO dialog(this, qsoId);
         if (dialog.exec() != QDialog::Accepted)
             return;
         saved = dialog.GetQSOID();
-    } catch (const DbError& e) {
-        ShowError(e.text());
-        return;
     }
     Panel_QSO->LoadQSOList();
     Panel_QSO->SelectQSO(saved);
@@ -339,10 +337,11 @@ void TForm_Kalvo::TB_QSO_DeleteClick()
     if (ShowConfirmation(QStringLiteral("Sind Sie sicher, dass die gewählte Verbindung entfernt werden soll?"),
                          MsgButtons::YesNo) != MsgResult::Yes)
         return;
-    if (DeleteQSO(MainConnection(), id))
-        Panel_QSO->LoadQSOList();
-    else
-        ShowError(QStringLiteral("Die Verbindung konnte nicht gelöscht werden!"));
+    if (const Result result = DeleteQSO(MainConnection(), id); !result) {
+        ShowError(result.message());
+        return;
+    }
+    Panel_QSO->LoadQSOList();
 }
 
 void TForm_Kalvo::TB_QSO_PrintClick()
@@ -375,12 +374,8 @@ void TForm_Kalvo::TB_QSO_SaveClick()
 
 void TForm_Kalvo::mHomeClick()
 {
-    try {
-        TDLG_Home dialog(this);
-        dialog.exec();
-    } catch (const DbError& e) {
-        ShowError(e.text());
-    }
+    TDLG_Home dialog(this);
+    dialog.exec();
 }
 
 void TForm_Kalvo::mPrefixClick()

@@ -1,5 +1,6 @@
 #include "Pictures.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
@@ -20,20 +21,41 @@ QImage LoadJPGResource(int number)
     return image.convertToFormat(QImage::Format_RGB888);
 }
 
-void LoadImageFile(const QString& fileName, QImage& bitmap)
+namespace {
+// The reader's failure in German.
+QString readerReason(const QImageReader& reader)
+{
+    switch (reader.error()) {
+    case QImageReader::FileNotFoundError:
+        return QStringLiteral("Die Datei wurde nicht gefunden.");
+    case QImageReader::DeviceError:
+        return QStringLiteral("Die Datei konnte nicht geöffnet werden.");
+    case QImageReader::UnsupportedFormatError:
+        return QStringLiteral("Die Datei ist kein Bild in einem lesbaren Format.");
+    case QImageReader::InvalidDataError:
+        return QStringLiteral("Die Bilddaten sind ungültig oder beschädigt.");
+    default:
+        return QStringLiteral("Die Bilddaten konnten nicht gelesen werden.");
+    }
+}
+} // namespace
+
+Result LoadImageFile(const QString& fileName, QImage& bitmap, const QString& subject)
 {
     if (!QFileInfo::exists(fileName))
-        return;
+        return Result::Ok();
     const QString ext = QFileInfo(fileName).suffix().toUpper();
     const bool jpeg = ext == QLatin1String("JPG") || ext == QLatin1String("JPEG");
     QImageReader reader(fileName, jpeg ? QByteArray("jpg") : QByteArray());
     reader.setAutoTransform(false);
     QImage image = reader.read();
     if (image.isNull())
-        throw std::runtime_error(reader.errorString().toStdString());
+        return Result::Fail(WithReason(subject + QStringLiteral(" \"") + QDir::toNativeSeparators(fileName) +
+                                           QStringLiteral("\" konnte nicht gelesen werden."),
+                                       readerReason(reader)));
     if (jpeg) {
         bitmap = image;
-        return;
+        return Result::Ok();
     }
     // Drawn at the top left of a 24-bit bitmap of the picture's size.
     QImage flat(image.size(), QImage::Format_RGB888);
@@ -42,6 +64,7 @@ void LoadImageFile(const QString& fileName, QImage& bitmap)
     painter.drawImage(0, 0, image);
     painter.end();
     bitmap = flat;
+    return Result::Ok();
 }
 
 QSize ScaledSizeToFit(const QSize& size, int width, int height)
@@ -63,8 +86,8 @@ void ScaleBitmapToFit(QImage& bitmap, int width, int height)
 
 quint32 ColorToARGB(const QColor& color, int alpha)
 {
-    return (quint32(alpha & 0xFF) << 24) | (quint32(color.red()) << 16) |
-           (quint32(color.green()) << 8) | quint32(color.blue());
+    return (quint32(alpha & 0xFF) << 24) | (quint32(color.red()) << 16) | (quint32(color.green()) << 8) |
+           quint32(color.blue());
 }
 
 void SmoothLineTo(QPainter& painter, QPointF& penPosition, const QPointF& to)

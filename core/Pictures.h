@@ -1,4 +1,6 @@
 #pragma once
+#include "Result.h"
+
 #include <QColor>
 #include <QImage>
 #include <QPointF>
@@ -14,9 +16,11 @@ QColor TColor(unsigned value);
 // Throws std::runtime_error when it is missing.
 QImage LoadJPGResource(int number);
 
-// Loads a picture file into the bitmap; a missing file leaves it unchanged,
-// a damaged one throws std::runtime_error with the loader's text.
-void LoadImageFile(const QString& fileName, QImage& bitmap);
+// Loads a picture file into the bitmap; a missing file leaves it unchanged.
+// A file that is no readable picture fails with a German message naming the
+// file: "<subject> "<file>" konnte nicht gelesen werden." and the reason;
+// `subject` says what the picture is ("Die QSL-Vorderseite").
+Result LoadImageFile(const QString& fileName, QImage& bitmap, const QString& subject = QStringLiteral("Die Bilddatei"));
 
 // Scales proportionally in place so that it fits width x height
 // (upright and square pictures by height, wide ones by width).

@@ -4,6 +4,8 @@
 #include "Database.h"
 #include "Ids.h"
 
+#include <QSqlError>
+
 const char* const kHomeID = "HM000001";
 
 namespace {
@@ -13,11 +15,16 @@ struct StationColumn {
 };
 // Column order of the statements.
 const StationColumn kStationColumns[] = {
-    {"Station", &StationValues::Station},       {"Operator", &StationValues::Operator},
-    {"QTH", &StationValues::QTH},               {"Land", &StationValues::Land},
-    {"Position", &StationValues::Position},     {"RST", &StationValues::RST},
-    {"Funkgeraet", &StationValues::Funkgeraet}, {"Mikrofon", &StationValues::Mikrofon},
-    {"Antenne", &StationValues::Antenne},       {"Power", &StationValues::Power},
+    {"Station", &StationValues::Station},
+    {"Operator", &StationValues::Operator},
+    {"QTH", &StationValues::QTH},
+    {"Land", &StationValues::Land},
+    {"Position", &StationValues::Position},
+    {"RST", &StationValues::RST},
+    {"Funkgeraet", &StationValues::Funkgeraet},
+    {"Mikrofon", &StationValues::Mikrofon},
+    {"Antenne", &StationValues::Antenne},
+    {"Power", &StationValues::Power},
     {"Adresse", &StationValues::Adresse},
 };
 
@@ -26,12 +33,10 @@ struct HomeColumn {
     QString HomeValues::*field;
 };
 const HomeColumn kHomeColumns[] = {
-    {"Station", &HomeValues::Station},       {"Operator", &HomeValues::Operator},
-    {"QTH", &HomeValues::QTH},               {"Land", &HomeValues::Land},
-    {"Position", &HomeValues::Position},     {"NN", &HomeValues::NN},
-    {"Breite", &HomeValues::Breite},         {"Laenge", &HomeValues::Laenge},
-    {"Funkgeraet", &HomeValues::Funkgeraet}, {"Mikrofon", &HomeValues::Mikrofon},
-    {"Antenne", &HomeValues::Antenne},       {"Power", &HomeValues::Power},
+    {"Station", &HomeValues::Station},   {"Operator", &HomeValues::Operator}, {"QTH", &HomeValues::QTH},
+    {"Land", &HomeValues::Land},         {"Position", &HomeValues::Position}, {"NN", &HomeValues::NN},
+    {"Breite", &HomeValues::Breite},     {"Laenge", &HomeValues::Laenge},     {"Funkgeraet", &HomeValues::Funkgeraet},
+    {"Mikrofon", &HomeValues::Mikrofon}, {"Antenne", &HomeValues::Antenne},   {"Power", &HomeValues::Power},
     {"Adresse", &HomeValues::Adresse},
 };
 
@@ -53,14 +58,41 @@ int wholeNumber(const QVariant& v, bool* ok)
 }
 
 // "a=?,b=?" for an update, "a,b" for an insert.
-template <typename Columns>
-QString columnList(const Columns& columns, const char* suffix)
+template <typename Columns> QString columnList(const Columns& columns, const char* suffix)
 {
     QStringList parts;
     for (const auto& c : columns)
         parts << QLatin1String(c.name) + QLatin1String(suffix);
     return parts.join(QLatin1Char(','));
 }
+
+// The next row; an engine error while stepping is an error, not "no row".
+bool nextRow(Query& q)
+{
+    if (q.next())
+        return true;
+    const QSqlError error = q.raw().lastError();
+    if (error.isValid())
+        throw DbError(error.text());
+    return false;
+}
+
+// Runs an update that must change exactly the row it names.
+void updateRow(QSqlDatabase db, const QString& sql, const QVariantList& values, const QString& gone)
+{
+    Query q(db, sql);
+    for (const QVariant& v : values)
+        q.bind(v);
+    q.exec();
+    if (q.numRowsAffected() < 1)
+        throw DbError(gone);
+}
+
+const QString kRowGone =
+    QStringLiteral("Der Datensatz ist nicht mehr im Logbuch vorhanden; er wurde inzwischen gelöscht.");
+const QString kContactGone =
+    QStringLiteral("Die Verbindung ist nicht mehr im Logbuch vorhanden; sie wurde inzwischen gelöscht.");
+const QString kNothingSaved = QStringLiteral(" Es wurde nichts gespeichert.");
 
 QString placeholders(int n)
 {
@@ -87,63 +119,84 @@ StationValues NewStationValues()
     return v;
 }
 
-bool LoadQSOValues(QSqlDatabase db, const QString& qsoId, const QDateTime& now, QSOValues& out)
+Result LoadQSOValues(QSqlDatabase db, const QString& qsoId, const QDateTime& now, QSOValues& out, bool* found)
 {
     out = NewQSOValues(now);
-    Query q(db, QStringLiteral("SELECT * FROM QSO WHERE QSO_ID=?"));
-    q.bind(qsoId);
-    q.exec();
-    if (!q.next())
-        return false;
-    QDate date;
-    out.datum = TryParseDate(q.text("Datum"), date) ? date : now.date();
-    const QTime time = QTime::fromString(DBTimeToDisplay(q.text("Zeit")), QStringLiteral("HH:mm"));
-    out.zeit = time.isValid() ? time : now.time();
-    out.dauer = q.text("Dauer");
-    out.kanal = q.text("Kanal");
-    out.frequenz = q.text("Frequenz");
-    bool ok = false;
-    const int mode = wholeNumber(q.value("Mode"), &ok);
-    out.mode = ok && mode >= 0 && mode <= 4 ? mode : 1;
-    out.dx = wholeNumber(q.value("DX"), &ok) == 1 && ok;
-    out.qsl = wholeNumber(q.value("QSL"), &ok) == 1 && ok;
-    const int flag = wholeNumber(q.value("Flagge"), &ok);
-    out.flagge = ok && flag >= 0 && flag <= 61 ? flag : 0;
-    out.bemerkung = q.text("Bemerkung");
-    return true;
+    if (found)
+        *found = false;
+    return GuardDb(QStringLiteral("Die Daten der Verbindung konnten nicht gelesen werden!"), [&] {
+        Query q(db, QStringLiteral("SELECT * FROM QSO WHERE QSO_ID=?"));
+        q.bind(qsoId);
+        q.exec();
+        if (!nextRow(q))
+            return;
+        QSOValues v = NewQSOValues(now);
+        QDate date;
+        v.datum = TryParseDate(q.text("Datum"), date) ? date : now.date();
+        v.storedZeit = q.text("Zeit");
+        const QTime time = QTime::fromString(DBTimeToDisplay(v.storedZeit), QStringLiteral("HH:mm"));
+        v.zeit = time.isValid() ? time : now.time();
+        v.dauer = q.text("Dauer");
+        v.kanal = q.text("Kanal");
+        v.frequenz = q.text("Frequenz");
+        bool ok = false;
+        const int mode = wholeNumber(q.value("Mode"), &ok);
+        v.mode = ok && mode >= 0 && mode <= 4 ? mode : 1;
+        v.dx = wholeNumber(q.value("DX"), &ok) == 1 && ok;
+        v.qsl = wholeNumber(q.value("QSL"), &ok) == 1 && ok;
+        const int flag = wholeNumber(q.value("Flagge"), &ok);
+        v.flagge = ok && flag >= 0 && flag <= 61 ? flag : 0;
+        v.bemerkung = q.text("Bemerkung");
+        out = v;
+        if (found)
+            *found = true;
+    });
 }
 
-bool LoadStationValues(QSqlDatabase db, StationTable table, const QString& qsoId, QString& rowId,
-                       StationValues& out)
+Result LoadStationValues(QSqlDatabase db, StationTable table, const QString& qsoId, QString& rowId, StationValues& out,
+                         bool* found)
 {
     const TableInfo& t = info(table);
-    Query q(db, QStringLiteral("SELECT * FROM ") + QLatin1String(t.table) + QStringLiteral(" WHERE QSO_ID=?"));
-    q.bind(qsoId);
-    q.exec();
-    if (!q.next()) {
-        rowId.clear();
-        out = NewStationValues();
-        return false;
-    }
-    rowId = q.text(t.key);
-    for (const StationColumn& c : kStationColumns)
-        out.*c.field = q.text(c.name);
-    return true;
+    rowId.clear();
+    out = NewStationValues();
+    if (found)
+        *found = false;
+    const QString what = table == StationTable::Transmitter
+                             ? QStringLiteral("Die Daten zur Gegenstation konnten nicht gelesen werden!")
+                             : QStringLiteral("Die Daten zur eigenen Station konnten nicht gelesen werden!");
+    return GuardDb(what, [&] {
+        Query q(db, QStringLiteral("SELECT * FROM ") + QLatin1String(t.table) + QStringLiteral(" WHERE QSO_ID=?"));
+        q.bind(qsoId);
+        q.exec();
+        if (!nextRow(q))
+            return;
+        StationValues v;
+        for (const StationColumn& c : kStationColumns)
+            v.*c.field = q.text(c.name);
+        rowId = q.text(t.key);
+        out = v;
+        if (found)
+            *found = true;
+    });
 }
 
-bool LoadCardPaths(QSqlDatabase db, const QString& qsoId, QString& front, QString& back)
+Result LoadCardPaths(QSqlDatabase db, const QString& qsoId, QString& front, QString& back, bool* found)
 {
-    Query q(db, QStringLiteral("SELECT * FROM Cards WHERE QSO_ID=?"));
-    q.bind(qsoId);
-    q.exec();
-    if (!q.next()) {
-        front.clear();
-        back.clear();
-        return false;
-    }
-    front = q.text("Front");
-    back = q.text("Back");
-    return true;
+    front.clear();
+    back.clear();
+    if (found)
+        *found = false;
+    return GuardDb(QStringLiteral("Die Verknüpfungen zur QSL-Karte konnten nicht gelesen werden!"), [&] {
+        Query q(db, QStringLiteral("SELECT * FROM Cards WHERE QSO_ID=?"));
+        q.bind(qsoId);
+        q.exec();
+        if (!nextRow(q))
+            return;
+        front = q.text("Front");
+        back = q.text("Back");
+        if (found)
+            *found = true;
+    });
 }
 
 QVariant WholeNumberOrEmpty(const QString& text)
@@ -153,10 +206,22 @@ QVariant WholeNumberOrEmpty(const QString& text)
     return ok ? QVariant(value) : QVariant(QStringLiteral(""));
 }
 
-bool SaveQSOValues(QSqlDatabase db, QString& qsoId, const QSOValues& v)
+namespace {
+// The time to store: the loaded text while the shown hours and minutes are
+// those of it, else the shown time ("hh:nn:ss").
+QString storedTime(const QSOValues& v)
+{
+    const QTime loaded = QTime::fromString(v.storedZeit, QStringLiteral("HH:mm:ss"));
+    if (loaded.isValid() && QTime(loaded.hour(), loaded.minute()) == v.zeit)
+        return v.storedZeit;
+    return TimeToDB(v.zeit);
+}
+
+// The steps below throw DbError; SaveContact runs them in one transaction.
+void saveQSORow(QSqlDatabase db, QString& qsoId, const QSOValues& v)
 {
     const QVariantList values{DateToDB(v.datum),
-                              TimeToDB(v.zeit),
+                              storedTime(v),
                               WholeNumberOrEmpty(v.dauer),
                               WholeNumberOrEmpty(v.kanal),
                               v.frequenz,
@@ -166,62 +231,110 @@ bool SaveQSOValues(QSqlDatabase db, QString& qsoId, const QSOValues& v)
                               v.flagge,
                               v.bemerkung};
     if (!qsoId.isEmpty()) {
-        Execute(db, QStringLiteral("UPDATE QSO SET Datum=?,Zeit=?,Dauer=?,Kanal=?,Frequenz=?,Mode=?,DX=?,QSL=?,"
-                                   "Flagge=?,Bemerkung=? WHERE QSO_ID=?"),
-                values + QVariantList{qsoId});
-        return true;
+        updateRow(db,
+                  QStringLiteral("UPDATE QSO SET Datum=?,Zeit=?,Dauer=?,Kanal=?,Frequenz=?,Mode=?,DX=?,QSL=?,"
+                                 "Flagge=?,Bemerkung=? WHERE QSO_ID=?"),
+                  values + QVariantList{qsoId}, kContactGone);
+        return;
     }
     const QString id = GetNextID(db, QStringLiteral("QS"), QStringLiteral("QSO"), QStringLiteral("QSO_ID"));
     if (id.isEmpty())
-        return false;
-    Execute(db, QStringLiteral("INSERT INTO QSO (QSO_ID,Datum,Zeit,Dauer,Kanal,Frequenz,Mode,DX,QSL,Flagge,"
-                               "Bemerkung) VALUES (?,?,?,?,?,?,?,?,?,?,?)"),
+        throw DbError(QStringLiteral("Fehler beim Erstellen der \"QSO_ID\"!"));
+    Execute(db,
+            QStringLiteral("INSERT INTO QSO (QSO_ID,Datum,Zeit,Dauer,Kanal,Frequenz,Mode,DX,QSL,Flagge,"
+                           "Bemerkung) VALUES (?,?,?,?,?,?,?,?,?,?,?)"),
             QVariantList{id} + values);
-    qsoId = id; // only once the row exists
-    return true;
+    qsoId = id;
 }
 
-bool SaveStationValues(QSqlDatabase db, StationTable table, QString& rowId, const QString& qsoId,
-                       const StationValues& v)
+void saveStationRow(QSqlDatabase db, StationTable table, QString& rowId, const QString& qsoId, const StationValues& v)
 {
     const TableInfo& t = info(table);
     QVariantList values;
     for (const StationColumn& c : kStationColumns)
         values << v.*c.field;
     if (!rowId.isEmpty()) {
-        Execute(db, QStringLiteral("UPDATE ") + QLatin1String(t.table) + QStringLiteral(" SET ") +
-                        columnList(kStationColumns, "=?") + QStringLiteral(" WHERE ") + QLatin1String(t.key) +
-                        QStringLiteral("=?"),
-                values + QVariantList{rowId});
-        return true;
+        updateRow(db,
+                  QStringLiteral("UPDATE ") + QLatin1String(t.table) + QStringLiteral(" SET ") +
+                      columnList(kStationColumns, "=?") + QStringLiteral(" WHERE ") + QLatin1String(t.key) +
+                      QStringLiteral("=?"),
+                  values + QVariantList{rowId}, kRowGone);
+        return;
     }
     const QString id = GetNextID(db, QLatin1String(t.prefix), QLatin1String(t.table), QLatin1String(t.key));
     if (id.isEmpty())
-        return false;
-    Execute(db, QStringLiteral("INSERT INTO ") + QLatin1String(t.table) + QStringLiteral(" (") +
-                    QLatin1String(t.key) + QStringLiteral(",QSO_ID,") + columnList(kStationColumns, "") +
-                    QStringLiteral(") VALUES (") + placeholders(2 + int(std::size(kStationColumns))) +
-                    QLatin1Char(')'),
+        throw DbError(QStringLiteral("Fehler beim Erstellen der \"%1\"!").arg(QLatin1String(t.key)));
+    Execute(db,
+            QStringLiteral("INSERT INTO ") + QLatin1String(t.table) + QStringLiteral(" (") + QLatin1String(t.key) +
+                QStringLiteral(",QSO_ID,") + columnList(kStationColumns, "") + QStringLiteral(") VALUES (") +
+                placeholders(2 + int(std::size(kStationColumns))) + QLatin1Char(')'),
             QVariantList{id, qsoId} + values);
     rowId = id;
-    return true;
 }
 
-bool SaveCardPaths(QSqlDatabase db, const QString& qsoId, const QString& front, const QString& back)
+void saveCardsRow(QSqlDatabase db, const QString& qsoId, const QString& front, const QString& back)
 {
     Query exists(db, QStringLiteral("SELECT Card_ID FROM Cards WHERE QSO_ID=?"));
     exists.bind(qsoId);
     exists.exec();
-    if (exists.next()) {
-        Execute(db, QStringLiteral("UPDATE Cards SET Front=?,Back=? WHERE QSO_ID=?"), {front, back, qsoId});
-        return true;
+    if (nextRow(exists)) {
+        updateRow(db, QStringLiteral("UPDATE Cards SET Front=?,Back=? WHERE QSO_ID=?"), {front, back, qsoId}, kRowGone);
+        return;
     }
     const QString id = GetNextID(db, QStringLiteral("CD"), QStringLiteral("Cards"), QStringLiteral("Card_ID"));
     if (id.isEmpty())
-        return false;
+        throw DbError(QStringLiteral("Fehler beim Erstellen der \"aCardID\"!"));
     Execute(db, QStringLiteral("INSERT INTO Cards (QSO_ID,Card_ID,Front,Back) VALUES (?,?,?,?)"),
             {qsoId, id, front, back});
-    return true;
+}
+} // namespace
+
+Result SaveContact(QSqlDatabase db, ContactIds& ids, const ContactValues& values)
+{
+    // Each step names itself before it runs, so that a failure says which
+    // part could not be written.
+    QString step = QStringLiteral("Die Daten konnten nicht gespeichert werden!");
+    ContactIds next = ids;
+    const Result result = [&] {
+        try {
+            Transaction transaction(db);
+            saveQSORow(db, next.qso, values.qso);
+            step = QStringLiteral("Die Daten zur Gegenstation konnten nicht gespeichert werden!");
+            saveStationRow(db, StationTable::Transmitter, next.transmitter, next.qso, values.transmitter);
+            step = QStringLiteral("Die Daten zur eigenen Station konnten nicht gespeichert werden!");
+            saveStationRow(db, StationTable::Receiver, next.receiver, next.qso, values.receiver);
+            step = QStringLiteral("Die Verknüpfungen zur QSL-Karte konnten nicht gespeichert werden!");
+            saveCardsRow(db, next.qso, values.front, values.back);
+            step = QStringLiteral("Die Daten konnten nicht gespeichert werden!");
+            transaction.commit();
+            return Result::Ok();
+        } catch (const DbError& e) {
+            return Result::Fail(WithReason(step + kNothingSaved, e.text()));
+        }
+    }();
+    if (result)
+        ids = next;
+    return result;
+}
+
+Result DeleteQSO(QSqlDatabase db, const QString& qsoId)
+{
+    const QString what = QStringLiteral("Die Verbindung konnte nicht gelöscht werden!");
+    if (qsoId.isEmpty())
+        return Result::Fail(what);
+    return GuardDb(what, [&] {
+        Transaction transaction(db);
+        bool first = true;
+        for (const char* table : {"QSO", "Transmitter", "Receiver", "Cards"}) {
+            Query q(db, QStringLiteral("DELETE FROM ") + QLatin1String(table) + QStringLiteral(" WHERE QSO_ID=?"));
+            q.bind(qsoId);
+            q.exec();
+            if (first && q.numRowsAffected() < 1)
+                throw DbError(kContactGone);
+            first = false;
+        }
+        transaction.commit();
+    });
 }
 
 HomeValues NewHomeValues()
@@ -232,52 +345,66 @@ HomeValues NewHomeValues()
     return v;
 }
 
-bool LoadHomeValues(QSqlDatabase db, HomeValues& out)
+Result LoadHomeValues(QSqlDatabase db, HomeValues& out, bool* found)
 {
-    Query q(db, QStringLiteral("SELECT * FROM Home WHERE Home_ID=?"));
-    q.bind(QLatin1String(kHomeID));
-    q.exec();
-    if (!q.next()) {
-        out = NewHomeValues();
-        return false;
-    }
-    for (const HomeColumn& c : kHomeColumns)
-        out.*c.field = q.text(c.name);
-    return true;
+    out = NewHomeValues();
+    if (found)
+        *found = false;
+    return GuardDb(QStringLiteral("Die Angaben zur eigenen Station konnten nicht gelesen werden!"), [&] {
+        Query q(db, QStringLiteral("SELECT * FROM Home WHERE Home_ID=?"));
+        q.bind(QLatin1String(kHomeID));
+        q.exec();
+        if (!nextRow(q))
+            return;
+        HomeValues v;
+        for (const HomeColumn& c : kHomeColumns)
+            v.*c.field = q.text(c.name);
+        out = v;
+        if (found)
+            *found = true;
+    });
 }
 
-void SaveHomeValues(QSqlDatabase db, const HomeValues& v)
+Result SaveHomeValues(QSqlDatabase db, const HomeValues& v)
 {
-    QVariantList values;
-    for (const HomeColumn& c : kHomeColumns)
-        values << v.*c.field;
-    Query exists(db, QStringLiteral("SELECT Home_ID FROM Home WHERE Home_ID=?"));
-    exists.bind(QLatin1String(kHomeID));
-    exists.exec();
-    if (exists.next()) {
-        Execute(db, QStringLiteral("UPDATE Home SET ") + columnList(kHomeColumns, "=?") +
-                        QStringLiteral(" WHERE Home_ID=?"),
-                values + QVariantList{QLatin1String(kHomeID)});
-        return;
-    }
-    Execute(db, QStringLiteral("INSERT INTO Home (Home_ID,") + columnList(kHomeColumns, "") +
-                    QStringLiteral(") VALUES (") + placeholders(1 + int(std::size(kHomeColumns))) +
-                    QLatin1Char(')'),
-            QVariantList{QLatin1String(kHomeID)} + values);
-}
-
-bool DeleteQSO(QSqlDatabase db, const QString& qsoId)
-{
-    if (qsoId.isEmpty())
-        return false;
-    try {
+    return GuardDb(QStringLiteral("Die Daten konnten nicht gespeichert werden!"), [&] {
+        QVariantList values;
+        for (const HomeColumn& c : kHomeColumns)
+            values << v.*c.field;
         Transaction transaction(db);
-        for (const char* table : {"QSO", "Transmitter", "Receiver", "Cards"})
-            Execute(db, QStringLiteral("DELETE FROM ") + QLatin1String(table) + QStringLiteral(" WHERE QSO_ID=?"),
-                    {qsoId});
+        Query exists(db, QStringLiteral("SELECT Home_ID FROM Home WHERE Home_ID=?"));
+        exists.bind(QLatin1String(kHomeID));
+        exists.exec();
+        if (nextRow(exists)) {
+            updateRow(db,
+                      QStringLiteral("UPDATE Home SET ") + columnList(kHomeColumns, "=?") +
+                          QStringLiteral(" WHERE Home_ID=?"),
+                      values + QVariantList{QLatin1String(kHomeID)}, kRowGone);
+        } else {
+            Execute(db,
+                    QStringLiteral("INSERT INTO Home (Home_ID,") + columnList(kHomeColumns, "") +
+                        QStringLiteral(") VALUES (") + placeholders(1 + int(std::size(kHomeColumns))) +
+                        QLatin1Char(')'),
+                    QVariantList{QLatin1String(kHomeID)} + values);
+        }
         transaction.commit();
-    } catch (const DbError&) {
-        return false;
-    }
-    return true;
+    });
+}
+
+void MultiLineText::Load(const QString& stored, const QString& shown)
+{
+    FStored = stored;
+    FShown = shown;
+}
+
+QString MultiLineText::ToStore(const QString& edited) const
+{
+    if (edited == FShown)
+        return FStored;
+    if (!FStored.contains(QLatin1String("\r\n")))
+        return edited;
+    QString text = edited;
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    return text;
 }

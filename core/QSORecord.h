@@ -1,22 +1,30 @@
 #pragma once
+#include "Result.h"
+
 #include <QDateTime>
 #include <QSqlDatabase>
 #include <QString>
+#include <QVariant>
 
 // The rows of one contact as the editor shows them. Statements bind every
-// value; engine errors throw DbError and reach the general error handler.
+// value; a failing statement comes back as a failed Result with a German
+// sentence and the engine's text.
 
 struct QSOValues {
     QDate datum;
     QTime zeit;
-    QString dauer;    // as typed; stored as an integer or the empty text
-    QString kanal;    // likewise
+    QString dauer; // as typed; stored as an integer or the empty text
+    QString kanal; // likewise
     QString frequenz;
-    int mode = 1;     // 0 AM, 1 FM, 2 USB, 3 LSB, 4 CW
+    int mode = 1; // 0 AM, 1 FM, 2 USB, 3 LSB, 4 CW
     bool dx = false;
     bool qsl = false;
-    int flagge = 0;   // 0 to 61
+    int flagge = 0; // 0 to 61
     QString bemerkung;
+    // The stored time text as loaded. The editor shows hours and minutes
+    // only; while they are unchanged the stored text (with its seconds) is
+    // written back.
+    QString storedZeit;
 };
 
 // One Transmitter (counter station) or Receiver (own station) row.
@@ -31,40 +39,68 @@ QSOValues NewQSOValues(const QDateTime& now);
 // An empty station panel: "Deutschland" and "4", the rest empty.
 StationValues NewStationValues();
 
-// Reads the QSO row; false (and the new-contact values) when there is none.
-bool LoadQSOValues(QSqlDatabase db, const QString& qsoId, const QDateTime& now, QSOValues& out);
-// Reads the first station row of the contact; false (and empty defaults, rowId
-// emptied) when there is none.
-bool LoadStationValues(QSqlDatabase db, StationTable table, const QString& qsoId, QString& rowId,
-                       StationValues& out);
-// Reads the card paths; false (both emptied) when the contact has no Cards row.
-bool LoadCardPaths(QSqlDatabase db, const QString& qsoId, QString& front, QString& back);
+// Reads the QSO row into `out`; without a row `out` holds the new-contact
+// values and `found` (when given) is false.
+Result LoadQSOValues(QSqlDatabase db, const QString& qsoId, const QDateTime& now, QSOValues& out,
+                     bool* found = nullptr);
+// Reads the first station row of the contact; without one `rowId` is emptied
+// and `out` holds the empty-panel values.
+Result LoadStationValues(QSqlDatabase db, StationTable table, const QString& qsoId, QString& rowId, StationValues& out,
+                         bool* found = nullptr);
+// Reads the card paths; both empty when the contact has no Cards row.
+Result LoadCardPaths(QSqlDatabase db, const QString& qsoId, QString& front, QString& back, bool* found = nullptr);
 
 // An integer for a whole number, else the empty text (never NULL).
 QVariant WholeNumberOrEmpty(const QString& text);
 
-// Updates the row of `qsoId`, or inserts one with a new "QS" identifier and
-// sets `qsoId` once the insert has run. False only when no identifier could
-// be made.
-bool SaveQSOValues(QSqlDatabase db, QString& qsoId, const QSOValues& values);
-// Likewise for a station row ("TM" / "RC"), keyed by `rowId`.
-bool SaveStationValues(QSqlDatabase db, StationTable table, QString& rowId, const QString& qsoId,
-                       const StationValues& values);
-// Updates the contact's Cards row, or inserts one ("CD"); written for every
-// saved contact, also with both paths empty.
-bool SaveCardPaths(QSqlDatabase db, const QString& qsoId, const QString& front, const QString& back);
+// The identifiers of a contact's rows; empty while the row does not exist.
+struct ContactIds {
+    QString qso, transmitter, receiver;
+};
+
+// Everything the editor writes for one contact.
+struct ContactValues {
+    QSOValues qso;
+    StationValues transmitter;
+    StationValues receiver;
+    QString front, back;
+};
+
+// Writes the contact's QSO, Transmitter, Receiver and Cards rows in one
+// transaction: rows with an identifier are updated, the others inserted with
+// new identifiers ("QS", "TM", "RC"; the Cards row is found by its contact and
+// gets a "CD" identifier when it is new). `ids` takes the new identifiers only
+// once everything is committed. A failing statement, or an update that finds
+// its row no longer there, rolls everything back and leaves `ids` as it was.
+Result SaveContact(QSqlDatabase db, ContactIds& ids, const ContactValues& values);
+
+// Deletes the contact and its Transmitter, Receiver and Cards rows in one
+// transaction. Fails (everything rolled back) when a statement fails or the
+// contact is not in the logbook. The card picture files stay on disk.
+Result DeleteQSO(QSqlDatabase db, const QString& qsoId);
 
 // The own station's single row "HM000001".
 struct HomeValues {
-    QString Station, Operator, QTH, Land, Position, NN, Breite, Laenge, Funkgeraet, Mikrofon, Antenne,
-        Power, Adresse;
+    QString Station, Operator, QTH, Land, Position, NN, Breite, Laenge, Funkgeraet, Mikrofon, Antenne, Power, Adresse;
 };
 extern const char* const kHomeID; // "HM000001"
-HomeValues NewHomeValues();      // "Deutschland" and "4"
-bool LoadHomeValues(QSqlDatabase db, HomeValues& out);   // false: no row (defaults)
-void SaveHomeValues(QSqlDatabase db, const HomeValues& values);
+HomeValues NewHomeValues();       // "Deutschland" and "4"
+// Reads the row; without one `out` holds the defaults and `found` is false.
+Result LoadHomeValues(QSqlDatabase db, HomeValues& out, bool* found = nullptr);
+// Updates the row, or inserts it the first time.
+Result SaveHomeValues(QSqlDatabase db, const HomeValues& values);
 
-// Deletes the contact and its Transmitter, Receiver and Cards rows in one
-// transaction; false (everything rolled back) when a statement fails or the
-// identifier is empty. The card picture files stay on disk.
-bool DeleteQSO(QSqlDatabase db, const QString& qsoId);
+// A multi-line value between the database and a multi-line edit, which shows
+// every line end as "\n". A value the user left alone is written back as it
+// was loaded; an edited one takes the line ends the loaded value had
+// ("\r\n" when it had them, else "\n").
+class MultiLineText {
+public:
+    // `stored` as read; `shown` what the edit gives back right after showing it.
+    void Load(const QString& stored, const QString& shown);
+    QString ToStore(const QString& edited) const;
+
+private:
+    QString FStored;
+    QString FShown;
+};

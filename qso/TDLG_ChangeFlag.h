@@ -26,21 +26,20 @@ public:
     static void DrawFlagItem(QPainter& p, int index, const QString& text, const QFont& font, const QRect& rect,
                              TListItemState state);
 
-    void Button_OKClick();
-    void Button_CancelClick();
-    void ListBox_FlagsDblClick();
-
-    TKVXDsgListBox* ListBox_Flags;
-    TVistaQuadButton* Button_OK;
-    TVistaQuadButton* Button_Cancel;
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void Button_OKClick();
+    void Button_CancelClick();
+    void ListBox_FlagsDblClick();
+
     void FormCreate();
     void FillFlagList();
     void ListBox_FlagsDrawItem(QPainter& p, int index, const QRect& rect, TListItemState state);
 
+    TKVXDsgListBox* ListBox_Flags;
+    TVistaQuadButton* Button_OK;
+    TVistaQuadButton* Button_Cancel;
     QFont FItemFont;
 };

@@ -29,6 +29,8 @@
 #include <QPlainTextEdit>
 #include <QTimeEdit>
 
+#include <limits>
+
 namespace {
 constexpr QSize kClientSize(481, 561);
 constexpr QSize kCardBox(200, 240);
@@ -42,6 +44,7 @@ QLineEdit* edit(QWidget* parent, const char* name, const QRect& r)
 {
     auto* e = new QLineEdit(parent);
     e->setObjectName(QLatin1String(name));
+    e->setMaxLength(std::numeric_limits<int>::max()); // stored texts have no length limit
     e->setGeometry(r);
     return e;
 }
@@ -88,7 +91,16 @@ TDLG_QSO::TDLG_QSO(QWidget* AOwner, const QString& aQSOID)
     FReceiverID.clear();
     FQSLFrontFile.clear();
     FQSLBackFile.clear();
-    LoadQSO();
+    FLoaded = LoadQSO();
+}
+
+int TDLG_QSO::exec()
+{
+    if (!FLoaded) {
+        ShowError(FLoaded.message());
+        return Rejected;
+    }
+    return QDialog::exec();
 }
 
 void TDLG_QSO::CreateUpperPart()
@@ -184,8 +196,8 @@ TQSLCardBox* TDLG_QSO::CreateCardBox(int side, int x)
     KVXLook::AddLabel(Panel_QSL, (QByteArray("Label_QSL_") + name).constData(), TQSLCardBox::LabelText(s), x, 6);
     auto* box = new TQSLCardBox(s, Panel_QSL);
     box->move(x, 30);
-    box->SetStationSource([this] { return Panel_Transmitter->Edit_Station->text(); },
-                          [this] { return Panel_Transmitter->ComboBox_Land->currentText(); });
+    box->SetStationSource([this] { return Panel_Transmitter->StationName(); },
+                          [this] { return Panel_Transmitter->Country(); });
     // The card menu changes the link; the field follows it.
     connect(box, &TQSLCardBox::FileNameChanged, this, [this, s](const QString& fileName) {
         (s == TQSLCardBox::Front ? FQSLFrontFile : FQSLBackFile) = fileName;
@@ -217,9 +229,13 @@ void TDLG_QSO::InstallKeyFilters()
 {
     using namespace std::placeholders;
     InstallKeyPress(Edit_Frequenz, std::bind(&TDLG_QSO::Edit_FrequenzKeyPress, this, _1, _2));
-    for (QLineEdit* e : {Edit_Kanal, Edit_Dauer, Panel_Transmitter->Edit_Power, Panel_Receiver->Edit_Power})
+    auto field = [](TPanel_Station* panel, const char* name) {
+        return panel->findChild<QLineEdit*>(QLatin1String(name));
+    };
+    for (QLineEdit* e : {Edit_Kanal, Edit_Dauer, field(Panel_Transmitter, "Edit_Transmitter_Power"),
+                         field(Panel_Receiver, "Edit_Receiver_Power")})
         InstallKeyPress(e, std::bind(&TDLG_QSO::Edit_KanalKeyPress, this, _1, _2));
-    for (QLineEdit* e : {Panel_Transmitter->Edit_RST, Panel_Receiver->Edit_RST})
+    for (QLineEdit* e : {field(Panel_Transmitter, "Edit_Transmitter_RST"), field(Panel_Receiver, "Edit_Receiver_RST")})
         InstallKeyPress(e, std::bind(&TDLG_QSO::Edit_Transmitter_RSTKeyPress, this, _1, _2));
 }
 
@@ -238,41 +254,20 @@ void TDLG_QSO::Image_FlagClick()
 void TDLG_QSO::ShowCard(const QString& path, TQSLCardBox* box)
 {
     // The contact stays editable: the box stays empty, the path is kept.
-    const QString error = box->SetFileName(path);
-    if (!error.isEmpty())
-        ShowError(error);
+    if (const Result result = box->SetFileName(path); !result)
+        ShowError(result.message());
 }
 
-void TDLG_QSO::SetQSLFrontFile(const QString& path)
-{
-    FQSLFrontFile = path;
-    ShowCard(path, Image_QSL_Front);
-}
-
-void TDLG_QSO::SetQSLBackFile(const QString& path)
-{
-    FQSLBackFile = path;
-    ShowCard(path, Image_QSL_Back);
-}
-
-QImage TDLG_QSO::QSLFrontPicture() const
-{
-    return Image_QSL_Front->Picture();
-}
-
-QImage TDLG_QSO::QSLBackPicture() const
-{
-    return Image_QSL_Back->Picture();
-}
-
-bool TDLG_QSO::LoadQSO()
+Result TDLG_QSO::LoadQSO()
 {
     // A new contact has no rows to look for.
     QSOValues v = NewQSOValues(Now());
     if (!FQSOID.isEmpty())
-        LoadQSOValues(MainConnection(), FQSOID, Now(), v);
+        if (Result result = LoadQSOValues(MainConnection(), FQSOID, Now(), v); !result)
+            return result;
     DatePicker_Datum->setDate(v.datum);
     TimePicker_Zeit->setTime(v.zeit);
+    FStoredZeit = v.storedZeit;
     Edit_Dauer->setText(v.dauer);
     Edit_Kanal->setText(v.kanal);
     Edit_Frequenz->setText(v.frequenz);
@@ -281,47 +276,57 @@ bool TDLG_QSO::LoadQSO()
     CheckBox_QSL->SetChecked(v.qsl);
     SetFlagIndex(v.flagge);
     Memo_Bemerkung->setPlainText(v.bemerkung);
-    LoadTransmitter();
-    LoadReceiver();
-    LoadCards();
-    return true;
+    FBemerkung.Load(v.bemerkung, Memo_Bemerkung->toPlainText());
+    for (Result (TDLG_QSO::*step)() : {&TDLG_QSO::LoadTransmitter, &TDLG_QSO::LoadReceiver, &TDLG_QSO::LoadCards})
+        if (Result result = (this->*step)(); !result)
+            return result;
+    return Result::Ok();
 }
 
-bool TDLG_QSO::LoadTransmitter()
+Result TDLG_QSO::LoadTransmitter()
 {
     StationValues v = NewStationValues();
     FTransmitterID.clear();
     if (!FQSOID.isEmpty())
-        LoadStationValues(MainConnection(), StationTable::Transmitter, FQSOID, FTransmitterID, v);
+        if (Result result = LoadStationValues(MainConnection(), StationTable::Transmitter, FQSOID, FTransmitterID, v);
+            !result)
+            return result;
     Panel_Transmitter->SetValues(v);
-    return true;
+    return Result::Ok();
 }
 
-bool TDLG_QSO::LoadReceiver()
+Result TDLG_QSO::LoadReceiver()
 {
     StationValues v = NewStationValues();
     FReceiverID.clear();
     if (!FQSOID.isEmpty())
-        LoadStationValues(MainConnection(), StationTable::Receiver, FQSOID, FReceiverID, v);
+        if (Result result = LoadStationValues(MainConnection(), StationTable::Receiver, FQSOID, FReceiverID, v);
+            !result)
+            return result;
     Panel_Receiver->SetValues(v);
-    return true;
+    return Result::Ok();
 }
 
-bool TDLG_QSO::LoadCards()
+Result TDLG_QSO::LoadCards()
 {
     QString front, back;
     if (!FQSOID.isEmpty())
-        LoadCardPaths(MainConnection(), FQSOID, front, back);
-    SetQSLFrontFile(front);
-    SetQSLBackFile(back);
-    return true;
+        if (Result result = LoadCardPaths(MainConnection(), FQSOID, front, back); !result)
+            return result;
+    FQSLFrontFile = front;
+    FQSLBackFile = back;
+    ShowCard(front, Image_QSL_Front);
+    ShowCard(back, Image_QSL_Back);
+    return Result::Ok();
 }
 
-bool TDLG_QSO::SaveQSO()
+ContactValues TDLG_QSO::DialogValues() const
 {
-    QSOValues v;
+    ContactValues c;
+    QSOValues& v = c.qso;
     v.datum = DatePicker_Datum->date();
     v.zeit = TimePicker_Zeit->time();
+    v.storedZeit = FStoredZeit;
     v.dauer = Edit_Dauer->text();
     v.kanal = Edit_Kanal->text();
     v.frequenz = Edit_Frequenz->text();
@@ -329,40 +334,12 @@ bool TDLG_QSO::SaveQSO()
     v.dx = CheckBox_DX->Checked();
     v.qsl = CheckBox_QSL->Checked();
     v.flagge = FFlagIndex;
-    v.bemerkung = Memo_Bemerkung->toPlainText();
-    if (!SaveQSOValues(MainConnection(), FQSOID, v)) {
-        ShowError(QStringLiteral("Fehler beim Erstellen der \"QSO_ID\"!"));
-        return false;
-    }
-    return true;
-}
-
-bool TDLG_QSO::SaveTransmitter()
-{
-    if (!SaveStationValues(MainConnection(), StationTable::Transmitter, FTransmitterID, FQSOID,
-                           Panel_Transmitter->Values())) {
-        ShowError(QStringLiteral("Fehler beim Erstellen der \"Transmitter_ID\"!"));
-        return false;
-    }
-    return true;
-}
-
-bool TDLG_QSO::SaveReceiver()
-{
-    if (!SaveStationValues(MainConnection(), StationTable::Receiver, FReceiverID, FQSOID, Panel_Receiver->Values())) {
-        ShowError(QStringLiteral("Fehler beim Erstellen der \"Receiver_ID\"!"));
-        return false;
-    }
-    return true;
-}
-
-bool TDLG_QSO::SaveCards()
-{
-    if (!SaveCardPaths(MainConnection(), FQSOID, FQSLFrontFile, FQSLBackFile)) {
-        ShowError(QStringLiteral("Fehler beim Erstellen der \"aCardID\"!"));
-        return false;
-    }
-    return true;
+    v.bemerkung = FBemerkung.ToStore(Memo_Bemerkung->toPlainText());
+    c.transmitter = Panel_Transmitter->Values();
+    c.receiver = Panel_Receiver->Values();
+    c.front = FQSLFrontFile;
+    c.back = FQSLBackFile;
+    return c;
 }
 
 void TDLG_QSO::Edit_FrequenzKeyPress(QObject*, QChar& Key)
@@ -442,50 +419,44 @@ void TDLG_QSO::Button_MyStationClick()
                          MsgButtons::YesNo) != MsgResult::Yes)
         return;
     HomeValues home;
-    try {
-        if (!LoadHomeValues(MainConnection(), home)) {
-            ShowInformation(QStringLiteral("Es wurden kein Angaben zur eigenen Station gefunden."));
-            return;
-        }
-    } catch (const DbError& e) {
-        ShowError(e.text());
+    bool found = false;
+    if (const Result result = LoadHomeValues(MainConnection(), home, &found); !result) {
+        ShowError(result.message());
         return;
     }
-    TPanel_Station* p = Panel_Receiver;
-    p->Edit_Station->setText(home.Station);
-    p->Edit_Operator->setText(home.Operator);
-    p->Edit_QTH->setText(home.QTH);
-    p->ComboBox_Land->setEditText(home.Land);
-    p->Edit_Position->setText(home.Position);
-    p->Edit_Funkgeraet->setText(home.Funkgeraet);
-    p->Edit_Mikrofon->setText(home.Mikrofon);
-    p->Edit_Antenne->setText(home.Antenne);
-    p->Edit_Power->setText(home.Power);
-    p->Memo_Adresse->setPlainText(home.Adresse);
+    if (!found) {
+        ShowInformation(QStringLiteral("Es wurden kein Angaben zur eigenen Station gefunden."));
+        return;
+    }
+    // The report field keeps its text; height and coordinates are not used here.
+    StationValues v = Panel_Receiver->Values();
+    v.Station = home.Station;
+    v.Operator = home.Operator;
+    v.QTH = home.QTH;
+    v.Land = home.Land;
+    v.Position = home.Position;
+    v.Funkgeraet = home.Funkgeraet;
+    v.Mikrofon = home.Mikrofon;
+    v.Antenne = home.Antenne;
+    v.Power = home.Power;
+    v.Adresse = home.Adresse;
+    Panel_Receiver->SetValues(v);
 }
 
 void TDLG_QSO::Button_SaveClick()
 {
     if (!CheckInput())
         return;
-    // The rows are written one after another; a failing statement leaves
-    // the rows before it written and the dialog open. Identifiers are kept
-    // only for rows that exist, so the next "Speichern" inserts the rest.
-    try {
-        if (!SaveQSO()) {
-            ShowError(QStringLiteral("Die Daten konnten nicht gespeichert werden!"));
-            return;
-        }
-        if (!SaveTransmitter())
-            ShowError(QStringLiteral("Die Daten zur Gegenstation konnten nicht gespeichert werden!"));
-        if (!SaveReceiver())
-            ShowError(QStringLiteral("Die Daten zur eigenen Station konnten nicht gespeichert werden!"));
-        if (!SaveCards())
-            ShowError(QStringLiteral("Die Verknüpfungen zur QSL-Karte konnten nicht gespeichert werden!"));
-    } catch (const DbError& e) {
-        ShowError(e.text());
+    // The four rows are written whole or not at all; after a failure the
+    // identifiers are those from before, so the next "Speichern" starts over.
+    ContactIds ids{FQSOID, FTransmitterID, FReceiverID};
+    if (const Result result = SaveContact(MainConnection(), ids, DialogValues()); !result) {
+        ShowError(result.message());
         return;
     }
+    FQSOID = ids.qso;
+    FTransmitterID = ids.transmitter;
+    FReceiverID = ids.receiver;
     accept();
 }
 

@@ -1,4 +1,7 @@
 #pragma once
+#include "QSORecord.h"
+#include "Result.h"
+
 #include <QDialog>
 #include <QImage>
 
@@ -19,7 +22,8 @@ class TVistaQuadCheckBox;
 // The QSO editor: one contact with its QSO, Transmitter (counter station),
 // Receiver (own station) and Cards rows. An empty identifier makes a new
 // contact. Nothing reaches the database before "Speichern"; the dialog then
-// writes the four rows one after another and ends with Accepted.
+// writes the four rows in one transaction and ends with Accepted. A contact
+// that cannot be read is not shown: exec() shows why and returns Rejected.
 class TDLG_QSO : public QDialog {
     Q_OBJECT
 public:
@@ -27,31 +31,27 @@ public:
 
     // The stored contact's identifier; after "OK" also that of a new one.
     QString GetQSOID() const { return FQSOID; }
-    QString TransmitterID() const { return FTransmitterID; }
-    QString ReceiverID() const { return FReceiverID; }
 
-    // The contact's flag (0 = none, 1 to 61); the flag chooser sets it.
-    void Image_FlagClick();
-    int FlagIndex() const { return FFlagIndex; }
+    int exec() override;
+
+private:
+    void CreateUpperPart();
+    void CreateTabs();
+    void CreateButtons();
+    void InstallKeyFilters();
+    TQSLCardBox* CreateCardBox(int side, int x);
+    // Shows one card picture; an unreadable file is reported and leaves the
+    // box empty with its path kept.
+    void ShowCard(const QString& path, TQSLCardBox* box);
     void SetFlagIndex(int index);
-    // The linked card pictures: setting a path (re)loads and shows the
-    // picture; a missing file leaves the box empty and keeps the path.
-    QString QSLFrontFile() const { return FQSLFrontFile; }
-    QString QSLBackFile() const { return FQSLBackFile; }
-    void SetQSLFrontFile(const QString& path);
-    void SetQSLBackFile(const QString& path);
-    // The pictures as shown (null when the box is empty).
-    QImage QSLFrontPicture() const;
-    QImage QSLBackPicture() const;
+    void Image_FlagClick();
 
-    bool LoadQSO();
-    bool LoadTransmitter();
-    bool LoadReceiver();
-    bool LoadCards();
-    bool SaveQSO();
-    bool SaveTransmitter();
-    bool SaveReceiver();
-    bool SaveCards();
+    Result LoadQSO();
+    Result LoadTransmitter();
+    Result LoadReceiver();
+    Result LoadCards();
+    // What "Speichern" writes.
+    ContactValues DialogValues() const;
 
     // Key filters; a null character drops the key.
     void Edit_FrequenzKeyPress(QObject* Sender, QChar& Key);
@@ -89,20 +89,13 @@ public:
     TVistaQuadButton* Button_Save;
     TVistaQuadButton* Button_Cancel;
 
-private:
-    void CreateUpperPart();
-    void CreateTabs();
-    void CreateButtons();
-    void InstallKeyFilters();
-    TQSLCardBox* CreateCardBox(int side, int x);
-    // Shows one card picture; an unreadable file is reported and leaves the
-    // box empty with its path kept.
-    void ShowCard(const QString& path, TQSLCardBox* box);
-
     QString FQSOID;
     QString FTransmitterID;
     QString FReceiverID;
     QString FQSLFrontFile;
     QString FQSLBackFile;
     int FFlagIndex = 0;
+    QString FStoredZeit;      // the loaded time text (seconds kept while unchanged)
+    MultiLineText FBemerkung; // the remark with its loaded line ends
+    Result FLoaded = Result::Ok();
 };

@@ -2,6 +2,7 @@
 
 #include "KVXLook.h"
 
+#include "Messages.h"
 #include "Pictures.h"
 
 #include <QFileInfo>
@@ -9,9 +10,10 @@
 #include <QLabel>
 #include <QScreen>
 
-TDLG_Viewer::TDLG_Viewer(QWidget* AOwner, const QString& aTitle, const QString& aImageFile)
+TDLG_Viewer::TDLG_Viewer(QWidget* AOwner, const QString& aTitle, const QString& aImageFile, const QString& aSubject)
     : QDialog(AOwner)
     , FImageFile(aImageFile)
+    , FSubject(aSubject)
 {
     setObjectName(QStringLiteral("DLG_Viewer"));
     KVXLook::SetupDialog(this, CaptionFor(aTitle), ClientSize);
@@ -25,7 +27,16 @@ TDLG_Viewer::TDLG_Viewer(QWidget* AOwner, const QString& aTitle, const QString& 
     // Centred also when the picture is larger than the box.
     Image_Viewer->setAlignment(Qt::AlignCenter);
 
-    ShowViewerImage();
+    FLoaded = ShowViewerImage();
+}
+
+int TDLG_Viewer::exec()
+{
+    if (!FLoaded) {
+        ShowError(FLoaded.message());
+        return Rejected;
+    }
+    return QDialog::exec();
 }
 
 TDLG_Viewer::~TDLG_Viewer()
@@ -38,17 +49,19 @@ QString TDLG_Viewer::CaptionFor(const QString& title)
     return title.trimmed().isEmpty() ? QStringLiteral("Viewer") : title;
 }
 
-void TDLG_Viewer::ShowViewerImage()
+Result TDLG_Viewer::ShowViewerImage()
 {
     Image_Viewer->clear();
     FImage = QImage();
     if (!QFileInfo(FImageFile).isFile())
-        return;
+        return Result::Ok();
     QImage image;
-    LoadImageFile(FImageFile, image);
+    if (Result result = LoadImageFile(FImageFile, image, FSubject); !result)
+        return result;
     ScaleBitmapToFit(image, Image_Viewer->width(), Image_Viewer->height());
     FImage = image;
     Image_Viewer->setPixmap(QPixmap::fromImage(FImage));
+    return Result::Ok();
 }
 
 void TDLG_Viewer::keyPressEvent(QKeyEvent* event)

@@ -1,4 +1,6 @@
 #pragma once
+#include "Result.h"
+
 #include <QDialog>
 
 class QLabel;
@@ -7,15 +9,18 @@ class QLabel;
 // picture is scaled by its width and may lose rows at the top and bottom).
 // Enter, Esc and the close box close it.
 //
-//   TDLG_Viewer viewer(this, title, fileName);   // throws when the file
-//   viewer.exec();                               // is no readable picture
+//   TDLG_Viewer viewer(this, title, fileName);
+//   viewer.exec();   // a file that is no readable picture: the message
+//                    // instead of the viewer, and Rejected
 class TDLG_Viewer : public QDialog {
     Q_OBJECT
 public:
     static constexpr QSize ClientSize{794, 671};
 
-    // The caption is aTitle unless it is blank, then "Viewer".
-    TDLG_Viewer(QWidget* AOwner, const QString& aTitle, const QString& aImageFile);
+    // The caption is aTitle unless it is blank, then "Viewer". aSubject says
+    // in a message what the picture is ("Die QSL-Vorderseite").
+    TDLG_Viewer(QWidget* AOwner, const QString& aTitle, const QString& aImageFile,
+                const QString& aSubject = QStringLiteral("Die Bilddatei"));
     ~TDLG_Viewer() override;
 
     static QString CaptionFor(const QString& title);
@@ -24,19 +29,23 @@ public:
     // The scaled picture as shown (null when the file is missing).
     const QImage& ViewerImage() const { return FImage; }
 
-    // Loads FImageFile and shows it; throws std::runtime_error when the file
-    // exists but is no readable picture.
-    void ShowViewerImage();
-
-    QLabel* Image_Viewer;
+    // Shows the viewer modally; when the file could not be read, shows the
+    // message instead and returns Rejected.
+    int exec() override;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // Loads FImageFile and shows it; fails when the file exists but is no
+    // readable picture.
+    Result ShowViewerImage();
     void FormKeyPress(QKeyEvent* event);
     void FormDestroy();
 
+    QLabel* Image_Viewer;
     QString FImageFile;
+    QString FSubject;
     QImage FImage;
+    Result FLoaded = Result::Ok();
 };

@@ -89,8 +89,8 @@ void TFlagFrame::mousePressEvent(QMouseEvent* event)
 
 void TFlagFrame::mouseReleaseEvent(QMouseEvent* event)
 {
-    const bool click = FPressed && event->button() == Qt::LeftButton &&
-                       PictureRect.contains(event->position().toPoint());
+    const bool click =
+        FPressed && event->button() == Qt::LeftButton && PictureRect.contains(event->position().toPoint());
     FPressed = false;
     QWidget::mouseReleaseEvent(event);
     if (click)

@@ -37,10 +37,6 @@ public:
     // is shown and true returned, any other answer changes nothing.
     bool ChooseFlag();
 
-    // Image_FlagMouseEnter / Image_FlagMouseLeave.
-    void Image_FlagMouseEnter();
-    void Image_FlagMouseLeave();
-
 signals:
     void clicked();
 
@@ -52,6 +48,9 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
+    void Image_FlagMouseEnter();
+    void Image_FlagMouseLeave();
+
     int FFlagIndex = 0;
     QImage FPicture;
     bool FHover = false;

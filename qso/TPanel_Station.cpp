@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+#include <limits>
+
 namespace {
 // Two columns of labelled rows, then the address across the page.
 constexpr int kLeftLabel = 12, kLeftEdit = 96, kLeftWidth = 130;
@@ -20,7 +22,8 @@ int rowY(int row)
 }
 } // namespace
 
-TPanel_Station::TPanel_Station(const QString& prefix, QWidget* parent) : TKVXRibbonTabPanel(parent)
+TPanel_Station::TPanel_Station(const QString& prefix, QWidget* parent)
+    : TKVXRibbonTabPanel(parent)
 {
     setObjectName(QStringLiteral("Panel_") + prefix);
     SetColor(KVXLook::WindowColor());
@@ -33,15 +36,14 @@ TPanel_Station::TPanel_Station(const QString& prefix, QWidget* parent) : TKVXRib
         l->setGeometry(x, y, (x == kLeftLabel ? kLeftEdit : kRightEdit) - x - 4, 22);
         return l;
     };
-    auto edit = [this, &name, &label](const char* field, const QString& caption, int column, int row,
-                                      int width = -1) {
+    auto edit = [this, &name, &label](const char* field, const QString& caption, int column, int row, int width = -1) {
         const int y = rowY(row);
         label(field, caption, column == 0 ? kLeftLabel : kRightLabel, y);
         auto* e = new QLineEdit(this);
         e->setObjectName(name("Edit", field));
-        e->setGeometry(column == 0 ? kLeftEdit : kRightEdit, y, width < 0 ? (column == 0 ? kLeftWidth : kRightWidth)
-                                                                           : width,
-                       22);
+        e->setMaxLength(std::numeric_limits<int>::max()); // stored texts have no length limit
+        e->setGeometry(column == 0 ? kLeftEdit : kRightEdit, y,
+                       width < 0 ? (column == 0 ? kLeftWidth : kRightWidth) : width, 22);
         return e;
     };
 
@@ -52,6 +54,7 @@ TPanel_Station::TPanel_Station(const QString& prefix, QWidget* parent) : TKVXRib
     ComboBox_Land = new QComboBox(this);
     ComboBox_Land->setObjectName(name("ComboBox", "Land"));
     ComboBox_Land->setEditable(true);
+    ComboBox_Land->lineEdit()->setMaxLength(std::numeric_limits<int>::max());
     ComboBox_Land->setInsertPolicy(QComboBox::NoInsert);
     ComboBox_Land->addItems(CountryList());
     ComboBox_Land->setMaxVisibleItems(12);
@@ -91,7 +94,7 @@ StationValues TPanel_Station::Values() const
     v.Mikrofon = Edit_Mikrofon->text();
     v.Antenne = Edit_Antenne->text();
     v.Power = Edit_Power->text();
-    v.Adresse = Memo_Adresse->toPlainText();
+    v.Adresse = FAdresse.ToStore(Memo_Adresse->toPlainText());
     return v;
 }
 
@@ -108,6 +111,17 @@ void TPanel_Station::SetValues(const StationValues& v)
     Edit_Antenne->setText(v.Antenne);
     Edit_Power->setText(v.Power);
     Memo_Adresse->setPlainText(v.Adresse);
+    FAdresse.Load(v.Adresse, Memo_Adresse->toPlainText());
+}
+
+QString TPanel_Station::StationName() const
+{
+    return Edit_Station->text();
+}
+
+QString TPanel_Station::Country() const
+{
+    return ComboBox_Land->currentText();
 }
 
 void TPanel_Station::SetReportLabel(bool onlyRS)

@@ -15,11 +15,16 @@ class TPanel_Station : public TKVXRibbonTabPanel {
 public:
     TPanel_Station(const QString& prefix, QWidget* parent = nullptr);
 
+    // The values as shown; every text exactly as loaded unless edited, the
+    // address with the line ends it was loaded with.
     StationValues Values() const;
     void SetValues(const StationValues& values);
+    QString StationName() const;
+    QString Country() const;
     // "R/S:" / "Radio/Signal" or "R/S/T:" / "Radio/Signal/Tone".
     void SetReportLabel(bool onlyRS);
 
+private:
     QLineEdit* Edit_Station;
     QLineEdit* Edit_Operator;
     QLineEdit* Edit_QTH;
@@ -32,4 +37,5 @@ public:
     QLineEdit* Edit_Power;
     QPlainTextEdit* Memo_Adresse;
     QLabel* Label_RST;
+    MultiLineText FAdresse;
 };

@@ -12,19 +12,18 @@
 #include <QFileInfo>
 #include <QPainter>
 
-#include <stdexcept>
-
 namespace {
 
 struct TSideTexts {
     const char* label;
     const char* titleWord;
     const char* objectName;
+    const char* subject; // in messages about the picture file
 };
 
 constexpr TSideTexts kSides[] = {
-    {"Vorderseite:", "QSL-Vorderseite", "Image_QSL_Front"},
-    {"Rückseite:", "QSL-Rückseite", "Image_QSL_Back"},
+    {"Vorderseite:", "QSL-Vorderseite", "Image_QSL_Front", "Die QSL-Vorderseite"},
+    {"Rückseite:", "QSL-Rückseite", "Image_QSL_Back", "Die QSL-Rückseite"},
 };
 
 const TSideTexts& sideTexts(TQSLCardBox::TSide side)
@@ -40,18 +39,21 @@ bool fileExists(const QString& fileName)
     return !fileName.isEmpty() && QFileInfo(fileName).isFile();
 }
 
-// Reads and scales a card picture for the box; throws when it is unreadable.
-QImage loadCardPicture(const QString& fileName)
+QString subject(TQSLCardBox::TSide side)
 {
-    QImage picture;
-    LoadImageFile(fileName, picture);
-    ScaleBitmapToFit(picture, TQSLCardBox::PictureRect.width(), TQSLCardBox::PictureRect.height());
-    return picture;
+    return QString::fromUtf8(sideTexts(side).subject);
 }
 
-QString errorText(const std::exception& e)
+// Reads and scales a card picture for the box.
+Result loadCardPicture(const QString& fileName, TQSLCardBox::TSide side, QImage& picture)
 {
-    return QString::fromUtf8(e.what());
+    QImage image;
+    const Result result = LoadImageFile(fileName, image, subject(side));
+    if (!result)
+        return result;
+    ScaleBitmapToFit(image, TQSLCardBox::PictureRect.width(), TQSLCardBox::PictureRect.height());
+    picture = image;
+    return result;
 }
 
 } // namespace
@@ -73,11 +75,11 @@ TQSLCardBox::TQSLCardBox(TSide side, QWidget* parent)
     FPopupMenu->SetMenuFont(menuFont);
     FPopupMenu->SetMenuDesigner(FOwnDesigner);
 
-    PM_QSL_Change = FPopupMenu->addAction(QIcon(QStringLiteral(":/icons/qsl_change.png")),
-                                          QStringLiteral("&QSL-Karte wählen"));
+    PM_QSL_Change =
+        FPopupMenu->addAction(QIcon(QStringLiteral(":/icons/qsl_change.png")), QStringLiteral("&QSL-Karte wählen"));
     PM_QSL_Change->setObjectName(QStringLiteral("PM_QSL_Change"));
-    PM_QSL_View = FPopupMenu->addAction(QIcon(QStringLiteral(":/icons/qsl_view.png")),
-                                        QStringLiteral("Im &Viewer betrachten"));
+    PM_QSL_View =
+        FPopupMenu->addAction(QIcon(QStringLiteral(":/icons/qsl_view.png")), QStringLiteral("Im &Viewer betrachten"));
     PM_QSL_View->setObjectName(QStringLiteral("PM_QSL_View"));
     FPopupMenu->addSeparator()->setObjectName(QStringLiteral("N1"));
     PM_QSL_Remove = FPopupMenu->addAction(QIcon(QStringLiteral(":/icons/qsl_remove.png")),
@@ -103,20 +105,15 @@ QString TQSLCardBox::TitleWord(TSide side)
     return QString::fromUtf8(sideTexts(side).titleWord);
 }
 
-QString TQSLCardBox::SetFileName(const QString& fileName)
+Result TQSLCardBox::SetFileName(const QString& fileName)
 {
     FFileName = fileName;
     FPicture = QImage();
-    QString error;
-    if (fileExists(fileName)) {
-        try {
-            FPicture = loadCardPicture(fileName);
-        } catch (const std::exception& e) {
-            error = errorText(e);
-        }
-    }
+    Result result = Result::Ok();
+    if (fileExists(fileName))
+        result = loadCardPicture(fileName, FSide, FPicture);
     LinkChanged();
-    return error;
+    return result;
 }
 
 bool TQSLCardBox::FileExists() const
@@ -156,16 +153,12 @@ void TQSLCardBox::Paint(QPainter& p, const QRect& rect, const QImage& picture)
     p.restore();
 }
 
-void TQSLCardBox::ShowCardInViewer(QWidget* owner, const QString& title, const QString& fileName)
+void TQSLCardBox::ShowCardInViewer(QWidget* owner, const QString& title, const QString& fileName) const
 {
     if (!fileExists(fileName))
         return;
-    try {
-        TDLG_Viewer viewer(owner, title, fileName);
-        viewer.exec();
-    } catch (const std::exception& e) {
-        ShowError(errorText(e));
-    }
+    TDLG_Viewer viewer(owner, title, fileName, subject(FSide));
+    viewer.exec(); // an unreadable file shows why instead
 }
 
 void TQSLCardBox::PopupMenu_QSLPopup()
@@ -198,11 +191,9 @@ void TQSLCardBox::PM_QSL_ChangeClick()
     if (chosen.isEmpty())
         return;
     QImage picture;
-    try {
-        picture = loadCardPicture(chosen);
-    } catch (const std::exception& e) {
+    if (const Result result = loadCardPicture(chosen, FSide, picture); !result) {
         // The link and the box stay as they were.
-        ShowError(errorText(e));
+        ShowError(result.message());
         return;
     }
     FFileName = QFileInfo(chosen).absoluteFilePath();

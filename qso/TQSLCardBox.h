@@ -1,4 +1,6 @@
 #pragma once
+#include "Result.h"
+
 #include <QImage>
 #include <QWidget>
 
@@ -20,7 +22,8 @@ class TKVXPopupMenu;
 //   Image_QSL_Front->SetStationSource(
 //       [this] { return Edit_Transmitter_Station->text(); },
 //       [this] { return ComboBox_Transmitter_Land->currentText(); });
-//   Image_QSL_Front->SetFileName(FQSLFrontFile);       // LoadCards
+//   if (Result r = Image_QSL_Front->SetFileName(FQSLFrontFile); !r)  // LoadCards
+//       ShowError(r.message());
 //   FQSLFrontFile = Image_QSL_Front->FileName();       // SaveCards
 class TQSLCardBox : public QWidget {
     Q_OBJECT
@@ -42,9 +45,9 @@ public:
     // The link. Setting it shows the picture when the file exists; a missing
     // file leaves the box empty and keeps the path. A file that is no
     // readable picture also keeps the path and leaves the box empty; the
-    // reading error's text is returned (empty on success).
+    // result then names the file and the side of the card.
     QString FileName() const { return FFileName; }
-    QString SetFileName(const QString& fileName);
+    Result SetFileName(const QString& fileName);
     bool FileExists() const;
     // The scaled picture as shown; null while the box is empty.
     const QImage& Picture() const { return FPicture; }
@@ -54,25 +57,10 @@ public:
     // "<title word> (<station> / <country>)".
     QString ViewerTitle() const;
 
-    TKVXPopupMenu* PopupMenu_QSL() const { return FPopupMenu; }
     // Replaces the box's own modern-design menu designer (nullptr: back to it).
     void SetMenuDesigner(TKVXMenuDesigner* designer);
 
     static void Paint(QPainter& p, const QRect& rect, const QImage& picture);
-
-    // Opens the viewer owned by owner when a file exists at fileName; a
-    // missing file does nothing, an unreadable one shows the error's text.
-    static void ShowCardInViewer(QWidget* owner, const QString& title, const QString& fileName);
-
-    void PopupMenu_QSLPopup();
-    void PM_QSL_ChangeClick();
-    void PM_QSL_RemoveClick();
-    void PM_QSL_ViewClick();
-    void Image_QSLDblClick();
-
-    QAction* PM_QSL_Change;
-    QAction* PM_QSL_View;
-    QAction* PM_QSL_Remove;
 
 signals:
     // The link was changed from the menu.
@@ -84,7 +72,19 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    // Opens the viewer owned by owner when a file exists at fileName; a
+    // missing file does nothing, an unreadable one shows why.
+    void ShowCardInViewer(QWidget* owner, const QString& title, const QString& fileName) const;
+    void PopupMenu_QSLPopup();
+    void PM_QSL_ChangeClick();
+    void PM_QSL_RemoveClick();
+    void PM_QSL_ViewClick();
+    void Image_QSLDblClick();
     void LinkChanged();
+
+    QAction* PM_QSL_Change;
+    QAction* PM_QSL_View;
+    QAction* PM_QSL_Remove;
 
     TSide FSide;
     QString FFileName;

@@ -19,6 +19,8 @@
 #include <QPainterPath>
 #include <QPlainTextEdit>
 
+#include <limits>
+
 namespace {
 constexpr QSize kClientSize(481, 409);
 constexpr int kTopHeight = 44;
@@ -87,6 +89,7 @@ void TDLG_Home::CreateFields()
                           (column == 0 ? kLeftEdit - kLeftLabel : kRightEdit - kRightLabel) - 4);
         auto* e = new QLineEdit(this);
         e->setObjectName(QLatin1String(name));
+        e->setMaxLength(std::numeric_limits<int>::max()); // stored texts have no length limit
         e->setGeometry(column == 0 ? kLeftEdit : kRightEdit, y,
                        width > 0 ? width : (column == 0 ? kLeftWidth : kRightWidth), 22);
         return e;
@@ -98,6 +101,7 @@ void TDLG_Home::CreateFields()
     ComboBox_Land = new QComboBox(this);
     ComboBox_Land->setObjectName(QStringLiteral("ComboBox_Land"));
     ComboBox_Land->setEditable(true);
+    ComboBox_Land->lineEdit()->setMaxLength(std::numeric_limits<int>::max());
     ComboBox_Land->setInsertPolicy(QComboBox::NoInsert);
     ComboBox_Land->addItems(CountryList());
     ComboBox_Land->setMaxVisibleItems(12);
@@ -152,13 +156,23 @@ void TDLG_Home::CreateButtons()
 
 void TDLG_Home::FormCreate()
 {
-    LoadHome();
+    FLoaded = LoadHome();
 }
 
-bool TDLG_Home::LoadHome()
+int TDLG_Home::exec()
+{
+    if (!FLoaded) {
+        ShowError(FLoaded.message());
+        return Rejected;
+    }
+    return QDialog::exec();
+}
+
+Result TDLG_Home::LoadHome()
 {
     HomeValues v;
-    LoadHomeValues(MainConnection(), v);
+    if (Result result = LoadHomeValues(MainConnection(), v); !result)
+        return result;
     Edit_Station->setText(v.Station);
     Edit_Operator->setText(v.Operator);
     Edit_QTH->setText(v.QTH);
@@ -172,10 +186,11 @@ bool TDLG_Home::LoadHome()
     Edit_Antenne->setText(v.Antenne);
     Edit_Power->setText(v.Power);
     Memo_Adresse->setPlainText(v.Adresse);
-    return true;
+    FAdresse.Load(v.Adresse, Memo_Adresse->toPlainText());
+    return Result::Ok();
 }
 
-bool TDLG_Home::SaveHome()
+Result TDLG_Home::SaveHome()
 {
     HomeValues v;
     v.Station = Edit_Station->text();
@@ -190,25 +205,18 @@ bool TDLG_Home::SaveHome()
     v.Mikrofon = Edit_Mikrofon->text();
     v.Antenne = Edit_Antenne->text();
     v.Power = Edit_Power->text();
-    v.Adresse = Memo_Adresse->toPlainText();
-    SaveHomeValues(MainConnection(), v);
-    return true;
+    v.Adresse = FAdresse.ToStore(Memo_Adresse->toPlainText());
+    return SaveHomeValues(MainConnection(), v);
 }
 
 void TDLG_Home::Button_SaveClick()
 {
-    bool saved = false;
-    try {
-        saved = SaveHome();
-    } catch (const DbError& e) {
-        // The dialog stays open with what was typed.
-        ShowError(e.text());
+    // On failure the dialog stays open with what was typed.
+    if (const Result result = SaveHome(); !result) {
+        ShowError(result.message());
         return;
     }
-    if (saved)
-        accept();
-    else
-        ShowError(QStringLiteral("Die Daten konnten nicht gespeichert werden!"));
+    accept();
 }
 
 void TDLG_Home::Button_CancelClick()

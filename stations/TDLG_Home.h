@@ -1,4 +1,7 @@
 #pragma once
+#include "QSORecord.h"
+#include "Result.h"
+
 #include <QDialog>
 
 class QComboBox;
@@ -9,13 +12,26 @@ class TVistaQuadButton;
 
 // "Meine Station": the single own-station record "HM000001". Loads it when
 // made; "Speichern" inserts the row the first time and updates it later.
+// Every text is loaded and written unchanged.
 class TDLG_Home : public QDialog {
     Q_OBJECT
 public:
     explicit TDLG_Home(QWidget* AOwner);
 
-    bool LoadHome();
-    bool SaveHome();
+    // Shows the dialog modally; when the record could not be read, shows why
+    // instead and returns Rejected (a save would overwrite it with defaults).
+    int exec() override;
+
+    // The white house outline of the top band, 24 x 24 on a transparent ground.
+    static QImage HomeImage();
+
+private:
+    void FormCreate();
+    void CreateTopBand();
+    void CreateFields();
+    void CreateButtons();
+    Result LoadHome();
+    Result SaveHome();
 
     void Button_SaveClick();
     void Button_CancelClick();
@@ -44,12 +60,6 @@ public:
     TVistaQuadButton* Button_Save;
     TVistaQuadButton* Button_Cancel;
 
-    // The white house outline of the top band, 24 x 24 on a transparent ground.
-    static QImage HomeImage();
-
-private:
-    void FormCreate();
-    void CreateTopBand();
-    void CreateFields();
-    void CreateButtons();
+    MultiLineText FAdresse; // the address with its loaded line ends
+    Result FLoaded = Result::Ok();
 };

@@ -124,9 +124,12 @@ private slots:
         QCOMPARE(bitmap.format(), QImage::Format_RGB888);
         QCOMPARE(bitmap.pixelColor(3, 3), QColor(10, 200, 30));
 
-        // A PNG named .jpg is read as JPEG and fails; the bitmap stays as it was.
+        // A PNG named .jpg is read as JPEG and fails, naming the file; the
+        // bitmap stays as it was.
         QImage before = bitmap;
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error, LoadImageFile(pngAsJpg, bitmap));
+        const Result result = LoadImageFile(pngAsJpg, bitmap);
+        QVERIFY(!result);
+        QVERIFY(result.message().startsWith(QStringLiteral("Die Bilddatei \"") + QDir::toNativeSeparators(pngAsJpg)));
         QCOMPARE(bitmap, before);
     }
 

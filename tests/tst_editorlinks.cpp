@@ -9,6 +9,8 @@
 #include "TDLG_QSO.h"
 #include "TFlagFrame.h"
 #include "TKVXDsgListBox.h"
+#include "TKVXRibbonTab.h"
+#include "TKVXRibbonTabsControl.h"
 #include "TQSLCardBox.h"
 #include "TVistaQuadButton.h"
 #include "dialogtest.h"
@@ -18,19 +20,43 @@
 #include <QtTest>
 
 namespace {
-void chooseFlag(const QString& name, bool ok)
+// Clicks the flag of the editor and answers the chooser.
+void chooseFlag(QWidget* editor, const QString& name, bool ok)
 {
     onNextDialog<TDLG_ChangeFlag>([name, ok](TDLG_ChangeFlag* d) {
-        d->ListBox_Flags->setCurrentItem(d->ListBox_Flags->findItems(name, Qt::MatchExactly).first());
-        (ok ? d->Button_OK : d->Button_Cancel)->Click();
+        auto* list = child<TKVXDsgListBox>(d, QStringLiteral("ListBox_Flags"));
+        selectRow(list, list->row(list->findItems(name, Qt::MatchExactly).first()));
+        clickChild(d, ok ? QStringLiteral("Button_OK") : QStringLiteral("Button_Cancel"));
     });
+    auto* flag = child<TFlagFrame>(editor, QStringLiteral("Image_Flag"));
+    QTest::mouseClick(flag, Qt::LeftButton, {}, TFlagFrame::PictureRect.center());
 }
 
 QString saved(const TestLogbook& log, const char* column)
 {
-    return log.scalar(QStringLiteral("SELECT ") + QLatin1String(column) +
-                      QStringLiteral(" FROM QSO JOIN Cards USING(QSO_ID)"))
+    return log
+        .scalar(QStringLiteral("SELECT ") + QLatin1String(column) +
+                QStringLiteral(" FROM QSO JOIN Cards USING(QSO_ID)"))
         .toString();
+}
+
+void fillAndSave(QWidget* editor)
+{
+    retypeChild(editor, QStringLiteral("Edit_Kanal"), QStringLiteral("7"));
+    retypeChild(editor, QStringLiteral("Edit_Frequenz"), QStringLiteral("27.035"));
+    clickChild(editor, QStringLiteral("Button_Save"));
+}
+
+TQSLCardBox* cardBox(QWidget* editor, const char* name)
+{
+    return child<TQSLCardBox>(editor, QLatin1String(name));
+}
+
+// Shows the card tab of the editor.
+void showCardTab(QWidget* editor)
+{
+    auto* tabs = child<TKVXRibbonTabsControl>(editor, QStringLiteral("TabsControl_QSO"));
+    QTest::mouseClick(tabs->Tab(2), Qt::LeftButton, {}, QPoint(10, 10));
 }
 } // namespace
 
@@ -42,23 +68,23 @@ private slots:
         TestLogbook log;
         ScriptedMessages messages;
         TDLG_QSO d(nullptr, QString());
-        chooseFlag(QStringLiteral("Deutschland"), true);
-        d.Image_FlagClick();
-        QCOMPARE(d.FlagIndex(), 13);
-        QCOMPARE(d.Image_Flag->Picture(), FlagImage72(13));
-        chooseFlag(QStringLiteral("Polen"), false); // "Abbrechen" keeps the flag
-        d.Image_FlagClick();
-        QCOMPARE(d.FlagIndex(), 13);
-        d.Edit_Kanal->setText(QStringLiteral("7"));
-        d.Edit_Frequenz->setText(QStringLiteral("27.035"));
-        d.Button_Save->Click();
+        d.show();
+        auto* flag = child<TFlagFrame>(&d, QStringLiteral("Image_Flag"));
+        chooseFlag(&d, QStringLiteral("Deutschland"), true);
+        QCOMPARE(flag->FlagIndex(), 13);
+        QCOMPARE(flag->Picture(), FlagImage72(13));
+        chooseFlag(&d, QStringLiteral("Polen"), false); // "Abbrechen" keeps the flag
+        QCOMPARE(flag->FlagIndex(), 13);
+        fillAndSave(&d);
         QCOMPARE(saved(log, "Flagge"), QStringLiteral("13"));
 
         TDLG_QSO e(nullptr, d.GetQSOID());
-        chooseFlag(QStringLiteral("Keine Flagge"), true);
-        e.Image_FlagClick();
-        QCOMPARE(e.FlagIndex(), 0);
-        QCOMPARE(e.Image_Flag->Picture(), FlagImage72(0));
+        e.show();
+        chooseFlag(&e, QStringLiteral("Keine Flagge"), true);
+        QCOMPARE(child<TFlagFrame>(&e, QStringLiteral("Image_Flag"))->FlagIndex(), 0);
+        QCOMPARE(child<TFlagFrame>(&e, QStringLiteral("Image_Flag"))->Picture(), FlagImage72(0));
+        clickChild(&e, QStringLiteral("Button_Save"));
+        QCOMPARE(saved(log, "Flagge"), QStringLiteral("0"));
     }
 
     void cardMenuChangesOnlyItsSide()
@@ -74,26 +100,32 @@ private slots:
         QVERIFY(card.save(back));
 
         TDLG_QSO d(nullptr, QString());
-        d.SetQSLBackFile(back);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        showCardTab(&d);
+        files.answer(back);
+        chooseFromContextMenu(cardBox(&d, "Image_QSL_Back"), QStringLiteral("PM_QSL_Change"));
         files.answer(front);
-        d.Image_QSL_Front->PM_QSL_ChangeClick();
-        QCOMPARE(files.shown.size(), 1);
-        QCOMPARE(files.shown[0].directory, QSLCardsDir);
-        QCOMPARE(d.QSLFrontFile(), front);
-        QCOMPARE(d.QSLBackFile(), back);
-        QCOMPARE(d.QSLFrontPicture().size(), QSize(200, 133));
-        d.Edit_Kanal->setText(QStringLiteral("7"));
-        d.Edit_Frequenz->setText(QStringLiteral("27.035"));
-        d.Button_Save->Click();
+        chooseFromContextMenu(cardBox(&d, "Image_QSL_Front"), QStringLiteral("PM_QSL_Change"));
+        QCOMPARE(files.shown.size(), 2);
+        QCOMPARE(files.shown[1].directory, QSLCardsDir);
+        QCOMPARE(cardBox(&d, "Image_QSL_Front")->FileName(), front);
+        QCOMPARE(cardBox(&d, "Image_QSL_Back")->FileName(), back);
+        QCOMPARE(cardBox(&d, "Image_QSL_Front")->Picture().size(), QSize(200, 133));
+        fillAndSave(&d);
         QCOMPARE(saved(log, "Front"), front);
         QCOMPARE(saved(log, "Back"), back);
 
         // Removing a link keeps the file.
         TDLG_QSO e(nullptr, d.GetQSOID());
-        e.Image_QSL_Back->PM_QSL_RemoveClick();
-        QVERIFY(e.QSLBackFile().isEmpty());
-        e.Button_Save->Click();
+        e.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&e));
+        showCardTab(&e);
+        chooseFromContextMenu(cardBox(&e, "Image_QSL_Back"), QStringLiteral("PM_QSL_Remove"));
+        QVERIFY(cardBox(&e, "Image_QSL_Back")->FileName().isEmpty());
+        clickChild(&e, QStringLiteral("Button_Save"));
         QVERIFY(saved(log, "Back").isEmpty());
+        QCOMPARE(saved(log, "Front"), front);
         QVERIFY(QFile::exists(back));
     }
 };

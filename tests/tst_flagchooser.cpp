@@ -2,26 +2,39 @@
 #include "Pictures.h"
 #include "TDLG_ChangeFlag.h"
 #include "TFlagFrame.h"
+#include "TKVXDsgListBox.h"
 #include "TVistaQuadButton.h"
 
+#include "dialogtest.h"
 #include <QPainter>
 #include <QTimer>
-#include "dialogtest.h"
 
 #include <QtTest>
 
 namespace {
 
-QRect itemRect(TDLG_ChangeFlag* d, int row)
+TKVXDsgListBox* flagList(QWidget* d)
 {
-    return d->ListBox_Flags->visualItemRect(d->ListBox_Flags->item(row));
+    return child<TKVXDsgListBox>(d, QStringLiteral("ListBox_Flags"));
 }
 
-void selectByName(TDLG_ChangeFlag* d, const QString& name)
+TVistaQuadButton* button(QWidget* d, const char* name)
 {
-    const QList<QListWidgetItem*> found = d->ListBox_Flags->findItems(name, Qt::MatchExactly);
+    return child<TVistaQuadButton>(d, QLatin1String(name));
+}
+
+QRect itemRect(QWidget* d, int row)
+{
+    return flagList(d)->visualItemRect(flagList(d)->item(row));
+}
+
+// Selects the flag of that name with the keyboard.
+void selectByName(QWidget* d, const QString& name)
+{
+    const QList<QListWidgetItem*> found = flagList(d)->findItems(name, Qt::MatchExactly);
     QCOMPARE(found.size(), 1);
-    d->ListBox_Flags->setCurrentItem(found.first());
+    selectRow(flagList(d), flagList(d)->row(found.first()));
+    QCOMPARE(flagList(d)->currentItem(), found.first());
 }
 
 void saveShot(QWidget* w, const char* name)
@@ -41,31 +54,32 @@ private slots:
         TDLG_ChangeFlag d;
         QCOMPARE(d.windowTitle(), QStringLiteral("Landesflagge wählen"));
         QCOMPARE(d.size(), QSize(289, 457));
-        QCOMPARE(d.ListBox_Flags->geometry(), QRect(0, 0, 289, 416));
-        QCOMPARE(d.ListBox_Flags->count(), 62);
-        QCOMPARE(d.ListBox_Flags->item(0)->text(), QStringLiteral("Keine Flagge"));
-        QCOMPARE(d.ListBox_Flags->item(13)->text(), QStringLiteral("Deutschland"));
-        QCOMPARE(d.ListBox_Flags->item(60)->text(), QStringLiteral("Weißrußland"));
+        TKVXDsgListBox* list = flagList(&d);
+        QCOMPARE(list->geometry(), QRect(0, 0, 289, 416));
+        QCOMPARE(list->count(), 62);
+        QCOMPARE(list->item(0)->text(), QStringLiteral("Keine Flagge"));
+        QCOMPARE(list->item(13)->text(), QStringLiteral("Deutschland"));
+        QCOMPARE(list->item(60)->text(), QStringLiteral("Weißrußland"));
         QCOMPARE(itemRect(&d, 1).height(), 24);
         QCOMPARE(d.GetFlagIndex(), -1);
-        QCOMPARE(d.Button_OK->Caption(), QStringLiteral("OK"));
-        QCOMPARE(d.Button_Cancel->Caption(), QStringLiteral("Abbrechen"));
+        QCOMPARE(button(&d, "Button_OK")->Caption(), QStringLiteral("OK"));
+        QCOMPARE(button(&d, "Button_Cancel")->Caption(), QStringLiteral("Abbrechen"));
     }
 
-    // "OK" stays without a selection; Enter, a double click and Esc answer.
+    // "OK" and Enter do nothing without a selection.
     void okNeedsSelection()
     {
         TDLG_ChangeFlag d;
         d.show();
         QVERIFY(QTest::qWaitForWindowExposed(&d));
-        d.Button_OK->Click();
+        click(button(&d, "Button_OK"));
         QVERIFY(d.isVisible());
-        d.ListBox_FlagsDblClick();
+        QTest::keyClick(button(&d, "Button_OK"), Qt::Key_Return);
         QVERIFY(d.isVisible());
         QCOMPARE(d.result(), int(QDialog::Rejected));
-        d.ListBox_Flags->setCurrentRow(5);
+        selectRow(flagList(&d), 5);
         QCOMPARE(d.GetFlagIndex(), 5);
-        d.Button_OK->Click();
+        click(button(&d, "Button_OK"));
         QVERIFY(!d.isVisible());
         QCOMPARE(d.result(), int(QDialog::Accepted));
     }
@@ -98,7 +112,10 @@ private slots:
         int result = -1;
         bool answered = false;
         // As the editor's Image_FlagClick does it.
-        connect(frame, &TFlagFrame::clicked, frame, [&] { answered = frame->ChooseFlag(); result = frame->FlagIndex(); });
+        connect(frame, &TFlagFrame::clicked, frame, [&] {
+            answered = frame->ChooseFlag();
+            result = frame->FlagIndex();
+        });
         editor.show();
         QVERIFY(QTest::qWaitForWindowExposed(&editor));
 
@@ -107,17 +124,17 @@ private slots:
             QCOMPARE(d->parentWidget(), owner);
             QCOMPARE(d->GetFlagIndex(), -1); // the current flag is not preselected
             selectByName(d, name);
+            TKVXDsgListBox* list = flagList(d);
             if (how == QLatin1String("ok"))
-                d->Button_OK->Click();
+                click(button(d, "Button_OK"));
             else if (how == QLatin1String("dblclick"))
-                QTest::mouseDClick(d->ListBox_Flags->viewport(), Qt::LeftButton, {},
-                                   itemRect(d, d->ListBox_Flags->currentRow()).center());
+                QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, itemRect(d, list->currentRow()).center());
             else if (how == QLatin1String("enter"))
-                QTest::keyClick(d->ListBox_Flags, Qt::Key_Return);
+                QTest::keyClick(list, Qt::Key_Return);
             else if (how == QLatin1String("cancel"))
-                d->Button_Cancel->Click();
+                click(button(d, "Button_Cancel"));
             else if (how == QLatin1String("esc"))
-                QTest::keyClick(d->ListBox_Flags, Qt::Key_Escape);
+                QTest::keyClick(list, Qt::Key_Escape);
             else
                 d->close();
         });
@@ -197,14 +214,13 @@ private slots:
         d.show();
         QVERIFY(QTest::qWaitForWindowExposed(&d));
         QApplication::setActiveWindow(&d);
-        d.ListBox_Flags->setCurrentRow(3);
-        if (focus)
-            d.ListBox_Flags->setFocus();
-        else
-            d.Button_Cancel->setFocus();
-        QTRY_COMPARE(d.ListBox_Flags->isFocused(), focus);
+        TKVXDsgListBox* list = flagList(&d);
+        selectRow(list, 3);
+        if (!focus)
+            QTest::keyClick(list, Qt::Key_Tab); // on to the buttons
+        QTRY_COMPARE(list->isFocused(), focus);
 
-        const QImage img = d.ListBox_Flags->viewport()->grab().toImage();
+        const QImage img = list->viewport()->grab().toImage();
         const QRect r0 = itemRect(&d, 0), r2 = itemRect(&d, 2), r3 = itemRect(&d, 3);
         QCOMPARE(r3.top(), 72);
         const int x = 250; // right of every name

@@ -11,6 +11,7 @@
 #include "TKVXMainMenu.h"
 #include "TKVXPopupMenu.h"
 #include "TVistaQuadButton.h"
+#include "dialogtest.h"
 #include "testsupport.h"
 
 #include <QAction>
@@ -36,21 +37,45 @@ int homeRows(const TestLogbook& log)
     return log.scalar(QStringLiteral("SELECT COUNT(*) FROM Home")).toInt();
 }
 
-void fill(TDLG_Home& d)
+QLineEdit* edit(QWidget* d, const char* name)
 {
-    d.Edit_Station->setText(QStringLiteral("DL-Falke"));
-    d.Edit_Operator->setText(QStringLiteral("Jan"));
-    d.Edit_QTH->setText(QStringLiteral("Bonn"));
-    d.ComboBox_Land->setCurrentIndex(35); // "Schweden "
-    d.Edit_Position->setText(QStringLiteral("JO30"));
-    d.Edit_NN->setText(QStringLiteral("60"));
-    d.Edit_Koordinaten_Breite->setText(QStringLiteral("52,5"));
-    d.Edit_Koordinaten_Laenge->setText(QStringLiteral("7° 6'"));
-    d.Edit_Funkgeraet->setText(QStringLiteral("Stabo"));
-    d.Edit_Mikrofon->setText(QStringLiteral("DM-7"));
-    d.Edit_Antenne->setText(QStringLiteral("Sirio"));
-    d.Edit_Power->setText(QStringLiteral("12"));
-    d.Memo_Adresse->setPlainText(QStringLiteral("Weg 2\n53111 Bonn"));
+    return child<QLineEdit>(d, QLatin1String(name));
+}
+
+QPlainTextEdit* address(QWidget* d)
+{
+    return child<QPlainTextEdit>(d, QStringLiteral("Memo_Adresse"));
+}
+
+QComboBox* land(QWidget* d)
+{
+    return child<QComboBox>(d, QStringLiteral("ComboBox_Land"));
+}
+
+// Types a whole record into the dialog.
+void fill(QWidget* d)
+{
+    const struct {
+        const char* name;
+        const char* text;
+    } fields[] = {{"Edit_Station", "DL-Falke"},
+                  {"Edit_Operator", "Jan"},
+                  {"Edit_QTH", "Bonn"},
+                  {"Edit_Position", "JO30"},
+                  {"Edit_NN", "60"},
+                  {"Edit_Koordinaten_Breite", "52,5"},
+                  {"Edit_Koordinaten_Laenge", "7° 6'"},
+                  {"Edit_Funkgeraet", "Stabo"},
+                  {"Edit_Mikrofon", "DM-7"},
+                  {"Edit_Antenne", "Sirio"},
+                  {"Edit_Power", "12"}};
+    for (const auto& f : fields)
+        retype(edit(d, f.name), QString::fromUtf8(f.text));
+    chooseComboItem(land(d), QStringLiteral("Schweden "));
+    address(d)->setFocus();
+    QTest::keyClicks(address(d), QStringLiteral("Weg 2"));
+    QTest::keyClick(address(d), Qt::Key_Return, Qt::ShiftModifier); // a new line, not the default button
+    QTest::keyClicks(address(d), QStringLiteral("53111 Bonn"));
 }
 } // namespace
 
@@ -65,35 +90,36 @@ private slots:
         ScriptedMessages messages;
         {
             TDLG_Home d(nullptr);
-            QCOMPARE(d.ComboBox_Land->currentText(), QStringLiteral("Deutschland"));
-            QCOMPARE(d.Edit_Power->text(), QStringLiteral("4"));
+            d.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&d));
+            QCOMPARE(land(&d)->currentText(), QStringLiteral("Deutschland"));
+            QCOMPARE(edit(&d, "Edit_Power")->text(), QStringLiteral("4"));
             for (QLineEdit* e : d.findChildren<QLineEdit*>())
-                if (e != d.Edit_Power && e->parent() == &d)
+                if (e->objectName() != QLatin1String("Edit_Power") && e->parent() == &d)
                     QVERIFY2(e->text().isEmpty(), qPrintable(e->objectName()));
-            QVERIFY(d.Memo_Adresse->toPlainText().isEmpty());
-            fill(d);
-            d.Button_Save->Click();
+            QVERIFY(address(&d)->toPlainText().isEmpty());
+            fill(&d);
+            clickChild(&d, QStringLiteral("Button_Save"));
             QCOMPARE(d.result(), int(QDialog::Accepted));
         }
-        const QString stored =
-            QStringLiteral("HM000001|DL-Falke|Jan|Bonn|Schweden |JO30|60|52,5|7° 6'|Stabo|DM-7|Sirio|12|Weg 2\n53111 Bonn");
+        const QString stored = QStringLiteral(
+            "HM000001|DL-Falke|Jan|Bonn|Schweden |JO30|60|52,5|7° 6'|Stabo|DM-7|Sirio|12|Weg 2\n53111 Bonn");
         QCOMPARE(homeRow(log), stored);
         {
             TDLG_Home d(nullptr);
-            QCOMPARE(d.Edit_Koordinaten_Breite->text(), QStringLiteral("52,5"));
-            QCOMPARE(d.ComboBox_Land->currentText(), QStringLiteral("Schweden "));
-            QCOMPARE(d.Memo_Adresse->toPlainText(), QStringLiteral("Weg 2\n53111 Bonn"));
-            d.Edit_Station->setText(QStringLiteral("DL-Adler"));
-            d.Button_Save->Click();
+            QCOMPARE(edit(&d, "Edit_Koordinaten_Breite")->text(), QStringLiteral("52,5"));
+            QCOMPARE(land(&d)->currentText(), QStringLiteral("Schweden "));
+            QCOMPARE(address(&d)->toPlainText(), QStringLiteral("Weg 2\n53111 Bonn"));
+            retypeChild(&d, QStringLiteral("Edit_Station"), QStringLiteral("DL-Adler"));
+            clickChild(&d, QStringLiteral("Button_Save"));
         }
         QCOMPARE(homeRows(log), 1);
         QCOMPARE(log.scalar(QStringLiteral("SELECT Station FROM Home")).toString(), QStringLiteral("DL-Adler"));
         {
             TDLG_Home d(nullptr);
             d.show();
-            d.Edit_Station->setText(QStringLiteral("verworfen"));
-            d.Edit_Station->setFocus();
-            QTest::keyClick(d.Edit_Station, Qt::Key_Escape);
+            retypeChild(&d, QStringLiteral("Edit_Station"), QStringLiteral("verworfen"));
+            QTest::keyClick(edit(&d, "Edit_Station"), Qt::Key_Escape);
             QCOMPARE(d.result(), int(QDialog::Rejected));
             QVERIFY(!d.isVisible());
         }
@@ -110,12 +136,65 @@ private slots:
                                 "SELECT RAISE(ABORT, 'Home gesperrt'); END"));
         TDLG_Home d(nullptr);
         d.show();
-        d.Button_Save->Click();
+        clickChild(&d, QStringLiteral("Button_Save"));
         QVERIFY(d.isVisible());
         QCOMPARE(messages.shown.size(), 1);
         QCOMPARE(messages.shown[0].kind, MsgKind::Error);
-        QVERIFY(messages.shown[0].text.contains(QStringLiteral("Home gesperrt")));
+        QVERIFY(messages.shown[0].text.startsWith(
+            QStringLiteral("Die Daten konnten nicht gespeichert werden!\n\nHome gesperrt")));
         QCOMPARE(homeRows(log), 0);
+    }
+
+    // Long texts and CR LF line ends come back as they were stored; an
+    // edited address keeps the CR LF style.
+    void unchangedRecordSavesBackIdentical()
+    {
+        TestLogbook log;
+        ScriptedMessages messages;
+        const QString station(40000, QLatin1Char('S'));
+        const QString stored = QStringLiteral("Weg 2\r\n53111 Bonn\r\n");
+        log.exec(QStringLiteral("INSERT INTO Home VALUES ('HM000001',?,'Jan','Bonn','Schweden ','JO30','60','52,5',"
+                                "'7.1','Stabo','DM-7','Sirio','4',?)"),
+                 {station, stored});
+        const QString before = homeRow(log);
+        {
+            TDLG_Home d(nullptr);
+            QCOMPARE(edit(&d, "Edit_Station")->text().size(), 40000);
+            clickChild(&d, QStringLiteral("Button_Save"));
+            QCOMPARE(d.result(), int(QDialog::Accepted));
+        }
+        QCOMPARE(homeRow(log), before);
+        {
+            TDLG_Home d(nullptr);
+            QPlainTextEdit* memo = address(&d);
+            memo->setFocus();
+            QTest::keyClick(memo, Qt::Key_End, Qt::ControlModifier);
+            QTest::keyClicks(memo, QStringLiteral("DE"));
+            clickChild(&d, QStringLiteral("Button_Save"));
+        }
+        QCOMPARE(log.scalar(QStringLiteral("SELECT Adresse FROM Home")).toString(),
+                 QStringLiteral("Weg 2\r\n53111 Bonn\r\nDE"));
+        QCOMPARE(log.scalar(QStringLiteral("SELECT length(Station) FROM Home")).toInt(), 40000);
+        QVERIFY(messages.shown.isEmpty());
+    }
+
+    // A record that cannot be read is not shown, so that no save can
+    // overwrite it with the defaults.
+    void unreadableRecordIsNotShown()
+    {
+        TestLogbook log;
+        ScriptedMessages messages;
+        log.exec(QStringLiteral("INSERT INTO Home (Home_ID,Station) VALUES ('HM000001','DL-Falke')"));
+        log.exec(QStringLiteral("ALTER TABLE Home RENAME TO HomeData"));
+        log.exec(QStringLiteral("CREATE VIEW Home AS SELECT *, abs(-9223372036854775807 - 1) AS Fehler FROM HomeData"));
+        TDLG_Home d(nullptr);
+        QCOMPARE(d.exec(), int(QDialog::Rejected));
+        QVERIFY(!d.isVisible());
+        QCOMPARE(messages.shown.size(), 1);
+        QCOMPARE(messages.shown[0].kind, MsgKind::Error);
+        QVERIFY2(messages.shown[0].text.startsWith(
+                     QStringLiteral("Die Angaben zur eigenen Station konnten nicht gelesen werden!\n\n")),
+                 qPrintable(messages.shown[0].text));
     }
 
     void powerTakesDigitsOnly_data()
@@ -123,10 +202,14 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("messages");
-        QTest::newRow("digits") << "25" << "25" << 0;
-        QTest::newRow("W refused") << "W" << "" << 1;
-        QTest::newRow("backspace") << "25\b" << "2" << 0;
-        QTest::newRow("comma refused") << "2,5" << "25" << 1;
+        QTest::newRow("digits") << "25"
+                                << "25" << 0;
+        QTest::newRow("W refused") << "W"
+                                   << "" << 1;
+        QTest::newRow("backspace") << "25\b"
+                                   << "2" << 0;
+        QTest::newRow("comma refused") << "2,5"
+                                       << "25" << 1;
     }
 
     void powerTakesDigitsOnly()
@@ -137,17 +220,19 @@ private slots:
         TestLogbook log;
         ScriptedMessages shown;
         TDLG_Home d(nullptr);
-        d.Edit_Power->clear();
-        QTest::keyClicks(d.Edit_Power, typed);
-        QCOMPARE(d.Edit_Power->text(), text);
+        QLineEdit* power = edit(&d, "Edit_Power");
+        QTest::keyClick(power, Qt::Key_End);
+        QTest::keyClick(power, Qt::Key_Backspace);
+        QTest::keyClicks(power, typed);
+        QCOMPARE(power->text(), text);
         QCOMPARE(shown.shown.size(), messages);
         for (const MessageRequest& r : shown.shown) {
             QCOMPARE(r.kind, MsgKind::Information);
             QCOMPARE(r.text, QStringLiteral("Bitte nur Zahlenwerte eingeben."));
         }
         // The coordinates take any text.
-        QTest::keyClicks(d.Edit_Koordinaten_Breite, QStringLiteral("52,5N"));
-        QCOMPARE(d.Edit_Koordinaten_Breite->text(), QStringLiteral("52,5N"));
+        QTest::keyClicks(edit(&d, "Edit_Koordinaten_Breite"), QStringLiteral("52,5N"));
+        QCOMPARE(edit(&d, "Edit_Koordinaten_Breite")->text(), QStringLiteral("52,5N"));
     }
 
     void coordinatesAndHelp()
@@ -163,11 +248,11 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
         }
         TDLG_Home d(nullptr);
-        d.Button_Koordinaten->Click();
+        clickChild(&d, QStringLiteral("Button_Koordinaten"));
         CoordinatesUrl = QStringLiteral("https://karte.example/suche");
-        d.Button_Koordinaten->Click();
+        clickChild(&d, QStringLiteral("Button_Koordinaten"));
         QCOMPARE(opened, QStringList({DefaultCoordinatesUrl(), QStringLiteral("https://karte.example/suche")}));
-        d.Button_Help->Click();
+        clickChild(&d, QStringLiteral("Button_Help"));
         QCOMPARE(context, 1001);
         SetLinkOpener(nullptr);
         SetHelpViewer(nullptr);
@@ -202,17 +287,19 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&d));
         QCOMPARE(d.windowTitle(), QStringLiteral("Meine Station"));
         QCOMPARE(d.size(), QSize(481, 409));
-        QCOMPARE(d.Panel_Top->geometry(), QRect(0, 0, 481, 44));
-        QCOMPARE(d.Label_Title->text(), QStringLiteral("Angaben zur eigenen Station"));
-        QCOMPARE(d.Label_Title->font().pixelSize(), 16);
-        QCOMPARE(d.Label_Title->font().family(), QStringLiteral("Roboto"));
-        QCOMPARE(d.Button_Koordinaten->Caption(), QStringLiteral("Koordinaten "));
-        QCOMPARE(d.Button_Koordinaten->toolTip(), QStringLiteral("Koordinaten in Google Maps finden"));
-        QCOMPARE(d.Button_Koordinaten->PicIdle().size(), QSize(16, 16));
-        QVERIFY(d.Button_Cancel->Cancel());
-        QCOMPARE(d.ComboBox_Land->count(), 48);
-        QCOMPARE(d.ComboBox_Land->maxVisibleItems(), 12);
-        QCOMPARE(d.Edit_NN->toolTip(), QStringLiteral("Höhe über Normalnull (NN)"));
+        QCOMPARE(child<QWidget>(&d, QStringLiteral("Panel_Top"))->geometry(), QRect(0, 0, 481, 44));
+        auto* title = child<QLabel>(&d, QStringLiteral("Label_Title"));
+        QCOMPARE(title->text(), QStringLiteral("Angaben zur eigenen Station"));
+        QCOMPARE(title->font().pixelSize(), 16);
+        QCOMPARE(title->font().family(), QStringLiteral("Roboto"));
+        auto* koordinaten = child<TVistaQuadButton>(&d, QStringLiteral("Button_Koordinaten"));
+        QCOMPARE(koordinaten->Caption(), QStringLiteral("Koordinaten "));
+        QCOMPARE(koordinaten->toolTip(), QStringLiteral("Koordinaten in Google Maps finden"));
+        QCOMPARE(koordinaten->PicIdle().size(), QSize(16, 16));
+        QVERIFY(child<TVistaQuadButton>(&d, QStringLiteral("Button_Cancel"))->Cancel());
+        QCOMPARE(land(&d)->count(), 48);
+        QCOMPARE(land(&d)->maxVisibleItems(), 12);
+        QCOMPARE(edit(&d, "Edit_NN")->toolTip(), QStringLiteral("Höhe über Normalnull (NN)"));
 
         const QImage img = d.grab().toImage();
         if (qEnvironmentVariableIsSet("KALVO_SCREENSHOTS"))
@@ -226,7 +313,7 @@ private slots:
         const QImage house = TDLG_Home::HomeImage();
         QCOMPARE(house.size(), QSize(24, 24));
         QCOMPARE(qAlpha(house.pixel(0, 0)), 0);
-        const QRect at = d.Image_Home->geometry();
+        const QRect at = child<QLabel>(&d, QStringLiteral("Image_Home"))->geometry();
         bool white = false;
         for (int y = at.top(); y <= at.bottom(); ++y)
             for (int x = at.left(); x <= at.right(); ++x)
@@ -249,15 +336,22 @@ private slots:
         QVERIFY(!actions[0]->icon().isNull());
         QCOMPARE(actions[1]->objectName(), QStringLiteral("mPrefix"));
 
+        // "&Menü" in the menu bar, then "&Meine Station", with the mouse.
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* bar = window.findChild<TKVXMainMenu*>();
+        QVERIFY(bar);
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+        QTRY_VERIFY(menu->isVisible());
         bool shown = false;
         QTimer::singleShot(0, [&shown] {
             auto* d = qobject_cast<TDLG_Home*>(QApplication::activeModalWidget());
             QVERIFY(d);
             shown = true;
-            d->Edit_Station->setText(QStringLiteral("DL-Falke"));
-            d->Button_Save->Click();
+            retypeChild(d, QStringLiteral("Edit_Station"), QStringLiteral("DL-Falke"));
+            clickChild(d, QStringLiteral("Button_Save"));
         });
-        actions[0]->trigger();
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(actions[0]).center());
         QVERIFY(shown);
         Query q(MainConnection(), QStringLiteral("SELECT Station FROM Home WHERE Home_ID='HM000001'"));
         q.exec();

@@ -206,7 +206,8 @@ private slots:
         TForm_Kalvo window;
         messages.answer(MsgResult::Yes);
         QTest::keyClick(child<TKVXDsgStringGrid>(&window, "StringGrid_QSOs"), Qt::Key_Delete);
-        QVERIFY(messages.shown.last().text.startsWith(QStringLiteral("Die Verbindung konnte nicht gelöscht werden!")));
+        QVERIFY(messages.shown.last().text.startsWith(
+            QStringLiteral("Die Verbindung konnte nicht gelöscht werden!\n\ngesperrt")));
         for (const char* table : {"QSO", "Transmitter", "Receiver", "Cards"})
             QCOMPARE(count(QLatin1String(table)), 3);
         QCOMPARE(child<TPanel_QSO>(&window, "Panel_QSO")->title(), QStringLiteral(" Funkverbindungen (3)"));

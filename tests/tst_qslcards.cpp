@@ -5,6 +5,7 @@
 #include "TDLG_Viewer.h"
 #include "TKVXPopupMenu.h"
 #include "TQSLCardBox.h"
+#include "dialogtest.h"
 #include "testsupport.h"
 
 #include <QLabel>
@@ -128,7 +129,7 @@ private slots:
         QFETCH(QSize, shown);
         TQSLCardBox box(TQSLCardBox::Front);
         QCOMPARE(box.size(), QSize(202, 242));
-        QCOMPARE(box.SetFileName(m_cards + file), QString());
+        QVERIFY(box.SetFileName(m_cards + file));
         QCOMPARE(box.Picture().size(), shown);
         const QImage img = box.grab().toImage();
         const QColor blue(20, 60, 200), white(255, 255, 255), frame = TColor(11579053);
@@ -180,7 +181,7 @@ private slots:
         QTimer::singleShot(50, [&] {
             auto* menu = qobject_cast<TKVXPopupMenu*>(QApplication::activePopupWidget());
             QVERIFY(menu);
-            QCOMPARE(menu, box->PopupMenu_QSL());
+            QCOMPARE(menu, box->findChild<TKVXPopupMenu*>(QStringLiteral("PopupMenu_QSL")));
             for (QAction* a : menu->actions()) {
                 texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
                 enabled << a->isEnabled();
@@ -193,7 +194,7 @@ private slots:
         QCOMPARE(texts, (QStringList{QStringLiteral("&QSL-Karte wählen"), QStringLiteral("Im &Viewer betrachten"),
                                      QStringLiteral("-"), QStringLiteral("Verknüpfung &entfernen")}));
         QCOMPARE(enabled, (QList<bool>{true, exists, true, exists}));
-        QCOMPARE(box->PopupMenu_QSL()->MenuFont().pixelSize(), 13);
+        QCOMPARE(box->findChild<TKVXPopupMenu*>(QStringLiteral("PopupMenu_QSL"))->MenuFont().pixelSize(), 13);
 
         // A double click opens the viewer only for an existing file.
         ModalWatch watch;
@@ -212,7 +213,9 @@ private slots:
         QSignalSpy backSpy(cards.back, &TQSLCardBox::FileNameChanged);
         const QString chosen = m_other + QStringLiteral("karte.jpg");
         dialogs.answer(chosen);
-        cards.front->PM_QSL_ChangeClick();
+        cards.panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&cards.panel));
+        chooseFromContextMenu(cards.front, QStringLiteral("PM_QSL_Change"));
 
         QCOMPARE(dialogs.shown.size(), 1);
         const FileDialogRequest& r = dialogs.shown.first();
@@ -233,15 +236,13 @@ private slots:
         QCOMPARE(backSpy.size(), 0);
 
         // Cancelling the file dialog changes nothing.
-        cards.front->PM_QSL_ChangeClick();
+        chooseFromContextMenu(cards.front, QStringLiteral("PM_QSL_Change"));
         QCOMPARE(cards.front->FileName(), chosen);
         QVERIFY(!cards.front->Picture().isNull());
         QCOMPARE(frontSpy.size(), 1);
 
         cards.front->SetFileName(chosen);
         cards.back->SetFileName(m_cards + QStringLiteral("hoch.png"));
-        cards.panel.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&cards.panel));
         saveShot(&cards.panel, "qslcards.png");
     }
 
@@ -250,27 +251,30 @@ private slots:
         QTemporaryDir dir;
         const QString scan = writePicture(dir.path() + QLatin1Char('/'), QStringLiteral("weg.png"), QSize(300, 200));
         TQSLCardBox box(TQSLCardBox::Front);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
         box.SetFileName(scan);
         QVERIFY(QFile::remove(scan));
-        box.PopupMenu_QSLPopup();
-        QVERIFY(!box.PM_QSL_Remove->isEnabled());
-        QVERIFY(!box.PM_QSL_View->isEnabled());
-        QVERIFY(box.PM_QSL_Change->isEnabled());
+        using States = QMap<QString, bool>;
+        QCOMPARE(contextMenuStates(&box),
+                 (States{{"PM_QSL_Change", true}, {"PM_QSL_View", false}, {"PM_QSL_Remove", false}}));
         ScriptedFileDialogs dialogs;
         dialogs.answer(m_cards + QStringLiteral("hoch.png"));
-        box.PM_QSL_Change->trigger();
+        chooseFromContextMenu(&box, QStringLiteral("PM_QSL_Change"));
         QCOMPARE(box.FileName(), m_cards + QStringLiteral("hoch.png"));
-        box.PopupMenu_QSLPopup();
-        QVERIFY(box.PM_QSL_Remove->isEnabled());
+        QCOMPARE(contextMenuStates(&box),
+                 (States{{"PM_QSL_Change", true}, {"PM_QSL_View", true}, {"PM_QSL_Remove", true}}));
     }
 
     void removeKeepsTheFile()
     {
         const QString scan = m_cards + QStringLiteral("hoch.png");
         TQSLCardBox box(TQSLCardBox::Back);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
         box.SetFileName(scan);
         QSignalSpy spy(&box, &TQSLCardBox::FileNameChanged);
-        box.PM_QSL_Remove->trigger();
+        chooseFromContextMenu(&box, QStringLiteral("PM_QSL_Remove"));
         QCOMPARE(box.FileName(), QString());
         QVERIFY(box.Picture().isNull());
         QCOMPARE(spy.size(), 1);
@@ -285,29 +289,39 @@ private slots:
         ScriptedMessages messages;
         ScriptedFileDialogs dialogs;
         TQSLCardBox box(TQSLCardBox::Front);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
         box.SetFileName(good);
         const QImage before = box.Picture();
         QSignalSpy spy(&box, &TQSLCardBox::FileNameChanged);
 
         dialogs.answer(damaged);
-        box.PM_QSL_ChangeClick();
+        chooseFromContextMenu(&box, QStringLiteral("PM_QSL_Change"));
         QCOMPARE(messages.shown.size(), 1);
         QCOMPARE(messages.shown.first().kind, MsgKind::Error);
         QCOMPARE(messages.shown.first().caption, QStringLiteral("Fehler"));
-        QVERIFY(!messages.shown.first().text.isEmpty());
+        // The message names the file and the side, in German.
+        QCOMPARE(
+            messages.shown.first().text,
+            QStringLiteral("Die QSL-Vorderseite \"") + QDir::toNativeSeparators(damaged) +
+                QStringLiteral("\" konnte nicht gelesen werden.\n\nDie Datei ist kein Bild in einem lesbaren Format."));
         QCOMPARE(box.FileName(), good);
         QCOMPARE(box.Picture(), before);
         QCOMPARE(spy.size(), 0);
 
         // A stored link to it keeps the path, leaves the box empty and
-        // hands back the error's text.
-        QCOMPARE(box.SetFileName(damaged), messages.shown.first().text);
+        // hands back the same message.
+        const Result linked = box.SetFileName(damaged);
+        QVERIFY(!linked);
+        QCOMPARE(linked.message(), messages.shown.first().text);
         QCOMPARE(box.FileName(), damaged);
         QVERIFY(box.Picture().isNull());
+        TQSLCardBox back(TQSLCardBox::Back);
+        QVERIFY(back.SetFileName(damaged).message().startsWith(QStringLiteral("Die QSL-Rückseite \"")));
 
-        // The viewer is not shown; the error's text is.
+        // The viewer is not shown; the message is.
         ModalWatch watch;
-        box.PM_QSL_ViewClick();
+        chooseFromContextMenu(&box, QStringLiteral("PM_QSL_View"));
         QCOMPARE(watch.captions, QStringList());
         QCOMPARE(messages.shown.size(), 2);
         QCOMPARE(messages.shown.last().text, messages.shown.first().text);
@@ -337,8 +351,10 @@ private slots:
         box.SetStationSource([station] { return station; }, [land] { return land; });
         QCOMPARE(box.ViewerTitle(), title);
         box.SetFileName(m_cards + QStringLiteral("hoch.png"));
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
         ModalWatch watch;
-        box.PM_QSL_View->trigger();
+        chooseFromContextMenu(&box, QStringLiteral("PM_QSL_View"));
         QCOMPARE(watch.captions, QStringList{title});
     }
 
@@ -375,7 +391,7 @@ private slots:
         const QString path = (file == QLatin1String("hoch.png") ? m_cards : m_other) + file;
         TDLG_Viewer viewer(nullptr, QStringLiteral("Karte"), path);
         QCOMPARE(viewer.size(), QSize(794, 671));
-        QCOMPARE(viewer.Image_Viewer->geometry(), QRect(0, 0, 794, 671));
+        QCOMPARE(child<QLabel>(&viewer, QStringLiteral("Image_Viewer"))->geometry(), QRect(0, 0, 794, 671));
         QCOMPARE(viewer.ImageFile(), path);
         QCOMPARE(viewer.ViewerImage().size(), shown);
         viewer.show();

@@ -1,20 +1,24 @@
 #include "Channels.h"
 #include "Clock.h"
 #include "Database.h"
+#include "FileDialogs.h"
 #include "Flags.h"
 #include "Help.h"
 #include "KalvoApplication.h"
 #include "Locations.h"
 #include "Messages.h"
+#include "QSORecord.h"
 #include "Settings.h"
+#include "TDLG_ChangeFlag.h"
 #include "TDLG_QSO.h"
 #include "TFlagFrame.h"
-#include "TQSLCardBox.h"
 #include "TForm_Kalvo.h"
+#include "TKVXDsgListBox.h"
 #include "TKVXRibbonTab.h"
 #include "TKVXRibbonTabsControl.h"
 #include "TPanel_QSO.h"
 #include "TPanel_Station.h"
+#include "TQSLCardBox.h"
 #include "TVistaQuadButton.h"
 #include "TVistaQuadCheckBox.h"
 #include "dialogtest.h"
@@ -27,14 +31,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSqlRecord>
 #include <QTimeEdit>
 #include <QTimer>
+#include <QToolBar>
 #include <QtTest>
 
 namespace {
 const QDateTime kNow(QDate(2026, 3, 15), QTime(14, 25, 37));
-const QString kFreqMessage =
-    QStringLiteral("Bitte geben Sie einen korrekten Wert ein.\r\n\r\nBeispiel: \"27.265\"");
+const QString kFreqMessage = QStringLiteral("Bitte geben Sie einen korrekten Wert ein.\r\n\r\nBeispiel: \"27.265\"");
 const QString kDigitMessage = QStringLiteral("Bitte nur Zahlenwerte eingeben.");
 const QString kReportMessage =
     QStringLiteral("Bitte nur Zahlenwerte oder \"+\" oder \"/\" eingeben.\r\n\r\nBeispiel RS: \"59\" oder \"5/9+30\"");
@@ -42,10 +47,17 @@ const QString kReportMessage =
 // One stored contact with all four rows.
 void insertContact(const TestLogbook& log, const QString& n, const QVariantList& qso = {})
 {
-    const QVariantList values = qso.isEmpty()
-        ? QVariantList{QStringLiteral("2026-03-01"), QStringLiteral("10:11:12"), 5, 9, QStringLiteral("27.065"), 2,
-                       QStringLiteral("1"), QStringLiteral("0"), 13, QStringLiteral("Notiz")}
-        : qso;
+    const QVariantList values = qso.isEmpty() ? QVariantList{QStringLiteral("2026-03-01"),
+                                                             QStringLiteral("10:11:12"),
+                                                             5,
+                                                             9,
+                                                             QStringLiteral("27.065"),
+                                                             2,
+                                                             QStringLiteral("1"),
+                                                             QStringLiteral("0"),
+                                                             13,
+                                                             QStringLiteral("Notiz")}
+                                              : qso;
     log.exec(QStringLiteral("INSERT INTO QSO (QSO_ID,Datum,Zeit,Dauer,Kanal,Frequenz,Mode,DX,QSL,Flagge,Bemerkung) "
                             "VALUES (?,?,?,?,?,?,?,?,?,?,?)"),
              QVariantList{QStringLiteral("QS") + n} + values);
@@ -67,12 +79,92 @@ int rows(const TestLogbook& log, const QString& table)
     return log.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt();
 }
 
-// Fills what "Speichern" needs and presses it.
-void fillAndSave(TDLG_QSO& d, const QString& kanal = QStringLiteral("7"))
+QLineEdit* edit(QWidget* d, const QString& name)
 {
-    d.Edit_Kanal->setText(kanal);
-    d.Edit_Frequenz->setText(QStringLiteral("27.035"));
-    d.Button_Save->Click();
+    return child<QLineEdit>(d, name);
+}
+
+TPanel_Station* panel(QWidget* d, const char* name)
+{
+    return child<TPanel_Station>(d, QLatin1String(name));
+}
+
+TVistaQuadButton* button(QWidget* d, const char* name)
+{
+    return child<TVistaQuadButton>(d, QLatin1String(name));
+}
+
+TQSLCardBox* cardBox(QWidget* d, const char* name)
+{
+    return child<TQSLCardBox>(d, QLatin1String(name));
+}
+
+TFlagFrame* flag(QWidget* d)
+{
+    return child<TFlagFrame>(d, QStringLiteral("Image_Flag"));
+}
+
+void save(QWidget* d)
+{
+    clickChild(d, QStringLiteral("Button_Save"));
+}
+
+// Fills what "Speichern" needs and presses it.
+void fillAndSave(QWidget* d, const QString& kanal = QStringLiteral("7"))
+{
+    retype(edit(d, QStringLiteral("Edit_Kanal")), kanal);
+    retype(edit(d, QStringLiteral("Edit_Frequenz")), QStringLiteral("27.035"));
+    save(d);
+}
+
+// A click on a tab of the editor, as the operator does.
+void clickTab(QWidget* d, int tab)
+{
+    TKVXRibbonTab* t = child<TKVXRibbonTabsControl>(d, QStringLiteral("TabsControl_QSO"))->Tab(tab);
+    QTest::mousePress(t, Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseRelease(t, Qt::LeftButton, {}, QPoint(10, 10));
+}
+
+// Clicks the flag and picks a row of the chooser with "OK".
+void chooseFlag(QWidget* d, int row)
+{
+    onNextDialog<TDLG_ChangeFlag>([row](TDLG_ChangeFlag* chooser) {
+        selectRow(child<TKVXDsgListBox>(chooser, QStringLiteral("ListBox_Flags")), row);
+        clickChild(chooser, QStringLiteral("Button_OK"));
+    });
+    QTest::mouseClick(flag(d), Qt::LeftButton, {}, TFlagFrame::PictureRect.center());
+}
+
+QString rowId(const TestLogbook& log, const char* table, const QString& qso)
+{
+    return log
+        .scalar(QStringLiteral("SELECT ") + QLatin1String(table) + QStringLiteral("_ID FROM ") + QLatin1String(table) +
+                    QStringLiteral(" WHERE QSO_ID=?"),
+                {qso})
+        .toString();
+}
+
+// Every row of the four tables as text, in a fixed order.
+QString dump(const TestLogbook& log)
+{
+    QString out;
+    for (const char* table : {"QSO", "Transmitter", "Receiver", "Cards"}) {
+        Query q(log.db(), QStringLiteral("SELECT * FROM ") + QLatin1String(table) + QStringLiteral(" ORDER BY 1"));
+        q.exec();
+        while (q.next()) {
+            out += QLatin1String(table);
+            for (int i = 0; i < q.raw().record().count(); ++i)
+                out += QLatin1Char('|') + q.value(i).typeName() + QLatin1Char(':') + q.value(i).toString();
+            out += QLatin1Char('\n');
+        }
+    }
+    return out;
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 QStringList shownTexts(const ScriptedMessages& m)
@@ -113,34 +205,40 @@ private slots:
         TDLG_QSO d(nullptr, QString());
         QCOMPARE(d.windowTitle(), QStringLiteral("Neue Verbindung (QSO)"));
         QCOMPARE(d.size(), QSize(481, 561));
-        QCOMPARE(d.DatePicker_Datum->date(), kNow.date());
-        QCOMPARE(d.TimePicker_Zeit->time(), kNow.time()); // with its seconds
-        QCOMPARE(d.TimePicker_Zeit->displayFormat(), QStringLiteral("HH:mm"));
-        QCOMPARE(d.ComboBox_Mode->currentText(), QStringLiteral("FM"));
-        QCOMPARE(d.ComboBox_Mode->count(), 5);
-        QVERIFY(!d.CheckBox_DX->Checked());
-        QVERIFY(!d.CheckBox_QSL->Checked());
-        QCOMPARE(d.FlagIndex(), 0);
-        QCOMPARE(argb(d.Image_Flag->Picture()), argb(FlagImage72(0)));
-        QCOMPARE(d.Image_Flag->size(), QSize(77, 41));
-        for (TPanel_Station* p : {d.Panel_Transmitter, d.Panel_Receiver}) {
+        QCOMPARE(child<QDateEdit>(&d, QStringLiteral("DatePicker_Datum"))->date(), kNow.date());
+        auto* time = child<QTimeEdit>(&d, QStringLiteral("TimePicker_Zeit"));
+        QCOMPARE(time->time(), kNow.time()); // with its seconds
+        QCOMPARE(time->displayFormat(), QStringLiteral("HH:mm"));
+        auto* mode = child<QComboBox>(&d, QStringLiteral("ComboBox_Mode"));
+        QCOMPARE(mode->currentText(), QStringLiteral("FM"));
+        QCOMPARE(mode->count(), 5);
+        QVERIFY(!child<TVistaQuadCheckBox>(&d, QStringLiteral("CheckBox_DX"))->Checked());
+        QVERIFY(!child<TVistaQuadCheckBox>(&d, QStringLiteral("CheckBox_QSL"))->Checked());
+        QCOMPARE(flag(&d)->FlagIndex(), 0);
+        QCOMPARE(argb(flag(&d)->Picture()), argb(FlagImage72(0)));
+        QCOMPARE(flag(&d)->size(), QSize(77, 41));
+        for (const char* side : {"Transmitter", "Receiver"}) {
+            TPanel_Station* p = panel(&d, (QByteArray("Panel_") + side).constData());
             const StationValues v = p->Values();
             QCOMPARE(v.Land, QStringLiteral("Deutschland"));
             QCOMPARE(v.Power, QStringLiteral("4"));
             QVERIFY(v.Station.isEmpty() && v.RST.isEmpty() && v.Adresse.isEmpty());
-            QCOMPARE(p->ComboBox_Land->count(), 48);
-            QCOMPARE(p->ComboBox_Land->maxVisibleItems(), 12);
-            QCOMPARE(p->Label_RST->text(), QStringLiteral("R/S:"));
-            QCOMPARE(p->Edit_RST->toolTip(), QStringLiteral("Radio/Signal"));
+            auto* land = child<QComboBox>(p, QStringLiteral("ComboBox_%1_Land").arg(QLatin1String(side)));
+            QCOMPARE(land->count(), 48);
+            QCOMPARE(land->maxVisibleItems(), 12);
+            QCOMPARE(child<QLabel>(p, QStringLiteral("Label_%1_RST").arg(QLatin1String(side)))->text(),
+                     QStringLiteral("R/S:"));
+            QCOMPARE(edit(p, QStringLiteral("Edit_%1_RST").arg(QLatin1String(side)))->toolTip(),
+                     QStringLiteral("Radio/Signal"));
         }
-        QVERIFY(d.Image_QSL_Front->Picture().isNull());
-        QVERIFY(d.Image_QSL_Back->Picture().isNull());
-        QCOMPARE(d.TabsControl_QSO->TabIndex(), 0);
-        QVERIFY(d.Panel_Transmitter->isVisibleTo(&d));
-        QVERIFY(!d.Panel_Receiver->isVisibleTo(&d));
-        QVERIFY(!d.Button_MyStation->isVisibleTo(&d));
-        QVERIFY(d.Button_MyStation->Default());
-        QVERIFY(d.Button_Cancel->Cancel());
+        QVERIFY(cardBox(&d, "Image_QSL_Front")->Picture().isNull());
+        QVERIFY(cardBox(&d, "Image_QSL_Back")->Picture().isNull());
+        QCOMPARE(child<TKVXRibbonTabsControl>(&d, QStringLiteral("TabsControl_QSO"))->TabIndex(), 0);
+        QVERIFY(panel(&d, "Panel_Transmitter")->isVisibleTo(&d));
+        QVERIFY(!panel(&d, "Panel_Receiver")->isVisibleTo(&d));
+        QVERIFY(!button(&d, "Button_MyStation")->isVisibleTo(&d));
+        QVERIFY(button(&d, "Button_MyStation")->Default());
+        QVERIFY(button(&d, "Button_Cancel")->Cancel());
         QVERIFY(messages.shown.isEmpty());
     }
 
@@ -149,8 +247,8 @@ private slots:
         TestLogbook log;
         SetupOptions.OnlyRS = false;
         TDLG_QSO d(nullptr, QString());
-        QCOMPARE(d.Panel_Receiver->Label_RST->text(), QStringLiteral("R/S/T:"));
-        QCOMPARE(d.Panel_Transmitter->Edit_RST->toolTip(), QStringLiteral("Radio/Signal/Tone"));
+        QCOMPARE(child<QLabel>(&d, QStringLiteral("Label_Receiver_RST"))->text(), QStringLiteral("R/S/T:"));
+        QCOMPARE(edit(&d, QStringLiteral("Edit_Transmitter_RST"))->toolTip(), QStringLiteral("Radio/Signal/Tone"));
     }
 
     void firstSaveInAnEmptyLogbook()
@@ -158,14 +256,14 @@ private slots:
         TestLogbook log;
         ScriptedMessages messages;
         TDLG_QSO d(nullptr, QString());
-        d.Panel_Transmitter->ComboBox_Land->setCurrentIndex(35); // "Schweden " with its blank
-        fillAndSave(d, QStringLiteral("07"));
+        d.show();
+        chooseComboItem(child<QComboBox>(&d, QStringLiteral("ComboBox_Transmitter_Land")),
+                        QStringLiteral("Schweden ")); // with its blank
+        fillAndSave(&d, QStringLiteral("07"));
         QCOMPARE(d.result(), int(QDialog::Accepted));
         QCOMPARE(d.GetQSOID(), QStringLiteral("QS000001"));
-        QCOMPARE(log.scalar(QStringLiteral("SELECT Transmitter_ID FROM Transmitter WHERE QSO_ID='QS000001'")).toString(),
-                 QStringLiteral("TM000001"));
-        QCOMPARE(log.scalar(QStringLiteral("SELECT Receiver_ID FROM Receiver WHERE QSO_ID='QS000001'")).toString(),
-                 QStringLiteral("RC000001"));
+        QCOMPARE(rowId(log, "Transmitter", QStringLiteral("QS000001")), QStringLiteral("TM000001"));
+        QCOMPARE(rowId(log, "Receiver", QStringLiteral("QS000001")), QStringLiteral("RC000001"));
         QCOMPARE(log.scalar(QStringLiteral("SELECT Card_ID||'|'||Front||'|'||Back FROM Cards WHERE QSO_ID='QS000001'"))
                      .toString(),
                  QStringLiteral("CD000001||"));
@@ -190,12 +288,12 @@ private slots:
         QTest::addColumn<QString>("shownMode");
         QTest::addColumn<int>("shownFlag");
         QTest::addColumn<QString>("written"); // Datum|Zeit|Mode|Flagge
-        QTest::newRow("time loses its seconds")
-            << QVariantList{"2024-03-15", "10:11:12", 2, 13} << "USB" << 13 << "2024-03-15|10:11:00|2|13";
+        QTest::newRow("untouched time keeps its seconds")
+            << QVariantList{"2024-03-15", "10:11:12", 2, 13} << "USB" << 13 << "2024-03-15|10:11:12|2|13";
         QTest::newRow("display date") << QVariantList{"15.03.2024", "09:05:00", 4, 61} << "CW" << 61
                                       << "2024-03-15|09:05:00|4|61";
         QTest::newRow("unreadable date, mode 7, flag 99")
-            << QVariantList{"gestern", "23:59:59", 7, 99} << "FM" << 0 << "2026-03-15|23:59:00|1|0";
+            << QVariantList{"gestern", "23:59:59", 7, 99} << "FM" << 0 << "2026-03-15|23:59:59|1|0";
         QTest::newRow("mode and flag no number")
             << QVariantList{"2024-03-15", "00:00:00", "x", "y"} << "FM" << 0 << "2024-03-15|00:00:00|1|0";
         QTest::newRow("unreadable time") << QVariantList{"2024-03-15", "", 0, -1} << "AM" << 0
@@ -215,11 +313,12 @@ private slots:
                        QStringLiteral("1"), QStringLiteral("1"), stored[3], QString()});
         TDLG_QSO d(nullptr, QStringLiteral("QS000001"));
         QCOMPARE(d.windowTitle(), QStringLiteral("Verbindung (QSO) bearbeiten"));
-        QCOMPARE(d.ComboBox_Mode->currentText(), shownMode);
-        QCOMPARE(d.FlagIndex(), shownFlag);
-        QVERIFY(d.CheckBox_DX->Checked() && d.CheckBox_QSL->Checked());
-        QCOMPARE(d.Edit_Kanal->text(), QStringLiteral("7"));
-        d.Button_Save->Click();
+        QCOMPARE(child<QComboBox>(&d, QStringLiteral("ComboBox_Mode"))->currentText(), shownMode);
+        QCOMPARE(flag(&d)->FlagIndex(), shownFlag);
+        QVERIFY(child<TVistaQuadCheckBox>(&d, QStringLiteral("CheckBox_DX"))->Checked());
+        QVERIFY(child<TVistaQuadCheckBox>(&d, QStringLiteral("CheckBox_QSL"))->Checked());
+        QCOMPARE(edit(&d, QStringLiteral("Edit_Kanal"))->text(), QStringLiteral("7"));
+        save(&d);
         QCOMPARE(d.result(), int(QDialog::Accepted));
         QCOMPARE(rows(log, QStringLiteral("QSO")), 1);
         QCOMPARE(log.scalar(QStringLiteral("SELECT Datum||'|'||Zeit||'|'||Mode||'|'||Flagge FROM QSO")).toString(),
@@ -228,28 +327,45 @@ private slots:
                  QStringLiteral("text[]11"));
     }
 
+    // The editor shows hours and minutes; a changed time is written with 00 seconds.
+    void changedTimeLosesItsSeconds()
+    {
+        TestLogbook log;
+        ScriptedMessages messages;
+        insertContact(log, QStringLiteral("000001"));
+        TDLG_QSO d(nullptr, QStringLiteral("QS000001"));
+        auto* time = child<QTimeEdit>(&d, QStringLiteral("TimePicker_Zeit"));
+        QCOMPARE(time->time(), QTime(10, 11));
+        time->setFocus();
+        QTest::keyClick(time, Qt::Key_Up); // one hour later
+        save(&d);
+        QCOMPARE(log.scalar(QStringLiteral("SELECT Zeit FROM QSO")).toString(), QStringLiteral("11:11:00"));
+    }
+
     void editingUpdatesTheSameRows()
     {
         TestLogbook log;
         ScriptedMessages messages;
         insertContact(log, QStringLiteral("000001"));
         TDLG_QSO d(nullptr, QStringLiteral("QS000001"));
-        QCOMPARE(d.TransmitterID(), QStringLiteral("TM000001"));
-        QCOMPARE(d.ReceiverID(), QStringLiteral("RC000001"));
-        const StationValues t = d.Panel_Transmitter->Values();
+        d.show();
+        const StationValues t = panel(&d, "Panel_Transmitter")->Values();
         QCOMPARE(t.Station + t.Land + t.RST + t.Adresse, QStringLiteral("AdlerSchweiz59Weg 1"));
-        QCOMPARE(d.Memo_Bemerkung->toPlainText(), QStringLiteral("Notiz"));
-        QCOMPARE(d.Edit_Dauer->text(), QStringLiteral("5"));
-        d.Panel_Transmitter->Edit_Station->setText(QStringLiteral("Bussard"));
-        d.Edit_Dauer->clear();
-        QCOMPARE(d.FlagIndex(), 13);
-        QCOMPARE(argb(d.Image_Flag->Picture()), argb(FlagImage72(13)));
-        d.SetFlagIndex(42);
-        QCOMPARE(argb(d.Image_Flag->Picture()), argb(FlagImage72(42)));
-        d.Button_Save->Click();
+        QCOMPARE(child<QPlainTextEdit>(&d, QStringLiteral("Memo_Bemerkung"))->toPlainText(), QStringLiteral("Notiz"));
+        QCOMPARE(edit(&d, QStringLiteral("Edit_Dauer"))->text(), QStringLiteral("5"));
+        retype(edit(&d, QStringLiteral("Edit_Transmitter_Station")), QStringLiteral("Bussard"));
+        retype(edit(&d, QStringLiteral("Edit_Dauer")), QString());
+        QCOMPARE(flag(&d)->FlagIndex(), 13);
+        QCOMPARE(argb(flag(&d)->Picture()), argb(FlagImage72(13)));
+        chooseFlag(&d, 42);
+        QCOMPARE(argb(flag(&d)->Picture()), argb(FlagImage72(42)));
+        save(&d);
         QCOMPARE(d.result(), int(QDialog::Accepted));
         QCOMPARE(rows(log, QStringLiteral("Transmitter")), 1);
+        QCOMPARE(rows(log, QStringLiteral("Receiver")), 1);
         QCOMPARE(rows(log, QStringLiteral("Cards")), 1);
+        QCOMPARE(rowId(log, "Transmitter", QStringLiteral("QS000001")), QStringLiteral("TM000001"));
+        QCOMPARE(rowId(log, "Receiver", QStringLiteral("QS000001")), QStringLiteral("RC000001"));
         QCOMPARE(log.scalar(QStringLiteral("SELECT Station FROM Transmitter")).toString(), QStringLiteral("Bussard"));
         QCOMPARE(log.scalar(QStringLiteral("SELECT Flagge||'['||Dauer||']' FROM QSO")).toString(),
                  QStringLiteral("42[]"));
@@ -263,15 +379,48 @@ private slots:
         insertContact(log, QStringLiteral("000002"));
         log.exec(QStringLiteral("DELETE FROM Transmitter WHERE QSO_ID='QS000002'"));
         TDLG_QSO d(nullptr, QStringLiteral("QS000002"));
-        QVERIFY(d.TransmitterID().isEmpty());
-        const StationValues t = d.Panel_Transmitter->Values();
+        const StationValues t = panel(&d, "Panel_Transmitter")->Values();
         QCOMPARE(t.Land + t.Power + t.Station, QStringLiteral("Deutschland4"));
-        d.Button_Save->Click();
-        QCOMPARE(d.TransmitterID(), QStringLiteral("TM000002"));
+        save(&d);
+        QCOMPARE(d.result(), int(QDialog::Accepted));
         QCOMPARE(log.scalar(QStringLiteral("SELECT QSO_ID||Land FROM Transmitter WHERE Transmitter_ID='TM000002'"))
                      .toString(),
                  QStringLiteral("QS000002Deutschland"));
         QCOMPARE(rows(log, QStringLiteral("Transmitter")), 2);
+    }
+
+    // Long texts, CR LF line ends and odd characters come back as stored.
+    void unchangedContactSavesBackIdentical()
+    {
+        TestLogbook log;
+        ScriptedMessages messages;
+        insertContact(log, QStringLiteral("000001"));
+        const QString longStation(40000, QLatin1Char('X'));
+        log.exec(QStringLiteral("UPDATE Transmitter SET Station=?,Adresse=?,Operator=?"),
+                 {longStation, QStringLiteral("Weg 1\r\n12345 Ort\r\n"), QStringLiteral("Jan\u00A0Berg")});
+        log.exec(QStringLiteral("UPDATE Receiver SET Adresse=?,Land=?"),
+                 {QStringLiteral("Hof 2\r\n\r\nBonn"), QString(5000, QLatin1Char('L'))});
+        log.exec(QStringLiteral("UPDATE QSO SET Bemerkung=?"), {QStringLiteral("Zeile 1\r\nZeile 2\u00A0mit Abstand")});
+        const QString before = dump(log);
+        {
+            TDLG_QSO d(nullptr, QStringLiteral("QS000001"));
+            QCOMPARE(edit(&d, QStringLiteral("Edit_Transmitter_Station"))->text().size(), 40000);
+            save(&d);
+            QCOMPARE(d.result(), int(QDialog::Accepted));
+        }
+        QCOMPARE(dump(log), before);
+        QVERIFY(messages.shown.isEmpty());
+
+        // An edited address keeps its CR LF line ends.
+        TDLG_QSO d(nullptr, QStringLiteral("QS000001"));
+        auto* memo = child<QPlainTextEdit>(&d, QStringLiteral("Memo_Transmitter_Adresse"));
+        memo->setFocus();
+        QTest::keyClick(memo, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(memo, QStringLiteral("DE"));
+        save(&d);
+        QCOMPARE(log.scalar(QStringLiteral("SELECT Adresse FROM Transmitter")).toString(),
+                 QStringLiteral("Weg 1\r\n12345 Ort\r\nDE"));
+        QCOMPARE(log.scalar(QStringLiteral("SELECT length(Station) FROM Transmitter")).toInt(), 40000);
     }
 
     void cardPictures()
@@ -288,26 +437,35 @@ private slots:
 
         TDLG_QSO d(nullptr, QStringLiteral("QS000001"));
         // A square picture fills the height and loses its sides.
-        QCOMPARE(d.QSLFrontPicture().size(), QSize(240, 240));
-        QCOMPARE(d.Image_QSL_Front->size(), QSize(202, 242));
-        const QImage shown = d.Image_QSL_Front->grab().toImage();
+        TQSLCardBox* front = cardBox(&d, "Image_QSL_Front");
+        QCOMPARE(front->Picture().size(), QSize(240, 240));
+        QCOMPARE(front->size(), QSize(202, 242));
+        const QImage shown = front->grab().toImage();
         QCOMPARE(shown.pixelColor(1, 1), QColor(Qt::red));
         QCOMPARE(shown.pixelColor(200, 240), QColor(Qt::red));
         // A deleted file: empty box, the path stays.
-        QVERIFY(d.Image_QSL_Back->Picture().isNull());
-        QCOMPARE(d.QSLBackFile(), gone);
+        QVERIFY(cardBox(&d, "Image_QSL_Back")->Picture().isNull());
+        QCOMPARE(cardBox(&d, "Image_QSL_Back")->FileName(), gone);
         QVERIFY(messages.shown.isEmpty());
-        d.Button_Save->Click();
+        save(&d);
         QCOMPARE(log.scalar(QStringLiteral("SELECT Back FROM Cards")).toString(), gone);
         QCOMPARE(log.scalar(QStringLiteral("SELECT Front FROM Cards")).toString(), square);
 
-        // The hooks for the card menu load and show a picture.
+        // The card menu loads and shows a picture, or removes the link.
+        ScriptedFileDialogs files;
         TDLG_QSO e(nullptr, QStringLiteral("QS000001"));
-        e.SetQSLBackFile(square);
-        QVERIFY(!e.Image_QSL_Back->Picture().isNull());
-        QCOMPARE(e.QSLBackFile(), square);
-        e.SetQSLFrontFile(QString());
-        QVERIFY(e.Image_QSL_Front->Picture().isNull());
+        e.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&e));
+        clickTab(&e, 2);
+        files.answer(square);
+        chooseFromContextMenu(cardBox(&e, "Image_QSL_Back"), QStringLiteral("PM_QSL_Change"));
+        QVERIFY(!cardBox(&e, "Image_QSL_Back")->Picture().isNull());
+        QCOMPARE(cardBox(&e, "Image_QSL_Back")->FileName(), square);
+        chooseFromContextMenu(cardBox(&e, "Image_QSL_Front"), QStringLiteral("PM_QSL_Remove"));
+        QVERIFY(cardBox(&e, "Image_QSL_Front")->Picture().isNull());
+        save(&e);
+        QCOMPARE(log.scalar(QStringLiteral("SELECT Front||'|'||Back FROM Cards")).toString(),
+                 QStringLiteral("|") + square);
     }
 
     void unreadablePictureStillOpensTheContact()
@@ -319,43 +477,139 @@ private slots:
         writeFile(broken, "no picture at all");
         log.exec(QStringLiteral("UPDATE Cards SET Front=?"), {broken});
         TDLG_QSO d(nullptr, QStringLiteral("QS000001"));
+        // Once, naming the file and the side.
         QCOMPARE(messages.shown.size(), 1);
         QCOMPARE(messages.shown[0].kind, MsgKind::Error);
-        QVERIFY(!messages.shown[0].text.isEmpty());
-        QVERIFY(d.Image_QSL_Front->Picture().isNull());
-        QCOMPARE(d.QSLFrontFile(), broken);
-        d.Button_Save->Click();
+        QVERIFY2(messages.shown[0].text.startsWith(QStringLiteral("Die QSL-Vorderseite \"") +
+                                                   QDir::toNativeSeparators(broken) +
+                                                   QStringLiteral("\" konnte nicht gelesen werden.")),
+                 qPrintable(messages.shown[0].text));
+        QVERIFY(cardBox(&d, "Image_QSL_Front")->Picture().isNull());
+        QCOMPARE(cardBox(&d, "Image_QSL_Front")->FileName(), broken);
+        save(&d);
         QCOMPARE(d.result(), int(QDialog::Accepted));
+        QCOMPARE(messages.shown.size(), 1);
         QCOMPARE(log.scalar(QStringLiteral("SELECT Front FROM Cards")).toString(), broken);
     }
 
-    void saveFailingInTheMiddle()
+    // A statement failing at any of the four tables leaves the logbook file
+    // as it was; after the fault is mended the next "Speichern" works.
+    void failingSaveWritesNothing_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("QSO") << "QSO"
+                             << "Bemerkung"
+                             << "Die Daten konnten nicht gespeichert werden!";
+        QTest::newRow("Transmitter") << "Transmitter"
+                                     << "Adresse"
+                                     << "Die Daten zur Gegenstation konnten nicht gespeichert werden!";
+        QTest::newRow("Receiver") << "Receiver"
+                                  << "Adresse"
+                                  << "Die Daten zur eigenen Station konnten nicht gespeichert werden!";
+        QTest::newRow("Cards") << "Cards"
+                               << "Back"
+                               << "Die Verknüpfungen zur QSL-Karte konnten nicht gespeichert werden!";
+    }
+
+    void failingSaveWritesNothing()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, column);
+        QFETCH(QString, message);
+        TestLogbook log;
+        ScriptedMessages messages;
+        insertContact(log, QStringLiteral("000001"));
+        // A new contact, and a change to the stored one.
+        for (const QString& id : {QString(), QStringLiteral("QS000001")}) {
+            log.exec(QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" DROP COLUMN ") + column);
+            const QByteArray before = fileBytes(DatabaseFileName);
+            QVERIFY(!before.isEmpty());
+            TDLG_QSO d(nullptr, id);
+            d.show();
+            retype(edit(&d, QStringLiteral("Edit_Transmitter_Station")), QStringLiteral("Neu"));
+            fillAndSave(&d, QStringLiteral("19"));
+            QVERIFY(d.isVisible());
+            QCOMPARE(d.result(), int(QDialog::Rejected));
+            QCOMPARE(messages.shown.size(), 1);
+            QCOMPARE(messages.shown[0].kind, MsgKind::Error);
+            QVERIFY2(messages.shown[0].text.startsWith(message + QStringLiteral(" Es wurde nichts gespeichert.\n\n")),
+                     qPrintable(messages.shown[0].text));
+            QVERIFY(messages.shown[0].text.contains(column));
+            QCOMPARE(d.GetQSOID(), id);
+            QCOMPARE(fileBytes(DatabaseFileName), before);
+            QVERIFY(!QFile::exists(DatabaseFileName + QStringLiteral("-journal")));
+
+            // Mended, the same dialog saves the contact once.
+            log.exec(QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" ADD COLUMN ") + column +
+                     QStringLiteral(" TEXT"));
+            save(&d);
+            QCOMPARE(d.result(), int(QDialog::Accepted));
+            const QString saved = d.GetQSOID();
+            QCOMPARE(saved, id.isEmpty() ? QStringLiteral("QS000002") : id);
+            for (const char* t : {"QSO", "Transmitter", "Receiver", "Cards"})
+                QCOMPARE(log.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(t) +
+                                        QStringLiteral(" WHERE QSO_ID=?"),
+                                    {saved})
+                             .toInt(),
+                         1);
+            QCOMPARE(log.scalar(QStringLiteral("SELECT Station FROM Transmitter WHERE QSO_ID=?"), {saved}).toString(),
+                     QStringLiteral("Neu"));
+            messages.shown.clear();
+        }
+    }
+
+    // A contact removed while the editor was open is neither brought back
+    // half nor reported as saved.
+    void savingAContactRemovedMeanwhile()
     {
         TestLogbook log;
         ScriptedMessages messages;
-        log.exec(QStringLiteral("CREATE TRIGGER NoReceiver BEFORE INSERT ON Receiver BEGIN "
-                                "SELECT RAISE(ABORT, 'Receiver gesperrt'); END"));
-        TDLG_QSO d(nullptr, QString());
+        insertContact(log, QStringLiteral("000001"));
+        TDLG_QSO d(nullptr, QStringLiteral("QS000001"));
         d.show();
-        fillAndSave(d);
+        QVERIFY(DeleteQSO(log.db(), QStringLiteral("QS000001")));
+        save(&d);
         QVERIFY(d.isVisible());
-        QCOMPARE(d.result(), int(QDialog::Rejected));
         QCOMPARE(messages.shown.size(), 1);
-        QCOMPARE(messages.shown[0].kind, MsgKind::Error);
-        QVERIFY(messages.shown[0].text.contains(QStringLiteral("Receiver gesperrt")));
-        // The rows before the failing statement stay written.
-        QCOMPARE(rows(log, QStringLiteral("QSO")), 1);
-        QCOMPARE(rows(log, QStringLiteral("Transmitter")), 1);
-        QCOMPARE(rows(log, QStringLiteral("Receiver")), 0);
-        QCOMPARE(d.GetQSOID(), QStringLiteral("QS000001"));
-        QVERIFY(d.ReceiverID().isEmpty());
-
-        log.exec(QStringLiteral("DROP TRIGGER NoReceiver"));
-        d.Button_Save->Click();
-        QCOMPARE(d.result(), int(QDialog::Accepted));
+        QCOMPARE(messages.shown[0].text,
+                 QStringLiteral("Die Daten konnten nicht gespeichert werden! Es wurde nichts gespeichert.\n\n"
+                                "Die Verbindung ist nicht mehr im Logbuch vorhanden; sie wurde inzwischen gelöscht."));
         for (const char* table : {"QSO", "Transmitter", "Receiver", "Cards"})
-            QCOMPARE(rows(log, QLatin1String(table)), 1);
-        QCOMPARE(d.ReceiverID(), QStringLiteral("RC000001"));
+            QCOMPARE(rows(log, QLatin1String(table)), 0);
+
+        // Its counter-station row alone removed: reported, nothing written twice.
+        insertContact(log, QStringLiteral("000002"));
+        TDLG_QSO e(nullptr, QStringLiteral("QS000002"));
+        e.show();
+        log.exec(QStringLiteral("DELETE FROM Transmitter"));
+        retype(edit(&e, QStringLiteral("Edit_Kanal")), QStringLiteral("33"));
+        save(&e);
+        QVERIFY(e.isVisible());
+        QVERIFY(messages.shown.last().text.startsWith(
+            QStringLiteral("Die Daten zur Gegenstation konnten nicht gespeichert werden!")));
+        QCOMPARE(rows(log, QStringLiteral("Transmitter")), 0);
+        QCOMPARE(log.scalar(QStringLiteral("SELECT Kanal FROM QSO")).toInt(), 9);
+    }
+
+    // An engine error while reading a contact does not open it with
+    // defaults (a save would write a second row).
+    void unreadableContactIsNotShown()
+    {
+        TestLogbook log;
+        ScriptedMessages messages;
+        insertContact(log, QStringLiteral("000001"));
+        log.exec(QStringLiteral("ALTER TABLE Receiver RENAME TO ReceiverData"));
+        log.exec(QStringLiteral("CREATE VIEW Receiver AS SELECT *, abs(-9223372036854775807 - 1) AS Fehler "
+                                "FROM ReceiverData"));
+        TDLG_QSO d(nullptr, QStringLiteral("QS000001"));
+        QCOMPARE(d.exec(), int(QDialog::Rejected));
+        QVERIFY(!d.isVisible());
+        QCOMPARE(messages.shown.size(), 1);
+        QVERIFY2(messages.shown[0].text.startsWith(
+                     QStringLiteral("Die Daten zur eigenen Station konnten nicht gelesen werden!\n\n")),
+                 qPrintable(messages.shown[0].text));
     }
 
     void keyFilters_data()
@@ -364,17 +618,39 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("message");
-        QTest::newRow("comma becomes point") << "Edit_Frequenz" << "27,265" << "27.265" << QString();
-        QTest::newRow("letter in frequency") << "Edit_Frequenz" << "2a" << "2" << kFreqMessage;
-        QTest::newRow("backspace") << "Edit_Frequenz" << "27\b" << "2" << QString();
-        QTest::newRow("channel digits") << "Edit_Kanal" << "12" << "12" << QString();
-        QTest::newRow("point in channel") << "Edit_Kanal" << "1." << "1" << kDigitMessage;
-        QTest::newRow("letter in duration") << "Edit_Dauer" << "a" << "" << kDigitMessage;
-        QTest::newRow("counter power") << "Edit_Transmitter_Power" << "5W" << "5" << kDigitMessage;
-        QTest::newRow("own power") << "Edit_Receiver_Power" << " " << "" << kDigitMessage;
-        QTest::newRow("report") << "Edit_Transmitter_RST" << "5/9+30" << "5/9+30" << QString();
-        QTest::newRow("minus in report") << "Edit_Receiver_RST" << "5-" << "5" << kReportMessage;
-        QTest::newRow("station takes anything") << "Edit_Transmitter_Station" << "DL-1 a," << "DL-1 a," << QString();
+        QTest::newRow("comma becomes point") << "Edit_Frequenz"
+                                             << "27,265"
+                                             << "27.265" << QString();
+        QTest::newRow("letter in frequency") << "Edit_Frequenz"
+                                             << "2a"
+                                             << "2" << kFreqMessage;
+        QTest::newRow("backspace") << "Edit_Frequenz"
+                                   << "27\b"
+                                   << "2" << QString();
+        QTest::newRow("channel digits") << "Edit_Kanal"
+                                        << "12"
+                                        << "12" << QString();
+        QTest::newRow("point in channel") << "Edit_Kanal"
+                                          << "1."
+                                          << "1" << kDigitMessage;
+        QTest::newRow("letter in duration") << "Edit_Dauer"
+                                            << "a"
+                                            << "" << kDigitMessage;
+        QTest::newRow("counter power") << "Edit_Transmitter_Power"
+                                       << "5W"
+                                       << "5" << kDigitMessage;
+        QTest::newRow("own power") << "Edit_Receiver_Power"
+                                   << " "
+                                   << "" << kDigitMessage;
+        QTest::newRow("report") << "Edit_Transmitter_RST"
+                                << "5/9+30"
+                                << "5/9+30" << QString();
+        QTest::newRow("minus in report") << "Edit_Receiver_RST"
+                                         << "5-"
+                                         << "5" << kReportMessage;
+        QTest::newRow("station takes anything") << "Edit_Transmitter_Station"
+                                                << "DL-1 a,"
+                                                << "DL-1 a," << QString();
     }
 
     void keyFilters()
@@ -386,11 +662,10 @@ private slots:
         TestLogbook log;
         ScriptedMessages messages;
         TDLG_QSO d(nullptr, QString());
-        auto* edit = d.findChild<QLineEdit*>(field);
-        QVERIFY(edit);
-        edit->clear();
-        QTest::keyClicks(edit, typed);
-        QCOMPARE(edit->text(), text);
+        QLineEdit* e = edit(&d, field);
+        retype(e, QString());
+        QTest::keyClicks(e, typed);
+        QCOMPARE(e->text(), text);
         QCOMPARE(shownTexts(messages), message.isEmpty() ? QStringList() : QStringList{message});
         if (!message.isEmpty())
             QCOMPARE(messages.shown[0].kind, MsgKind::Information);
@@ -402,8 +677,9 @@ private slots:
         ScriptedMessages messages;
         TDLG_QSO d(nullptr, QString());
         QGuiApplication::clipboard()->setText(QStringLiteral("12"));
-        QTest::keyClick(d.Edit_Kanal, Qt::Key_V, Qt::ControlModifier);
-        QCOMPARE(d.Edit_Kanal->text(), QString());
+        QLineEdit* kanal = edit(&d, QStringLiteral("Edit_Kanal"));
+        QTest::keyClick(kanal, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(kanal->text(), QString());
         QCOMPARE(shownTexts(messages), QStringList{kDigitMessage});
     }
 
@@ -412,30 +688,37 @@ private slots:
         TestLogbook log;
         ScriptedMessages messages;
         TDLG_QSO d(nullptr, QString());
-        d.Edit_Kanal->setText(QStringLiteral("  \t ")); // pasted blanks count as nothing
-        d.Button_Save->Click();
-        QCOMPARE(shownTexts(messages),
-                 QStringList{QStringLiteral("Folgende Angaben sind fehlerhaft:\r\n\r\nEs wurde kein Kanal angegeben!\r\n"
-                                            "Es wurde keine Frequenz angegeben!\r\n")});
+        // Pasted blanks count as nothing (the context menu's paste is not filtered).
+        QGuiApplication::clipboard()->setText(QStringLiteral("  \t "));
+        edit(&d, QStringLiteral("Edit_Kanal"))->paste();
+        save(&d);
+        QCOMPARE(shownTexts(messages), QStringList{QStringLiteral(
+                                           "Folgende Angaben sind fehlerhaft:\r\n\r\nEs wurde kein Kanal angegeben!\r\n"
+                                           "Es wurde keine Frequenz angegeben!\r\n")});
         QCOMPARE(d.result(), int(QDialog::Rejected));
         QCOMPARE(rows(log, QStringLiteral("QSO")), 0);
-        d.ComboBox_Mode->setCurrentIndex(-1);
-        d.Edit_Kanal->setText(QStringLiteral("9"));
-        d.Edit_Frequenz->setText(QStringLiteral("27.065"));
-        QVERIFY(!d.CheckInput());
+        // No user action empties the mode list's choice; the check still guards it.
+        child<QComboBox>(&d, QStringLiteral("ComboBox_Mode"))->setCurrentIndex(-1);
+        retype(edit(&d, QStringLiteral("Edit_Kanal")), QStringLiteral("9"));
+        retype(edit(&d, QStringLiteral("Edit_Frequenz")), QStringLiteral("27.065"));
+        save(&d);
         QCOMPARE(messages.shown.last().text,
                  QStringLiteral("Folgende Angaben sind fehlerhaft:\r\n\r\nEs wurde kein Mode gewählt!\r\n"));
+        QCOMPARE(rows(log, QStringLiteral("QSO")), 0);
     }
 
     void frequencyButton_data()
     {
         QTest::addColumn<QString>("channel");
         QTest::addColumn<QString>("frequency");
-        QTest::newRow("1") << "1" << "26.965";
-        QTest::newRow("23") << "23" << "27.255";
-        QTest::newRow("81 empties") << "81" << "";
-        QTest::newRow("empty keeps") << "" << "27.999";
-        QTest::newRow("no number keeps") << "x" << "27.999";
+        QTest::newRow("1") << "1"
+                           << "26.965";
+        QTest::newRow("23") << "23"
+                            << "27.255";
+        QTest::newRow("81 empties") << "81"
+                                    << "";
+        QTest::newRow("empty keeps") << ""
+                                     << "27.999";
     }
 
     void frequencyButton()
@@ -444,12 +727,24 @@ private slots:
         QFETCH(QString, frequency);
         TestLogbook log;
         TDLG_QSO d(nullptr, QString());
-        d.Edit_Frequenz->setText(QStringLiteral("27.999"));
-        d.Edit_Kanal->setText(channel);
-        d.Button_Frequenz->Click();
-        QCOMPARE(d.Edit_Frequenz->text(), frequency);
-        QCOMPARE(d.Button_Frequenz->toolTip(), QStringLiteral("Frequenz einfügen"));
-        QVERIFY(d.Button_Frequenz->font().bold());
+        retype(edit(&d, QStringLiteral("Edit_Frequenz")), QStringLiteral("27.999"));
+        retype(edit(&d, QStringLiteral("Edit_Kanal")), channel);
+        click(button(&d, "Button_Frequenz"));
+        QCOMPARE(edit(&d, QStringLiteral("Edit_Frequenz"))->text(), frequency);
+        QCOMPARE(button(&d, "Button_Frequenz")->toolTip(), QStringLiteral("Frequenz einfügen"));
+        QVERIFY(button(&d, "Button_Frequenz")->font().bold());
+    }
+
+    // A channel that is no number (pasted through the context menu) changes nothing.
+    void frequencyButtonIgnoresText()
+    {
+        TestLogbook log;
+        TDLG_QSO d(nullptr, QString());
+        retype(edit(&d, QStringLiteral("Edit_Frequenz")), QStringLiteral("27.999"));
+        QGuiApplication::clipboard()->setText(QStringLiteral("x"));
+        edit(&d, QStringLiteral("Edit_Kanal"))->paste();
+        click(button(&d, "Button_Frequenz"));
+        QCOMPARE(edit(&d, QStringLiteral("Edit_Frequenz"))->text(), QStringLiteral("27.999"));
     }
 
     void tabsSwitchPanels()
@@ -462,15 +757,14 @@ private slots:
             int tab;
             bool transmitter, receiver, qsl;
         } cases[] = {{1, false, true, false}, {2, false, false, true}, {0, true, false, false}};
+        auto* tabs = child<TKVXRibbonTabsControl>(&d, QStringLiteral("TabsControl_QSO"));
         for (const auto& c : cases) {
-            // By a click on the tab, as the operator does.
-            QTest::mousePress(d.TabsControl_QSO->Tab(c.tab), Qt::LeftButton, {}, QPoint(10, 10));
-            QTest::mouseRelease(d.TabsControl_QSO->Tab(c.tab), Qt::LeftButton, {}, QPoint(10, 10));
-            QCOMPARE(d.TabsControl_QSO->TabIndex(), c.tab);
-            QCOMPARE(d.Panel_Transmitter->isVisible(), c.transmitter);
-            QCOMPARE(d.Panel_Receiver->isVisible(), c.receiver);
-            QCOMPARE(d.Panel_QSL->isVisible(), c.qsl);
-            QCOMPARE(d.Button_MyStation->isVisible(), c.receiver);
+            clickTab(&d, c.tab);
+            QCOMPARE(tabs->TabIndex(), c.tab);
+            QCOMPARE(panel(&d, "Panel_Transmitter")->isVisible(), c.transmitter);
+            QCOMPARE(panel(&d, "Panel_Receiver")->isVisible(), c.receiver);
+            QCOMPARE(child<QWidget>(&d, QStringLiteral("Panel_QSL"))->isVisible(), c.qsl);
+            QCOMPARE(button(&d, "Button_MyStation")->isVisible(), c.receiver);
         }
     }
 
@@ -482,15 +776,17 @@ private slots:
         TDLG_QSO d(nullptr, QString());
         d.show();
         QVERIFY(QTest::qWaitForWindowExposed(&d));
-        d.Edit_Kanal->setFocus();
-        QTest::keyClick(d.Edit_Kanal, Qt::Key_Return);
+        QLineEdit* kanal = edit(&d, QStringLiteral("Edit_Kanal"));
+        kanal->setFocus();
+        QTest::keyClick(kanal, Qt::Key_Return);
         QVERIFY(messages.shown.isEmpty());
-        d.TabsControl_QSO->SetTabIndex(1);
-        d.Panel_Receiver->Edit_Station->setFocus();
-        QTest::keyClick(d.Panel_Receiver->Edit_Station, Qt::Key_Return);
+        clickTab(&d, 1);
+        QLineEdit* station = edit(&d, QStringLiteral("Edit_Receiver_Station"));
+        station->setFocus();
+        QTest::keyClick(station, Qt::Key_Return);
         QCOMPARE(shownTexts(messages),
                  QStringList{QStringLiteral("Sollen die Angaben zur eigenen Station eingefügt werden?")});
-        QTest::keyClick(d.Panel_Receiver->Edit_Station, Qt::Key_Escape);
+        QTest::keyClick(station, Qt::Key_Escape);
         QCOMPARE(d.result(), int(QDialog::Rejected));
         QVERIFY(!d.isVisible());
     }
@@ -500,31 +796,33 @@ private slots:
         TestLogbook log;
         ScriptedMessages messages;
         TDLG_QSO d(nullptr, QString());
-        d.TabsControl_QSO->SetTabIndex(1);
-        d.Panel_Receiver->Edit_RST->setText(QStringLiteral("59"));
-        const StationValues before = d.Panel_Receiver->Values();
+        d.show();
+        clickTab(&d, 1);
+        retype(edit(&d, QStringLiteral("Edit_Receiver_RST")), QStringLiteral("59"));
+        TPanel_Station* receiver = panel(&d, "Panel_Receiver");
+        const StationValues before = receiver->Values();
 
         messages.answer(MsgResult::No);
-        d.Button_MyStation->Click();
+        click(button(&d, "Button_MyStation"));
         QCOMPARE(messages.shown.size(), 1);
         QCOMPARE(messages.shown[0].kind, MsgKind::Confirmation);
 
         messages.answer(MsgResult::Yes);
-        d.Button_MyStation->Click();
+        click(button(&d, "Button_MyStation"));
         QCOMPARE(messages.shown.size(), 3);
         QCOMPARE(messages.shown[2].kind, MsgKind::Information);
         QCOMPARE(messages.shown[2].text, QStringLiteral("Es wurden kein Angaben zur eigenen Station gefunden."));
-        QCOMPARE(d.Panel_Receiver->Values().Land, before.Land);
+        QCOMPARE(receiver->Values().Land, before.Land);
 
         log.exec(QStringLiteral("INSERT INTO Home VALUES ('HM000001','DL-Falke','Jan','Bonn','Schweden ','JO30',"
-                                "'60','50,7','7.1','Stabo','DM-7','Sirio','12','Weg 2')"));
+                                "'60','50,7','7.1','Stabo','DM-7','Sirio','12','Weg 2\r\nBonn')"));
         messages.answer(MsgResult::Yes);
-        d.Button_MyStation->Click();
-        const StationValues v = d.Panel_Receiver->Values();
+        click(button(&d, "Button_MyStation"));
+        const StationValues v = receiver->Values();
         QCOMPARE(QStringList({v.Station, v.Operator, v.QTH, v.Land, v.Position, v.Funkgeraet, v.Mikrofon, v.Antenne,
                               v.Power, v.Adresse, v.RST}),
                  QStringList({"DL-Falke", "Jan", "Bonn", "Schweden ", "JO30", "Stabo", "DM-7", "Sirio", "12",
-                              "Weg 2", "59"}));
+                              "Weg 2\r\nBonn", "59"}));
         // Only the dialog changed.
         QCOMPARE(rows(log, QStringLiteral("Receiver")), 0);
     }
@@ -537,7 +835,7 @@ private slots:
         HelpFileName = log.dir() + QStringLiteral("Kalvo.html");
         writeFile(HelpFileName, "<html></html>");
         TDLG_QSO d(nullptr, QString());
-        d.Button_Help->Click();
+        click(button(&d, "Button_Help"));
         QCOMPARE(context, 1002);
         SetHelpViewer(nullptr);
     }
@@ -557,19 +855,20 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&d));
         const QStringList names{"Transmitter", "Receiver", "QSL"};
         for (int tab = 0; tab < 3; ++tab) {
-            d.TabsControl_QSO->SetTabIndex(tab);
+            clickTab(&d, tab);
             const QImage img = d.grab().toImage();
             QCOMPARE(img.size(), QSize(481, 561));
             QCOMPARE(img.pixelColor(2, 2), QColor(0xF0, 0xF0, 0xF0));
             // Flat-blue buttons: "Speichern" and "Abbrechen" in 10969878.
-            const QRect save = d.Button_Save->geometry();
-            QCOMPARE(img.pixelColor(save.left() + 3, save.top() + 3), QColor(22, 99, 167));
+            const QRect r = button(&d, "Button_Save")->geometry();
+            QCOMPARE(img.pixelColor(r.left() + 3, r.top() + 3), QColor(22, 99, 167));
             if (qEnvironmentVariableIsSet("KALVO_SCREENSHOTS"))
                 img.save(QStringLiteral("/tmp/qso_editor_%1.png").arg(names[tab]));
         }
         // A wide picture fills the box's width, centred vertically.
-        QCOMPARE(d.QSLFrontPicture().size(), QSize(200, 133));
-        const QImage box = d.Image_QSL_Front->grab().toImage();
+        TQSLCardBox* front = cardBox(&d, "Image_QSL_Front");
+        QCOMPARE(front->Picture().size(), QSize(200, 133));
+        const QImage box = front->grab().toImage();
         QCOMPARE(box.pixelColor(101, 121), QColor(30, 120, 60));
         QVERIFY(box.pixelColor(101, 11) != QColor(30, 120, 60));
     }
@@ -586,15 +885,18 @@ private slots:
         TForm_Kalvo window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        auto* o = child<TPanel_QSO>(&window, "Panel_QSO");
-        auto* grid = child<TKVXDsgStringGrid>(&window, "StringGrid_QSOs");
+        auto* o = child<TPanel_QSO>(&window, QStringLiteral("Panel_QSO"));
+        auto* bar = child<QToolBar>(&window, QStringLiteral("KVXToolBar_QSOs"));
+        auto toolButton = [&](const char* name) {
+            return bar->widgetForAction(child<QAction>(&window, QLatin1String(name)));
+        };
         QCOMPARE(o->GetSelectedQSOID(), QStringLiteral("QS000001"));
         onNextDialog<TDLG_QSO>([](TDLG_QSO* d) {
             QCOMPARE(d->GetQSOID(), QString());
-            d->Panel_Transmitter->Edit_Station->setText(QStringLiteral("Neuling"));
-            fillAndSave(*d, QStringLiteral("19"));
+            retype(edit(d, QStringLiteral("Edit_Transmitter_Station")), QStringLiteral("Neuling"));
+            fillAndSave(d, QStringLiteral("19"));
         });
-        clickToolButton(&window, "TB_QSO_New");
+        click(toolButton("TB_QSO_New"));
         QCOMPARE(o->GetSelectedQSOID(), QStringLiteral("QS000003"));
         QCOMPARE(o->title(), QStringLiteral(" Funkverbindungen (3)"));
 
@@ -603,18 +905,18 @@ private slots:
         onNextDialog<TDLG_QSO>([](TDLG_QSO* d) {
             QCOMPARE(d->GetQSOID(), QStringLiteral("QS000002"));
             QCOMPARE(d->windowTitle(), QStringLiteral("Verbindung (QSO) bearbeiten"));
-            d->Button_Cancel->Click();
+            clickChild(d, QStringLiteral("Button_Cancel"));
         });
+        QWidget* grid = child<QWidget>(&window, QStringLiteral("StringGrid_QSOs"));
         grid->setFocus();
         QTest::keyClick(grid, Qt::Key_Return);
         QCOMPARE(o->GetSelectedQSOID(), QStringLiteral("QS000002"));
 
         onNextDialog<TDLG_QSO>([](TDLG_QSO* d) {
-            d->Edit_Kanal->setText(QStringLiteral("40"));
-            d->Button_Save->Click();
+            retype(edit(d, QStringLiteral("Edit_Kanal")), QStringLiteral("40"));
+            save(d);
         });
-        QTRY_VERIFY(child<QAction>(&window, "TB_QSO_Edit")->isEnabled());
-        clickToolButton(&window, "TB_QSO_Edit");
+        click(toolButton("TB_QSO_Edit"));
         QCOMPARE(o->GetSelectedQSOID(), QStringLiteral("QS000002"));
         Query q(MainConnection(), QStringLiteral("SELECT Kanal FROM QSO WHERE QSO_ID='QS000002'"));
         q.exec();
@@ -627,6 +929,8 @@ private slots:
         FreshHome home;
         ScriptedMessages messages;
         TForm_Kalvo window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
         bool opened = false;
         QTimer::singleShot(0, [&opened] {
             if (QWidget* w = QApplication::activeModalWidget()) {
@@ -634,8 +938,29 @@ private slots:
                 static_cast<QDialog*>(w)->reject();
             }
         });
-        QTest::keyClick(child<TKVXDsgStringGrid>(&window, "StringGrid_QSOs"), Qt::Key_Return);
+        QWidget* grid = child<QWidget>(&window, QStringLiteral("StringGrid_QSOs"));
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Return);
+        QTest::qWait(20);
         QVERIFY(!opened);
+    }
+
+    // Deleting a contact that is no longer there says so; nothing else goes.
+    void deletingAContactRemovedMeanwhile()
+    {
+        TestLogbook log;
+        insertContact(log, QStringLiteral("000001"));
+        log.exec(QStringLiteral("INSERT INTO Cards (Card_ID,QSO_ID) VALUES ('CD000009','QS000009')"));
+        const Result gone = DeleteQSO(log.db(), QStringLiteral("QS000009"));
+        QVERIFY(!gone);
+        QCOMPARE(gone.message(), QStringLiteral("Die Verbindung konnte nicht gelöscht werden!\n\nDie Verbindung ist "
+                                                "nicht mehr im Logbuch vorhanden; sie wurde inzwischen gelöscht."));
+        QCOMPARE(rows(log, QStringLiteral("Cards")), 2);
+        QVERIFY(!DeleteQSO(log.db(), QString()));
+        QVERIFY(DeleteQSO(log.db(), QStringLiteral("QS000001")));
+        for (const char* table : {"QSO", "Transmitter", "Receiver"})
+            QCOMPARE(rows(log, QLatin1String(table)), 0);
+        QCOMPARE(rows(log, QStringLiteral("Cards")), 1);
     }
 };
 
