@@ -5,6 +5,7 @@
 #include "Database.h"
 #include "Pictures.h"
 
+#include <QCollator>
 #include <QDateTime>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -246,9 +247,14 @@ void TKVXDsgListView::PaintHeader(QPainter& p, const QRect& r, const TListViewLo
 
 int TKVXDsgListView::CompareTexts(TSortStyle style, const QString& a, const QString& b)
 {
+    return compareTexts(style, a, b, QCollator(QLocale()));
+}
+
+int TKVXDsgListView::compareTexts(TSortStyle style, const QString& a, const QString& b, const QCollator& collator)
+{
     switch (style) {
     case TSortStyle::sAlphaNum:
-        return QString::localeAwareCompare(a, b);
+        return collator.compare(a, b);
     case TSortStyle::sNumeric: {
         bool validA = false, validB = false;
         const qint64 va = wholeNumber(a, validA);
@@ -421,8 +427,9 @@ void TKVXDsgListView::setColumnSort(int column)
         return;
     QTreeWidgetItem* selected = currentItem();
     QList<QTreeWidgetItem*> items = invisibleRootItem()->takeChildren();
-    std::stable_sort(items.begin(), items.end(), [this, column](const QTreeWidgetItem* a, const QTreeWidgetItem* b) {
-        return CompareTexts(FSortStyle, a->text(column), b->text(column)) < 0;
+    const QCollator collator{QLocale()};
+    std::stable_sort(items.begin(), items.end(), [&](const QTreeWidgetItem* a, const QTreeWidgetItem* b) {
+        return compareTexts(FSortStyle, a->text(column), b->text(column), collator) < 0;
     });
     addTopLevelItems(items);
     if (selected)

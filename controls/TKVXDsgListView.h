@@ -1,6 +1,7 @@
 #pragma once
 #include "TListViewColors.h"
 
+#include <QCollator>
 #include <QHeaderView>
 #include <QTreeWidget>
 
@@ -139,6 +140,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    static int compareTexts(TSortStyle style, const QString& a, const QString& b, const QCollator& collator);
     void setFocusedFlag(bool on);
     void repaintAll();
     void updateHint(const QPoint& viewportPos);
