@@ -3,7 +3,11 @@
 #include "Csv.h"
 #include "Database.h"
 #include "Messages.h"
+#include "TKVXDsgListView.h"
 #include "TKVXDsgStringGrid.h"
+#include "TKVXLinkLabel.h"
+
+#include <QUrl>
 
 bool ExportGridToCSV(const TKVXDsgStringGrid* grid, const QString& fileName, bool confirm)
 {
@@ -23,4 +27,33 @@ bool ExportGridToCSV(const TKVXDsgStringGrid* grid, const QString& fileName, boo
     if (confirm)
         ShowInformation(QStringLiteral("Die Daten wurden als CSV-Datei gespeichert."));
     return true;
+}
+
+void ExportListViewToCSV(const QString& fileName, const QStringList& titles, const TKVXDsgListView* listView)
+{
+    if (!listView)
+        return;
+    QString error;
+    {
+        BusyCursor busy;
+        QStringList captions;
+        for (int col = 0; col < listView->columnCount(); ++col)
+            captions << listView->headerItem()->text(col);
+        QList<QStringList> items;
+        for (int i = 0; i < listView->itemCount(); ++i) {
+            QStringList texts;
+            for (int col = 0; col < listView->columnCount(); ++col)
+                texts << listView->item(i)->text(col);
+            items << texts;
+        }
+        error = WriteCsvFile(fileName, ListToCsvText(titles, captions, items));
+    }
+    if (!error.isEmpty()) {
+        ShowError(error);
+        return;
+    }
+    if (ShowInformation(QStringLiteral("Die Daten wurden als CSV-Datei gespeichert. Soll die Datei jetzt geöffnet "
+                                       "werden?"),
+                        MsgButtons::YesNo) == MsgResult::Yes)
+        OpenLink(QUrl::fromLocalFile(fileName).toString());
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
+class TKVXDsgListView;
 class TKVXDsgStringGrid;
 
 // Writes every row and column of the grid (hidden columns too) as a CSV file
@@ -9,3 +11,10 @@ class TKVXDsgStringGrid;
 // follows. Returns true after writing; a file that cannot be written shows
 // the error's text and returns false.
 bool ExportGridToCSV(const TKVXDsgStringGrid* grid, const QString& fileName, bool confirm);
+
+// Writes the list view as a CSV file in the Windows code page: the title
+// lines (an empty line after the first and after the last), the column
+// captions, then one line per item with its running number first. Then
+// offers to open the file with the desktop's program for it. A file that
+// cannot be written shows the error's text. Nothing happens without a list.
+void ExportListViewToCSV(const QString& fileName, const QStringList& titles, const TKVXDsgListView* listView);

@@ -1,5 +1,7 @@
 #include "KVXKeyFilter.h"
 
+#include "Messages.h"
+
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -71,4 +73,36 @@ bool IsFrequencyKey(QChar key)
 bool IsReportKey(QChar key)
 {
     return IsDigitKey(key) || key == QLatin1Char('+') || key == QLatin1Char('/');
+}
+
+namespace {
+const QString kBreak = QStringLiteral("\r\n");
+}
+
+void DigitKeyPress(QChar& key)
+{
+    if (IsDigitKey(key))
+        return;
+    key = QChar();
+    ShowInformation(QStringLiteral("Bitte nur Zahlenwerte eingeben."));
+}
+
+void FrequencyKeyPress(QChar& key)
+{
+    if (key == QLatin1Char(','))
+        key = QLatin1Char('.');
+    if (IsFrequencyKey(key))
+        return;
+    key = QChar();
+    ShowInformation(QStringLiteral("Bitte geben Sie einen korrekten Wert ein.") + kBreak + kBreak +
+                    QStringLiteral("Beispiel: \"27.265\""));
+}
+
+void ReportKeyPress(QChar& key)
+{
+    if (IsReportKey(key))
+        return;
+    key = QChar();
+    ShowInformation(QStringLiteral("Bitte nur Zahlenwerte oder \"+\" oder \"/\" eingeben.") + kBreak + kBreak +
+                    QStringLiteral("Beispiel RS: \"59\" oder \"5/9+30\""));
 }

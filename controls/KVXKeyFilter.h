@@ -23,3 +23,10 @@ constexpr QChar kBackspace(8);
 bool IsDigitKey(QChar key);     // Backspace, 0 to 9
 bool IsFrequencyKey(QChar key); // Backspace, ".", 0 to 9 (turn "," into "." first)
 bool IsReportKey(QChar key);    // Backspace, "+", "/", 0 to 9
+
+// The number-field rules with their information messages, as the QSO editor
+// and the station editor use them: a refused key is dropped (set to the null
+// character) and its message shown; the frequency rule turns "," into ".".
+void DigitKeyPress(QChar& key);
+void FrequencyKeyPress(QChar& key);
+void ReportKeyPress(QChar& key);
