@@ -18,6 +18,7 @@
 #include "TDLG_Prefix.h"
 #include "TDLG_QSO.h"
 #include "TDLG_Setup.h"
+#include "TDLG_Stations.h"
 #include "TKVXLinkLabel.h"
 #include "TKVXMainMenu.h"
 #include "TKVXMenuDesigner.h"
@@ -207,6 +208,9 @@ void TForm_Kalvo::CreateMenu()
     add("mPrefix", ":/icons/m_prefix.png", QStringLiteral("&Landesliste"),
         QStringLiteral("CB-Funk 11 Meter Prefix für DX"), &TForm_Kalvo::mPrefixClick);
     menu->addSeparator();
+    add("mCBStations", ":/icons/m_stations.png", QStringLiteral("&CB-Stationen"),
+        QStringLiteral("Übersicht lokaler Stationen"), &TForm_Kalvo::mCBStationsClick);
+    menu->addSeparator();
     add("mExplore", ":/icons/m_explore.png", QStringLiteral("&Datenverzeichnis"),
         QStringLiteral("Verzeichnis im Explorer öffnen"), &TForm_Kalvo::mExploreClick);
     add("mBackup", ":/icons/m_backup.png", QStringLiteral("Daten&sicherung"),
@@ -381,6 +385,12 @@ void TForm_Kalvo::mHomeClick()
 void TForm_Kalvo::mPrefixClick()
 {
     TDLG_Prefix dialog(this);
+    dialog.exec();
+}
+
+void TForm_Kalvo::mCBStationsClick()
+{
+    TDLG_Stations dialog(this);
     dialog.exec();
 }
 

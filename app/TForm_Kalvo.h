@@ -46,6 +46,7 @@ private:
     void TB_QSO_SaveClick();
     void mHomeClick();
     void mPrefixClick();
+    void mCBStationsClick();
     void mBackupClick();
     void mExploreClick();
     void mSetupClick();

@@ -33,7 +33,7 @@ void ExportListViewToCSV(const QString& fileName, const QStringList& titles, con
 {
     if (!listView)
         return;
-    QString error;
+    Result written = Result::Ok();
     {
         BusyCursor busy;
         QStringList captions;
@@ -46,10 +46,10 @@ void ExportListViewToCSV(const QString& fileName, const QStringList& titles, con
                 texts << listView->item(i)->text(col);
             items << texts;
         }
-        error = WriteCsvFile(fileName, ListToCsvText(titles, captions, items));
+        written = WriteCsvFile(fileName, ListToCsvText(titles, captions, items));
     }
-    if (!error.isEmpty()) {
-        ShowError(error);
+    if (!written) {
+        ShowError(written.message());
         return;
     }
     if (ShowInformation(QStringLiteral("Die Daten wurden als CSV-Datei gespeichert. Soll die Datei jetzt geöffnet "

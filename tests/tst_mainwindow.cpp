@@ -10,6 +10,7 @@
 #include "TDLG_Info.h"
 #include "TDLG_Prefix.h"
 #include "TDLG_Setup.h"
+#include "TDLG_Stations.h"
 #include "TForm_Kalvo.h"
 #include "TKVXLinkLabel.h"
 #include "TPanel_QSO.h"
@@ -437,21 +438,26 @@ private slots:
         QCOMPARE(child<TPanel_QSO>(&next, "Panel_QSO")->GetSelectedQSOID(), QStringLiteral("QS000002"));
     }
 
-    void prefixListFromTheMenu()
+    void listWindowsFromTheMenu()
     {
         FreshHome home;
         ScriptedMessages messages;
         TForm_Kalvo window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        bool shown = false;
+        QString shown;
         onNextDialog<TDLG_Prefix>([&shown](TDLG_Prefix* d) {
-            shown = true;
-            QCOMPARE(d->windowTitle(), QStringLiteral("Landesliste"));
+            shown = d->windowTitle();
             d->reject();
         });
         clickMenuItem(&window, "mMenu", "mPrefix");
-        QVERIFY(shown);
+        QCOMPARE(shown, QStringLiteral("Landesliste"));
+        onNextDialog<TDLG_Stations>([&shown](TDLG_Stations* d) {
+            shown = d->windowTitle();
+            d->reject();
+        });
+        clickMenuItem(&window, "mMenu", "mCBStations");
+        QCOMPARE(shown, QStringLiteral("CB-Stationen"));
     }
 
     void aboutBoxAndDataFolder()
