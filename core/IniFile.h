@@ -2,6 +2,9 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringView>
+
+#include <deque>
 
 // A Windows-style INI file: "[SECTION]" lines and "Key=Value" lines, kept in
 // their order. Sections and keys are matched without regard to case, as the
@@ -33,20 +36,32 @@ public:
     void writeBool(const QString& section, const QString& key, bool value);
 
 private:
+    // Texts point into the loaded file's text or into texts written since;
+    // nothing is copied per line while loading.
     struct Line {
-        QString key;   // empty for a line kept as it was
-        QString value; // the value, or the whole kept line
+        QStringView key;    // empty for a line kept as it was
+        QStringView value;  // the value, or the whole kept line
+        QStringView folded; // the key as it is matched
+        bool dropped = false; // a repeated key whose value went to the first
     };
     struct Section {
-        QString name; // empty for the lines before the first section
+        QStringView name; // empty for the lines before the first section
         QList<Line> lines;
-        QHash<QString, qsizetype> keys; // folded key -> index in lines
+        QHash<QStringView, qsizetype> keys; // folded key -> index in lines
     };
     const Section* find(const QString& section) const;
-    Section& ensure(const QString& section);
-    static void set(Section& s, const QString& key, const QString& value);
+    Section& ensure(QStringView name, QStringView folded);
+    void set(Section& s, QStringView key, QStringView folded, QStringView value);
+    static void indexKeys(Section& s);
+    // The line of a key, or -1; small sections are searched without an index.
+    static qsizetype findKey(const Section& s, QStringView folded);
+    // A text that lives as long as the file object.
+    QStringView keep(const QString& text);
 
     QString m_fileName;
+    QString m_content;      // the file as loaded
+    QString m_foldedContent; // the same, case folded, where that keeps every position
+    std::deque<QString> m_kept;
     QList<Section> m_sections;
-    QHash<QString, qsizetype> m_index; // folded section name -> index
+    QHash<QStringView, qsizetype> m_index; // folded section name -> index
 };

@@ -210,6 +210,41 @@ private slots:
                                          "no equals sign\n\n[Window]\nwidth=1300\n\n[LAST]\nSort=2\n\n"));
     }
 
+    // A key given twice counts with its last value, in the place of the
+    // first; that holds in small sections and in large ones alike.
+    void repeatedKeysInSmallAndLargeSections_data()
+    {
+        QTest::addColumn<int>("others");
+        QTest::newRow("small") << 2;
+        QTest::newRow("large") << 40;
+    }
+    void repeatedKeysInSmallAndLargeSections()
+    {
+        QFETCH(int, others);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("Kalvo.ini"));
+        QByteArray content("[Last]\nSort=1\n");
+        QByteArray expected("[Last]\nSort=3\n");
+        for (int i = 0; i < others; ++i) {
+            content += "K" + QByteArray::number(i) + "=" + QByteArray::number(i) + "\n";
+            expected += "K" + QByteArray::number(i) + "=" + QByteArray::number(i) + "\n";
+        }
+        content += "SORT=3\n";
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        f.close();
+        IniFile ini(file);
+        QVERIFY(ini.load());
+        QCOMPARE(ini.readInteger(QStringLiteral("LAST"), QStringLiteral("sort"), 0), 3);
+        QCOMPARE(ini.readInteger(QStringLiteral("last"), QStringLiteral("k1"), -1), 1);
+        ini.writeInteger(QStringLiteral("LAST"), QStringLiteral("New"), 7);
+        QCOMPARE(ini.readInteger(QStringLiteral("Last"), QStringLiteral("NEW"), 0), 7);
+        QVERIFY(ini.save());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), expected + "New=7\n\n");
+    }
+
     void missingAndUnreadableFiles()
     {
         QTemporaryDir dir;
