@@ -23,6 +23,7 @@
 #include "TKVXMainMenu.h"
 #include "TKVXMenuDesigner.h"
 #include "TKVXPopupMenu.h"
+#include "TPanel_Library.h"
 #include "TPanel_QSO.h"
 #include "TVistaGradPanel.h"
 
@@ -104,6 +105,7 @@ void TForm_Kalvo::FormCreate()
     Panel_QSO->RestoreFilter(filter);
     Panel_QSO->ApplyOptions();
     Panel_QSO->LoadQSOList();
+    Panel_Library->ShowLibraryImage(LibraryIndex);
 }
 
 QString TForm_Kalvo::FolderErrorText(DataFolder folder)
@@ -160,22 +162,7 @@ void TForm_Kalvo::CreateLayout()
     Panel_QSO = new TPanel_QSO(KVXMenuDesigner1, central);
     body->addWidget(Panel_QSO, 1);
 
-    Panel_Library = new QWidget(central);
-    Panel_Library->setObjectName(QStringLiteral("Panel_Library"));
-    Panel_Library->setFixedWidth(420);
-    auto* lib = new QVBoxLayout(Panel_Library);
-    lib->setContentsMargins(0, 0, 0, 0);
-    auto* libTitle = new QLabel(QStringLiteral("   Bibliothek"), Panel_Library);
-    libTitle->setObjectName(QStringLiteral("Label_Library_Title"));
-    libTitle->setFixedHeight(24);
-    libTitle->setFont(KVXLook::Font(16));
-    libTitle->setAutoFillBackground(true);
-    QPalette titlePal = libTitle->palette();
-    titlePal.setColor(QPalette::Window, KVXLook::TitleColor());
-    titlePal.setColor(QPalette::WindowText, Qt::white);
-    libTitle->setPalette(titlePal);
-    lib->addWidget(libTitle);
-    lib->addStretch(1);
+    Panel_Library = new TPanel_Library(KVXMenuDesigner1, central);
     body->addWidget(Panel_Library);
     v->addLayout(body, 1);
     setCentralWidget(central);

@@ -8,6 +8,7 @@
 class QAction;
 class TKVXMainMenu;
 class TKVXMenuDesigner;
+class TPanel_Library;
 class TPanel_QSO;
 class TVistaGradPanel;
 
@@ -71,7 +72,7 @@ private:
     TKVXMainMenu* KVXMainMenu1 = nullptr;
     TVistaGradPanel* VGradPanel_Home = nullptr;
     TPanel_QSO* Panel_QSO = nullptr;
-    QWidget* Panel_Library = nullptr;
+    TPanel_Library* Panel_Library = nullptr;
 
     bool FTerminated = false;
     bool FDatabaseReady = false;
