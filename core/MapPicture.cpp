@@ -21,10 +21,10 @@ constexpr const char* kHouse[16] = {
     "..krrrrrrrrrrk..", //
     "..krwwrrrrwwrk..", //
     "..krwwrrrrwwrk..", //
-    "..krrrrggrrrrk..", //
-    "..krrrrggrrrrk..", //
-    "..krrrrggrrrrk..", //
-    "..kkkkkggkkkkk..", //
+    "..krrrrxxrrrrk..", //
+    "..krrrrxxrrrrk..", //
+    "..krrrrxxrrrrk..", //
+    "..kkkkkxxkkkkk..", //
     "................", //
 };
 constexpr const char* kFlag[16] = {
