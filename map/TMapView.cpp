@@ -107,6 +107,15 @@ void TMapView::CreateControls()
     Image_Map->setContextMenuPolicy(Qt::PreventContextMenu);
     Image_Map->installEventFilter(this);
     ScrollBox_Map->setWidget(Image_Map);
+    // The scroll ranges settle only once the scroll box is laid out; until the
+    // user moves the view it stays centred.
+    for (QScrollBar* bar : {ScrollBox_Map->horizontalScrollBar(), ScrollBox_Map->verticalScrollBar()}) {
+        connect(bar, &QScrollBar::rangeChanged, this, [this] {
+            if (FKeepCentred)
+                CentreView();
+        });
+        connect(bar, &QScrollBar::actionTriggered, this, [this] { FKeepCentred = false; });
+    }
 
     Label_KM = new QLabel(ScrollBox_Map->viewport());
     Label_KM->setObjectName(QStringLiteral("Label_KM"));
@@ -219,16 +228,6 @@ void TMapView::resizeEvent(QResizeEvent* event)
     ScrollBox_Map->setGeometry(rect());
 }
 
-void TMapView::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    // The scroll ranges are known only once the scroll box has its size.
-    if (!FCentred) {
-        FCentred = true;
-        CentreView();
-    }
-}
-
 void TMapView::ShowBitmap()
 {
     Image_Map->setPixmap(QPixmap::fromImage(FBitmap));
@@ -241,8 +240,8 @@ void TMapView::LoadMap()
     ScrollBox_Map->verticalScrollBar()->setValue(0);
     FBitmap = LoadMapImage();
     ShowBitmap();
-    if (isVisible())
-        CentreView();
+    FKeepCentred = true;
+    CentreView();
 }
 
 void TMapView::CentreView()
@@ -440,6 +439,7 @@ bool TMapView::eventFilter(QObject* watched, QEvent* event)
 
 void TMapView::Image_MapMouseDown(QMouseEvent* event)
 {
+    FKeepCentred = false;
     FLastDown = event->globalPosition().toPoint();
     const QPoint at = event->position().toPoint();
     MarkX = at.x();

@@ -35,7 +35,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     void CreateControls();
@@ -93,5 +92,5 @@ private:
     QPoint FLastDown{-1, -1};
     int MarkX = 0;
     int MarkY = 0;
-    bool FCentred = false;
+    bool FKeepCentred = true;
 };
