@@ -100,10 +100,12 @@ Result PrintPortraitScaled(QPrinter& printer, const QImage& picture, int target,
     OrientationKeeper keeper(printer);
     printer.setPageOrientation(QPageLayout::Portrait);
     QPainter painter;
-    if (!painter.begin(&printer))
-        return Result::Fail(QStringLiteral("Die Karte konnte nicht gedruckt werden: der Drucker \"%1\" "
-                                           "nimmt keinen Auftrag an.")
-                                .arg(printer.printerName()));
+    if (!painter.begin(&printer)) {
+        return Result::Fail(printer.printerName().isEmpty()
+                                ? QStringLiteral("Die Karte konnte nicht gedruckt werden.")
+                                : QStringLiteral("Die Karte konnte nicht auf dem Drucker \"%1\" gedruckt werden.")
+                                      .arg(printer.printerName()));
+    }
     const QRect targetRect =
         ScaledPrintRect(picture.size(), target, printer.logicalDpiX(), printer.logicalDpiY(), screenDpi);
     painter.drawImage(targetRect, picture);

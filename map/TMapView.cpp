@@ -146,8 +146,9 @@ void TMapView::CreateHelpPanel()
     HelpLabel->setTextFormat(Qt::PlainText);
     HelpLabel->setWordWrap(true);
     HelpLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    HelpLabel->setFont(KVXLook::Font(12)); // both paragraphs fit the panel
     HelpLabel->setStyleSheet(QStringLiteral("QLabel#HelpLabel { background: rgb(252, 251, 233); color: black; "
-                                            "border: 1px solid rgb(22, 99, 167); padding: 8px; }"));
+                                            "border: 1px solid rgb(22, 99, 167); padding: 5px 7px; }"));
 
     Button_HelpClose = new TImageButton(HelpPanel);
     Button_HelpClose->setObjectName(QStringLiteral("Button_HelpClose"));
