@@ -60,8 +60,7 @@ QStringList QtFilterList(const QString& filters)
         if (!desc.contains(QLatin1Char('(')))
             desc += QStringLiteral(" (") + patterns + QLatin1Char(')');
         else
-            desc = desc.left(desc.lastIndexOf(QLatin1Char('('))) + QLatin1Char('(') + patterns +
-                   QLatin1Char(')');
+            desc = desc.left(desc.lastIndexOf(QLatin1Char('('))) + QLatin1Char('(') + patterns + QLatin1Char(')');
         out << desc;
     }
     return out;
@@ -69,6 +68,13 @@ QStringList QtFilterList(const QString& filters)
 
 QString QtFileDialogSeam::run(QObject* parent, const FileDialogRequest& request)
 {
+    int chosenFilter = 0;
+    return runChoosingFilter(parent, request, chosenFilter);
+}
+
+QString QtFileDialogSeam::runChoosingFilter(QObject* parent, const FileDialogRequest& request, int& chosenFilter)
+{
+    chosenFilter = request.filterIndex;
     QFileDialog dialog(qobject_cast<QWidget*>(parent), request.title, request.directory);
     dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     if (request.folder) {
@@ -87,5 +93,8 @@ QString QtFileDialogSeam::run(QObject* parent, const FileDialogRequest& request)
         dialog.selectFile(request.fileName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
+    const int chosen = int(list.indexOf(dialog.selectedNameFilter()));
+    if (chosen >= 0)
+        chosenFilter = chosen + 1;
     return dialog.selectedFiles().first();
 }

@@ -11,6 +11,7 @@ public:
 class QtFileDialogSeam : public FileDialogSeam {
 public:
     QString run(QObject* parent, const FileDialogRequest& request) override;
+    QString runChoosingFilter(QObject* parent, const FileDialogRequest& request, int& chosenFilter) override;
 };
 
 // Turns "Desc (*.a)|*.a|Desc2 (*.b;*.c)|*.b;*.c" into Qt's ";;" filter list.

@@ -8,11 +8,11 @@ class QObject;
 struct FileDialogRequest {
     bool save = false;
     QString title;
-    QString directory;    // starting folder
-    QString fileName;     // proposed name
-    QString filters;      // "Desc (*.a)|*.a|..." as the windows describe them
-    int filterIndex = 1;  // 1-based, as preselected
-    bool folder = false;  // choose a folder (with a button for a new one); the answer is its path
+    QString directory;   // starting folder
+    QString fileName;    // proposed name
+    QString filters;     // "Desc (*.a)|*.a|..." as the windows describe them
+    int filterIndex = 1; // 1-based, as preselected
+    bool folder = false; // choose a folder (with a button for a new one); the answer is its path
 };
 
 class FileDialogSeam {
@@ -20,10 +20,18 @@ public:
     virtual ~FileDialogSeam() = default;
     // The chosen full path, or an empty text when cancelled.
     virtual QString run(QObject* parent, const FileDialogRequest& request) = 0;
+    // Likewise, and the 1-based filter the user had chosen when accepting.
+    virtual QString runChoosingFilter(QObject* parent, const FileDialogRequest& request, int& chosenFilter)
+    {
+        chosenFilter = request.filterIndex;
+        return run(parent, request);
+    }
 };
 
 void SetFileDialogSeam(FileDialogSeam* seam);
 QString RunFileDialog(QObject* parent, const FileDialogRequest& request);
+// For dialogs whose filter decides what is written (a picture's file type).
+QString RunFileDialog(QObject* parent, const FileDialogRequest& request, int& chosenFilter);
 
 // Test form: answers with scripted names and records the requests.
 class ScriptedFileDialogs : public FileDialogSeam {
@@ -31,10 +39,16 @@ public:
     ScriptedFileDialogs();
     ~ScriptedFileDialogs() override;
     QString run(QObject* parent, const FileDialogRequest& request) override;
-    void answer(const QString& fileName) { m_answers << fileName; }
+    QString runChoosingFilter(QObject* parent, const FileDialogRequest& request, int& chosenFilter) override;
+    // The filter chosen with the name; 0 keeps the preselected one.
+    void answer(const QString& fileName, int filterIndex = 0) { m_answers << Answer{fileName, filterIndex}; }
     QList<FileDialogRequest> shown;
 
 private:
-    QList<QString> m_answers;
+    struct Answer {
+        QString fileName;
+        int filterIndex;
+    };
+    QList<Answer> m_answers;
     FileDialogSeam* m_previous;
 };

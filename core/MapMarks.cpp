@@ -1,0 +1,109 @@
+#include "MapMarks.h"
+
+#include "Database.h"
+#include "Ids.h"
+
+namespace {
+// A position whose text is not an integer counts as 0.
+int positionValue(const QVariant& value)
+{
+    bool ok = false;
+    const int n = value.toString().toInt(&ok);
+    return ok ? n : 0;
+}
+
+Result insertMarker(QSqlDatabase db, const QPoint& at, bool home, QString& mapId)
+{
+    QString id;
+    const Result made = GuardDb(QStringLiteral("Fehler beim Erstellen der \"Map_ID\"!"), [&] {
+        id = GetNextID(db, QStringLiteral("MP"), QStringLiteral("Maps"), QStringLiteral("Map_ID"));
+    });
+    if (!made)
+        return made;
+    if (id.isEmpty())
+        return Result::Fail(QStringLiteral("Fehler beim Erstellen der \"Map_ID\"!"));
+    const QString what = home ? QStringLiteral("Der eigene Standort konnte nicht gespeichert werden.")
+                              : QStringLiteral("Die Verbindung konnte nicht gespeichert werden.");
+    const Result stored = GuardDb(what, [&] {
+        Execute(db, QStringLiteral("INSERT INTO Maps (Map_ID, PosX, PosY, Home) VALUES (?, ?, ?, ?)"),
+                {id, at.x(), at.y(), home ? QStringLiteral("1") : QStringLiteral("0")});
+    });
+    if (stored)
+        mapId = id;
+    return stored;
+}
+} // namespace
+
+Result LoadHomePoint(QSqlDatabase db, THomePoint& home)
+{
+    THomePoint found;
+    const Result r = GuardDb(QStringLiteral("Der eigene Standort konnte nicht gelesen werden."), [&] {
+        Query q(db, QStringLiteral("SELECT PosX, PosY FROM Maps WHERE Home = ?"));
+        q.bind(1);
+        q.exec();
+        if (q.next()) {
+            found.X = positionValue(q.value(0));
+            found.Y = positionValue(q.value(1));
+            found.Visible = true;
+        }
+    });
+    if (r)
+        home = found;
+    return r;
+}
+
+Result LoadContactPoints(QSqlDatabase db, QList<QPoint>& points)
+{
+    QList<QPoint> found;
+    const Result r = GuardDb(QStringLiteral("Die Verbindungen der Karte konnten nicht gelesen werden."), [&] {
+        Query q(db, QStringLiteral("SELECT PosX, PosY FROM Maps WHERE Home = ?"));
+        q.bind(0);
+        q.exec();
+        while (q.next())
+            found << QPoint(positionValue(q.value(0)), positionValue(q.value(1)));
+    });
+    if (r)
+        points = found;
+    return r;
+}
+
+Result InsertHomeMarker(QSqlDatabase db, const QPoint& at, QString& mapId)
+{
+    return insertMarker(db, at, true, mapId);
+}
+
+Result InsertContactMarker(QSqlDatabase db, const QPoint& at, QString& mapId)
+{
+    return insertMarker(db, at, false, mapId);
+}
+
+Result DeleteMarker(QSqlDatabase db, const QString& mapId)
+{
+    const QString what = QStringLiteral("Fehler beim Löschen der letzten Verbindung!");
+    int deleted = 0;
+    const Result r = GuardDb(what, [&] {
+        Transaction t(db);
+        Query q(db, QStringLiteral("DELETE FROM Maps WHERE Map_ID = ?"));
+        q.bind(mapId);
+        q.exec();
+        deleted = q.numRowsAffected();
+        if (deleted == 1)
+            t.commit();
+    });
+    if (r && deleted != 1)
+        return Result::Fail(what);
+    return r;
+}
+
+Result DeleteAllMarkers(QSqlDatabase db, MarkersToDelete which)
+{
+    return GuardDb(QStringLiteral("Fehler beim Löschen der Verbindungen!"), [&] {
+        Transaction t(db);
+        if (which == MarkersToDelete::All) {
+            Execute(db, QStringLiteral("DELETE FROM Maps"));
+        } else {
+            Execute(db, QStringLiteral("DELETE FROM Maps WHERE Home = ?"), {0});
+        }
+        t.commit();
+    });
+}

@@ -1,0 +1,179 @@
+#include "MapPicture.h"
+
+#include "Pictures.h"
+
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QPainter>
+#include <cmath>
+
+namespace {
+// The marker pictures as pixel rows: '.' is transparent.
+constexpr const char* kHouse[16] = {
+    "................", //
+    ".......kk.......", //
+    "......kRRk......", //
+    ".....kRRRRk.....", //
+    "....kRRRRRRk....", //
+    "...kRRRRRRRRk...", //
+    "..kRRRRRRRRRRk..", //
+    ".kkkkkkkkkkkkkk.", //
+    "..krrrrrrrrrrk..", //
+    "..krwwrrrrwwrk..", //
+    "..krwwrrrrwwrk..", //
+    "..krrrrxxrrrrk..", //
+    "..krrrrxxrrrrk..", //
+    "..krrrrxxrrrrk..", //
+    "..kkkkkxxkkkkk..", //
+    "................", //
+};
+constexpr const char* kFlag[16] = {
+    "dGGGGGGGGGGG....", //
+    "dGgggggggggG....", //
+    "dGgggggggggG....", //
+    "dGgggggggggG....", //
+    "dGgggggggggG....", //
+    "dGgggggggggG....", //
+    "dGGGGGGGGGGG....", //
+    "d...............", //
+    "d...............", //
+    "d...............", //
+    "d...............", //
+    "d...............", //
+    "d...............", //
+    "d...............", //
+    "d...............", //
+    "d...............", //
+};
+constexpr const char* kDot[16] = {
+    "................", //
+    ".....wwwwww.....", //
+    "...wwwwwwwwww...", //
+    "..wwwwggggwwww..", //
+    "..wwggggggggww..", //
+    ".wwggggggggggww.", //
+    ".wwggggggggggww.", //
+    ".wwggggggggggww.", //
+    ".wwggggggggggww.", //
+    ".wwggggggggggww.", //
+    ".wwggggggggggww.", //
+    "..wwggggggggww..", //
+    "..wwwwggggwwww..", //
+    "...wwwwwwwwww...", //
+    ".....wwwwww.....", //
+    "................", //
+};
+
+QRgb pixelColour(char c)
+{
+    switch (c) {
+    case 'k':
+        return qRgb(90, 20, 20); // outline of the house
+    case 'R':
+        return qRgb(176, 24, 24); // roof
+    case 'r':
+        return qRgb(226, 40, 40); // walls
+    case 'w':
+        return qRgb(255, 255, 255); // windows, ring
+    case 'g':
+        return qRgb(40, 190, 50); // flag cloth, dot
+    case 'G':
+        return qRgb(16, 110, 24); // flag hem
+    case 'd':
+        return qRgb(50, 50, 50); // pole
+    default:
+        return qRgba(0, 0, 0, 0);
+    }
+}
+
+QImage fromRows(const char* const (&rows)[16])
+{
+    QImage image(16, 16, QImage::Format_ARGB32);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            image.setPixel(x, y, pixelColour(rows[y][x]));
+    return image;
+}
+
+// Lines run through pixel centres, so that a line ending at a marked point
+// ends on that pixel.
+QPointF pixelCentre(int x, int y)
+{
+    return QPointF(x + 0.5, y + 0.5);
+}
+} // namespace
+
+QImage LoadMapImage()
+{
+    return LoadJPGResource(1);
+}
+
+QString GetDistanceText(const QPoint& from, const QPoint& to)
+{
+    const double dx = double(to.x()) - from.x();
+    const double dy = double(to.y()) - from.y();
+    const qint64 pixels = qint64(std::sqrt(dx * dx + dy * dy));
+    const qint64 km = pixels * 100 / kMapPixelsPer100Km;
+    return QString::number(km) + QStringLiteral(" Km");
+}
+
+QImage MarkerImage(int index)
+{
+    switch (index) {
+    case MarkerHome:
+        return fromRows(kHouse);
+    case MarkerContact:
+        return fromRows(kFlag);
+    case MarkerDot:
+        return fromRows(kDot);
+    default:
+        return QImage();
+    }
+}
+
+void DrawHomeMarker(QImage& map, const THomePoint& home)
+{
+    if (!home.Visible)
+        return;
+    QPainter painter(&map);
+    painter.drawImage(home.X - 8, home.Y - 8, MarkerImage(MarkerHome));
+}
+
+void DrawContact(QImage& map, const THomePoint& home, const QPoint& at)
+{
+    QPainter painter(&map);
+    painter.setPen(QPen(QColor(255, 0, 0), 1));
+    QPointF penPosition = pixelCentre(home.X, home.Y);
+    SmoothLineTo(painter, penPosition, pixelCentre(at.x(), at.y()));
+    painter.drawImage(at.x(), at.y() - 15, MarkerImage(MarkerContact));
+}
+
+QImage DrawMap(const THomePoint& home, const QList<QPoint>& contacts)
+{
+    QImage map = LoadMapImage();
+    if (!home.Visible)
+        return map;
+    for (const QPoint& p : contacts)
+        DrawContact(map, home, p);
+    DrawHomeMarker(map, home);
+    return map;
+}
+
+QString MapFileName(const QString& chosen, MapFileType type)
+{
+    if (!QFileInfo(chosen).suffix().isEmpty())
+        return chosen;
+    return chosen + (type == MapFileType::Jpeg ? QStringLiteral(".jpg") : QStringLiteral(".bmp"));
+}
+
+Result SaveMapPicture(const QImage& map, const QString& fileName, MapFileType type)
+{
+    QImageWriter writer(fileName, type == MapFileType::Jpeg ? QByteArray("jpg") : QByteArray("bmp"));
+    if (type == MapFileType::Jpeg)
+        writer.setQuality(90);
+    if (!writer.write(map.convertToFormat(QImage::Format_RGB888)))
+        return Result::Fail(
+            WithReason(QStringLiteral("Die Karte konnte nicht als \"%1\" gespeichert werden.").arg(fileName),
+                       writer.errorString()));
+    return Result::Ok();
+}

@@ -1,0 +1,38 @@
+#pragma once
+#include "Result.h"
+
+#include <QImage>
+#include <QRect>
+#include <QSize>
+
+class QPrinter;
+class QWidget;
+
+// Prints the map on one page: the printer choice first, then the picture in
+// portrait, 800 screen pixels high, the printer's orientation restored after.
+// The window reaches the printer only through this seam, so tests install a
+// recording one.
+class MapPrinter {
+public:
+    virtual ~MapPrinter() = default;
+    // A cancelled printer choice is no failure: nothing is printed.
+    virtual Result Print(QWidget* owner, const QImage& map) = 0;
+};
+
+// Installs the printer (not owned); nullptr brings back the system's one.
+void SetMapPrinter(MapPrinter* printer);
+MapPrinter& CurrentMapPrinter();
+
+// The size the map is printed at.
+constexpr int kMapPrintSize = 800;
+
+// The picture's size with its longer side `target` (the height for a square
+// one), the other side rounded to the nearest whole number, halves to even.
+QSize ScaledPrintSize(const QSize& picture, int target);
+// The rectangle in printer dots from the printable area's top left corner:
+// the scaled size times the whole-number ratio of printer to screen dots.
+QRect ScaledPrintRect(const QSize& picture, int target, int printerDpiX, int printerDpiY, int screenDpi);
+
+// Prints the picture on the printer in portrait at `target` screen pixels;
+// the printer's orientation is set back afterwards, also after a failure.
+Result PrintPortraitScaled(QPrinter& printer, const QImage& picture, int target, int screenDpi);

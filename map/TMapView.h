@@ -1,0 +1,96 @@
+#pragma once
+#include "MapMarks.h"
+
+#include <QDialog>
+#include <QImage>
+#include <QPixmap>
+#include <QPoint>
+
+class QAction;
+class QFrame;
+class QLabel;
+class QMouseEvent;
+class QScrollArea;
+class TImageButton;
+class TKVXMenuDesigner;
+class TKVXPopupMenu;
+
+// "Karte Europa": the map of Europe at its natural size on a frameless window
+// as large as the screen. The right mouse button marks the own location and
+// the contacts, each joined to the own location by a red line; a label shows
+// the distance to the mouse. The markers live in the Maps table.
+//
+//   TMapView view(this);
+//   view.exec();
+class TMapView : public QDialog {
+    Q_OBJECT
+public:
+    explicit TMapView(QWidget* AOwner);
+    ~TMapView() override;
+
+    // The close button's pictures: 0 normal, 1 under the mouse, 2 pressed, 3 disabled.
+    static QPixmap HelpClosePicture(int state);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void CreateControls();
+    void CreateHelpPanel();
+    void CreatePopupMenu();
+    void FormCreate();
+
+    void LoadMap();
+    void CentreView();
+    void LoadHomePoint();
+    void LoadContacts();
+    void DrawHomeMarker();
+    void DrawContact(int x, int y);
+    void ShowBitmap();
+
+    void PopupMenu_MapPopup();
+    void PM_MarkerHomeClick();
+    void PM_MarkerDXClick();
+    void PM_UndoLastMarkerClick();
+    void PM_DeleteAllMarkerClick();
+    void PM_ShowKmLabelClick();
+    void PM_CopyClick();
+    void PM_PrintClick();
+    void PM_SaveClick();
+    void PM_CloseClick();
+    void SetShowKmLabelItem(bool on);
+
+    void Image_MapMouseDown(QMouseEvent* event);
+    void Image_MapMouseMove(QMouseEvent* event);
+    void Image_MapMouseUp();
+
+    QScrollArea* ScrollBox_Map = nullptr;
+    QLabel* Image_Map = nullptr;
+    QLabel* Label_KM = nullptr;
+    QFrame* HelpPanel = nullptr;
+    QLabel* HelpTitle = nullptr;
+    QLabel* HelpLabel = nullptr;
+    TImageButton* Button_HelpClose = nullptr;
+    TKVXMenuDesigner* KVXMenuDesigner1 = nullptr;
+    TKVXPopupMenu* PopupMenu_Map = nullptr;
+    QAction* PM_MarkerHome = nullptr;
+    QAction* PM_MarkerDX = nullptr;
+    QAction* PM_UndoLastMarker = nullptr;
+    QAction* PM_DeleteAllMarker = nullptr;
+    QAction* PM_ShowKmLabel = nullptr;
+    QAction* PM_Copy = nullptr;
+    QAction* PM_Print = nullptr;
+    QAction* PM_Save = nullptr;
+    QAction* PM_Close = nullptr;
+
+    QImage FBitmap; // the map with its markers
+    THomePoint HomePoint;
+    QString FMapID;
+    QString FLastDxPointID;
+    QPoint FLastDown{-1, -1};
+    int MarkX = 0;
+    int MarkY = 0;
+    bool FKeepCentred = true;
+};

@@ -1,0 +1,523 @@
+#include "FileDialogs.h"
+#include "Help.h"
+#include "Locations.h"
+#include "MapMarks.h"
+#include "MapPicture.h"
+#include "MapPrinter.h"
+#include "Messages.h"
+#include "Settings.h"
+#include "TImageButton.h"
+#include "TMapView.h"
+#include "dialogtest.h"
+#include "testsupport.h"
+
+#include <QClipboard>
+#include <QFile>
+#include <QImageReader>
+#include <QLabel>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QtTest>
+#include <functional>
+#include <memory>
+
+namespace {
+// Visible on the offscreen screen once the view is centred, and away from the help panel.
+const QPoint kHome(700, 700);
+const QPoint kContact(760, 700);
+const QPoint kLineMiddle(730, 700);
+
+const char* const kMarkerItems[] = {"PM_MarkerHome", "PM_MarkerDX", "PM_UndoLastMarker", "PM_DeleteAllMarker"};
+
+QRgb rgb(const QImage& image, const QPoint& p)
+{
+    return image.pixel(p) & 0xFFFFFF;
+}
+
+// Records the pictures it is asked to print.
+class RecordingPrinter : public MapPrinter {
+public:
+    RecordingPrinter() { SetMapPrinter(this); }
+    ~RecordingPrinter() override { SetMapPrinter(nullptr); }
+    Result Print(QWidget*, const QImage& map) override
+    {
+        printed << map;
+        return Result::Ok();
+    }
+    QList<QImage> printed;
+};
+
+// A logbook, scripted message boxes and file dialogs, and the map window on them.
+struct MapFixture {
+    TestLogbook log;
+    ScriptedMessages messages;
+    ScriptedFileDialogs files;
+    std::unique_ptr<TMapView> view;
+    QImage plain = LoadMapImage();
+
+    MapFixture() { reopen(); }
+
+    void reopen()
+    {
+        view.reset();
+        view = std::make_unique<TMapView>(nullptr);
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+    }
+    QLabel* image() const { return child<QLabel>(view.get(), "Image_Map"); }
+    QLabel* kmLabel() const { return child<QLabel>(view.get(), "Label_KM"); }
+    QScrollArea* scrollBox() const { return child<QScrollArea>(view.get(), "ScrollBox_Map"); }
+    QImage bitmap() const { return image()->pixmap().toImage().convertToFormat(QImage::Format_RGB888); }
+    QAction* item(const char* name) const { return child<QAction>(view.get(), name); }
+
+    // Presses the right button on the map and runs `f` while the menu is open.
+    void withMenu(const QPoint& at, const std::function<void(QMenu*)>& f) const
+    {
+        bool ran = false;
+        QTimer::singleShot(0, [&] {
+            auto* menu = child<QMenu>(view.get(), "PopupMenu_Map");
+            QTRY_VERIFY(menu->isVisible());
+            f(menu);
+            ran = true;
+        });
+        QTest::mousePress(image(), Qt::RightButton, {}, at);
+        QTest::mouseRelease(image(), Qt::RightButton, {}, at);
+        QVERIFY(ran);
+    }
+    // Right-clicks the map and chooses the item with the mouse.
+    void choose(const QPoint& at, const char* name) const
+    {
+        withMenu(at, [&](QMenu* menu) {
+            QAction* a = item(name);
+            QVERIFY(a->isEnabled());
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+        });
+    }
+    // The enabled state of the four marker items as the menu shows them.
+    QList<bool> markerStates() const
+    {
+        QList<bool> states;
+        withMenu(QPoint(900, 900), [&](QMenu* menu) {
+            for (const char* name : kMarkerItems)
+                states << item(name)->isEnabled();
+            QTest::keyClick(menu, Qt::Key_Escape);
+        });
+        return states;
+    }
+    QStringList mapRows() const
+    {
+        return log
+            .scalar(QStringLiteral("SELECT group_concat(Map_ID || ':' || PosX || ',' || PosY || ',' || Home, "
+                                   "' ') FROM (SELECT * FROM Maps ORDER BY Map_ID)"))
+            .toString()
+            .split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    }
+    void markHomeAndContact() const
+    {
+        choose(kHome, "PM_MarkerHome");
+        choose(kContact, "PM_MarkerDX");
+    }
+    // Moves the mouse over the map without a button (hover).
+    void hover(const QPoint& at) const { QTest::mouseMove(image(), at); }
+};
+} // namespace
+
+class TestMapView : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { ShowKmLabel = true; }
+
+    void opensOnTheWholeScreen()
+    {
+        MapFixture f;
+        QCOMPARE(f.view->windowTitle(), QStringLiteral("Karte Europa"));
+        QVERIFY(f.view->windowFlags() & Qt::FramelessWindowHint);
+        QCOMPARE(f.view->geometry(), QGuiApplication::primaryScreen()->geometry());
+        QCOMPARE(f.image()->size(), QSize(1500, 1500));
+        QCOMPARE(f.bitmap(), f.plain);
+        QCOMPARE(f.image()->cursor().shape(), Qt::PointingHandCursor);
+        QVERIFY(f.kmLabel()->isHidden());
+
+        // The view starts at the middle of the map.
+        const QSize viewport = f.scrollBox()->viewport()->size();
+        QCOMPARE(f.scrollBox()->horizontalScrollBar()->value(), (1500 - viewport.width()) / 2);
+        QCOMPARE(f.scrollBox()->verticalScrollBar()->value(), (1500 - viewport.height()) / 2);
+
+        auto* panel = child<QWidget>(f.view.get(), "HelpPanel");
+        QVERIFY(panel->isVisible());
+        QCOMPARE(panel->geometry(), QRect(20, 20, 240, 201));
+        QCOMPARE(child<QLabel>(f.view.get(), "HelpTitle")->text(), QStringLiteral("  Verbindungen zeichnen"));
+        QCOMPARE(child<QLabel>(f.view.get(), "HelpLabel")->text(),
+                 QStringLiteral("Markieren Sie zuerst den eigenen Standort mit der rechten Maustaste und wählen "
+                                "Sie aus dem Kontextmenü \"Eigenen Standort markieren\".\n\nKlicken Sie dann mit "
+                                "der rechten Maustaste auf die einzelnen Standorte der Verbindungen und wählen Sie "
+                                "aus dem Kontextmenü \"Neue Verbindung einfügen\"."));
+        auto* close = child<TImageButton>(f.view.get(), "Button_HelpClose");
+        QCOMPARE(close->size(), QSize(16, 16));
+        QCOMPARE(close->toolTip(), QStringLiteral("Ausblenden"));
+        QTest::mouseClick(close, Qt::LeftButton, {}, QPoint(8, 8));
+        QVERIFY(!panel->isVisible());
+    }
+
+    void menuHasEveryItem()
+    {
+        MapFixture f;
+        QStringList captions;
+        f.withMenu(QPoint(900, 900), [&](QMenu* menu) {
+            for (QAction* a : menu->actions())
+                captions << (a->isSeparator() ? QStringLiteral("-") : a->text());
+            QTest::keyClick(menu, Qt::Key_Escape);
+        });
+        QCOMPARE(captions,
+                 (QStringList{"Eigenen &Standort markieren", "Neue &Verbindung einfügen", "-",
+                              "&Letzte Verbindung entfernen", "&Alle Verbindungen entfernen", "-",
+                              "Entfernung ausblenden", "-", "In die &Zwischenablage kopieren",
+                              "Auf dem &Drucker ausgeben", "Als &Bilddatei speichern...", "-", "&Karte schließen"}));
+        QVERIFY(f.item("PM_ShowKmLabel")->isChecked());
+        for (const char* name : {"PM_ShowKmLabel", "PM_Copy", "PM_Print", "PM_Save", "PM_Close"})
+            QVERIFY2(f.item(name)->isEnabled(), name);
+    }
+
+    void menuStatesFollowTheMarkers()
+    {
+        MapFixture f;
+        using L = QList<bool>; // home, contact, undo, delete all
+        QCOMPARE(f.markerStates(), (L{true, false, false, false}));
+        f.choose(kHome, "PM_MarkerHome");
+        QCOMPARE(f.markerStates(), (L{false, true, false, true}));
+        f.choose(kContact, "PM_MarkerDX");
+        QCOMPARE(f.markerStates(), (L{false, true, true, true}));
+        f.messages.answer(MsgResult::Yes);
+        f.choose(QPoint(900, 900), "PM_UndoLastMarker");
+        QCOMPARE(f.markerStates(), (L{false, true, false, true}));
+    }
+
+    void markingWritesRowsAndDraws()
+    {
+        MapFixture f;
+        f.markHomeAndContact();
+        f.choose(QPoint(700, 760), "PM_MarkerDX");
+        QCOMPARE(f.mapRows(), (QStringList{"MP000001:700,700,1", "MP000002:760,700,0", "MP000003:700,760,0"}));
+        QVERIFY(f.messages.shown.isEmpty());
+
+        const QImage map = f.bitmap();
+        QCOMPARE(rgb(map, kLineMiddle), 0xFF0000u);
+        QCOMPARE(rgb(map, QPoint(700, 730)), 0xFF0000u);
+        // The house's wall beside the door, clear of the lines drawn after it.
+        QCOMPARE(rgb(map, QPoint(702, 704)), rgb(MarkerImage(MarkerHome), QPoint(10, 12)));
+        QCOMPARE(rgb(map, kContact), rgb(MarkerImage(MarkerContact), QPoint(0, 15)));
+
+        // Reopened, the window draws the same picture from the rows, and undo waits for a new contact.
+        f.reopen();
+        QCOMPARE(f.bitmap(), DrawMap(THomePoint{700, 700, true}, {kContact, QPoint(700, 760)}));
+        QCOMPARE(f.markerStates(), (QList<bool>{false, true, false, true}));
+    }
+
+    void contactsWaitForAnOwnLocation()
+    {
+        MapFixture f;
+        f.log.exec(QStringLiteral("INSERT INTO Maps VALUES ('MP000005', 760, 700, 0)"));
+        f.reopen();
+        QCOMPARE(f.bitmap(), f.plain);
+        f.choose(kHome, "PM_MarkerHome");
+        QCOMPARE(f.mapRows().first(), QStringLiteral("MP000005:760,700,0"));
+        QCOMPARE(f.mapRows().last(), QStringLiteral("MP000006:700,700,1"));
+        f.reopen();
+        QCOMPARE(rgb(f.bitmap(), kLineMiddle), 0xFF0000u);
+    }
+
+    void undo_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("locked");
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("Ja") << int(MsgResult::Yes) << false << true;
+        QTest::newRow("Nein") << int(MsgResult::No) << false << false;
+        QTest::newRow("Ja, but the row cannot be deleted") << int(MsgResult::Yes) << true << false;
+    }
+    void undo()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, locked);
+        QFETCH(bool, removed);
+        MapFixture f;
+        f.markHomeAndContact();
+        const QImage before = f.bitmap();
+        if (locked)
+            f.log.exec(QStringLiteral("CREATE TRIGGER keep BEFORE DELETE ON Maps BEGIN "
+                                      "SELECT RAISE(ABORT, 'gesperrt'); END"));
+        f.messages.answer(MsgResult(answer));
+        f.choose(QPoint(900, 900), "PM_UndoLastMarker");
+
+        QCOMPARE(f.messages.shown.first().caption, QStringLiteral("Bestätigen"));
+        QCOMPARE(f.messages.shown.first().text,
+                 QStringLiteral("Soll die zuletzt eingefügte Verbindung entfernt werden?"));
+        QCOMPARE(f.messages.shown.first().buttons, MsgButtons::YesNo);
+        QCOMPARE(f.mapRows().size(), removed ? 1 : 2);
+        if (removed) {
+            QCOMPARE(f.bitmap(), DrawMap(THomePoint{700, 700, true}, {}));
+            QCOMPARE(f.markerStates(), (QList<bool>{false, true, false, true}));
+        } else {
+            QCOMPARE(f.bitmap(), before);
+        }
+        if (locked) {
+            QCOMPARE(f.messages.shown.size(), 2);
+            QVERIFY(f.messages.shown[1].text.startsWith(QStringLiteral("Fehler beim Löschen der letzten Verbindung!")));
+            QVERIFY(f.messages.shown[1].text.contains(QStringLiteral("gesperrt")));
+        } else {
+            QCOMPARE(f.messages.shown.size(), 1);
+        }
+    }
+
+    void deleteAll_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("locked");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<bool>("house");
+        QTest::addColumn<bool>("lines");
+        const QStringList all{"MP000001:700,700,1", "MP000002:760,700,0"};
+        QTest::newRow("Ja keeps the house")
+            << int(MsgResult::Yes) << false << QStringList{all.first()} << true << false;
+        QTest::newRow("Nein removes everything") << int(MsgResult::No) << false << QStringList() << false << false;
+        QTest::newRow("Abbrechen") << int(MsgResult::Cancel) << false << all << true << true;
+        QTest::newRow("Nein, but the rows cannot be deleted") << int(MsgResult::No) << true << all << true << true;
+    }
+    void deleteAll()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, locked);
+        QFETCH(QStringList, rows);
+        QFETCH(bool, house);
+        QFETCH(bool, lines);
+        MapFixture f;
+        f.markHomeAndContact();
+        if (locked)
+            f.log.exec(QStringLiteral("CREATE TRIGGER keep BEFORE DELETE ON Maps WHEN old.Home = 0 BEGIN "
+                                      "SELECT RAISE(ABORT, 'gesperrt'); END"));
+        f.messages.answer(MsgResult(answer));
+        f.choose(QPoint(900, 900), "PM_DeleteAllMarker");
+
+        const MessageRequest& question = f.messages.shown.first();
+        QCOMPARE(question.caption, QStringLiteral("Bestätigen"));
+        QCOMPARE(question.text, QStringLiteral("Soll der eigene Standort beibehalten werden?\nWählen Sie Nein, um "
+                                               "den Standort zu ändern."));
+        QCOMPARE(question.buttons, MsgButtons::YesNoCancel);
+        QCOMPARE(f.mapRows(), rows);
+        const QImage map = f.bitmap();
+        QCOMPARE(rgb(map, QPoint(700, 701)) == rgb(f.plain, QPoint(700, 701)), !house);
+        QCOMPARE(rgb(map, kLineMiddle) == 0xFF0000u, lines);
+        if (locked) {
+            QCOMPARE(f.messages.shown.size(), 2);
+            QCOMPARE(f.messages.shown[1].caption, QStringLiteral("Fehler"));
+            QVERIFY(f.messages.shown[1].text.startsWith(QStringLiteral("Fehler beim Löschen der Verbindungen!")));
+        } else {
+            QCOMPARE(f.messages.shown.size(), 1);
+        }
+        // Undo is offered again only after a new contact; the own location can be marked anew without one.
+        QCOMPARE(f.markerStates(), (QList<bool>{!house, house, answer == int(MsgResult::Cancel) || locked, house}));
+    }
+
+    void distanceLabelFollowsTheMouse()
+    {
+        MapFixture f;
+        f.hover(QPoint(900, 900));
+        QVERIFY(f.kmLabel()->isHidden()); // no own location yet
+
+        f.choose(kHome, "PM_MarkerHome");
+        f.hover(QPoint(730, 700));
+        QVERIFY(f.kmLabel()->isVisible());
+        QCOMPARE(f.kmLabel()->text(), QStringLiteral("100 Km"));
+        const QPoint image = f.image()->pos();
+        QCOMPARE(f.kmLabel()->pos(), QPoint(730 + image.x() + 5, 700 + image.y() - 20));
+        f.hover(QPoint(700, 690));
+        QCOMPARE(f.kmLabel()->text(), QStringLiteral("33 Km"));
+        QCOMPARE(f.kmLabel()->pos(), QPoint(700 + image.x() + 5, 690 + image.y() - 20));
+        const QImage shot = f.view->grab().toImage();
+        QCOMPARE(shot.pixelColor(f.kmLabel()->geometry().topLeft() + f.scrollBox()->viewport()->pos() + QPoint(1, 1)),
+                 QColor(255, 255, 185));
+
+        // Switched off, the label stays until the mouse moves, and the item says how to switch it on.
+        f.choose(QPoint(900, 900), "PM_ShowKmLabel");
+        QVERIFY(!ShowKmLabel);
+        QCOMPARE(f.item("PM_ShowKmLabel")->text(), QStringLiteral("Entfernung anzeigen"));
+        QVERIFY(!f.item("PM_ShowKmLabel")->isChecked());
+        f.hover(QPoint(730, 700));
+        QVERIFY(f.kmLabel()->isHidden());
+
+        f.choose(QPoint(900, 900), "PM_ShowKmLabel");
+        QVERIFY(ShowKmLabel);
+        QCOMPARE(f.item("PM_ShowKmLabel")->text(), QStringLiteral("Entfernung ausblenden"));
+    }
+
+    void showKmLabelIsRemembered()
+    {
+        ShowKmLabel = false;
+        {
+            MapFixture f;
+            QVERIFY(!f.item("PM_ShowKmLabel")->isChecked());
+            QCOMPARE(f.item("PM_ShowKmLabel")->text(), QStringLiteral("Entfernung anzeigen"));
+            f.choose(QPoint(900, 900), "PM_ShowKmLabel");
+        }
+        QVERIFY(ShowKmLabel);
+    }
+
+    void draggingScrollsTheView()
+    {
+        MapFixture f;
+        QScrollBar* h = f.scrollBox()->horizontalScrollBar();
+        QScrollBar* v = f.scrollBox()->verticalScrollBar();
+        const int h0 = h->value();
+        const int v0 = v->value();
+        // The user's hand moves on the screen; the map moves under it.
+        const QPoint start = f.image()->mapToGlobal(QPoint(800, 800));
+        auto moveTo = [&](const QPoint& global) { QTest::mouseMove(f.image(), f.image()->mapFromGlobal(global)); };
+        QTest::mousePress(f.image(), Qt::LeftButton, {}, f.image()->mapFromGlobal(start));
+        moveTo(start + QPoint(-50, -30));
+        QCOMPARE(h->value(), h0 + 50);
+        QCOMPARE(v->value(), v0 + 30);
+        moveTo(start + QPoint(-60, -30));
+        QCOMPARE(h->value(), h0 + 60);
+        QTest::mouseRelease(f.image(), Qt::LeftButton, {}, f.image()->mapFromGlobal(start + QPoint(-60, -30)));
+
+        // A new press elsewhere does not jump.
+        const QPoint second = start + QPoint(100, 100);
+        QTest::mousePress(f.image(), Qt::LeftButton, {}, f.image()->mapFromGlobal(second));
+        QCOMPARE(h->value(), h0 + 60);
+        moveTo(second + QPoint(20, 10));
+        QCOMPARE(h->value(), h0 + 40);
+        QCOMPARE(v->value(), v0 + 20);
+        QTest::mouseRelease(f.image(), Qt::LeftButton, {}, f.image()->mapFromGlobal(second + QPoint(20, 10)));
+        // Without a button the mouse only moves.
+        moveTo(second);
+        QCOMPARE(h->value(), h0 + 40);
+    }
+
+    void keysCloseAndOpenHelp_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Enter") << int(Qt::Key_Return);
+        QTest::newRow("Esc") << int(Qt::Key_Escape);
+    }
+    void keysCloseAndOpenHelp()
+    {
+        QFETCH(int, key);
+        MapFixture f;
+        QTemporaryDir dir;
+        HelpFileName = dir.filePath(QStringLiteral("Kalvo.html"));
+        QFile help(HelpFileName);
+        QVERIFY(help.open(QIODevice::WriteOnly));
+        help.close();
+        QList<int> contexts;
+        SetHelpViewer([&contexts](const QString&, int context) { contexts << context; });
+        QTest::keyClick(f.view.get(), Qt::Key_F1);
+        QCOMPARE(contexts, QList<int>{1004});
+        QVERIFY(f.view->isVisible());
+        QTest::keyClick(f.scrollBox(), Qt::Key(key));
+        QVERIFY(!f.view->isVisible());
+        SetHelpViewer({});
+    }
+
+    void closeItemCloses()
+    {
+        MapFixture f;
+        f.choose(QPoint(900, 900), "PM_Close");
+        QVERIFY(!f.view->isVisible());
+    }
+
+    void copiesAndPrintsTheMapWithItsMarkers()
+    {
+        MapFixture f;
+        RecordingPrinter printer;
+        f.markHomeAndContact();
+        f.hover(QPoint(730, 700)); // the distance label is shown, but is no part of the map
+        QVERIFY(f.kmLabel()->isVisible());
+        // Marked one after the other, the line starts on top of the house.
+        QImage expected = f.plain;
+        DrawHomeMarker(expected, THomePoint{700, 700, true});
+        DrawContact(expected, THomePoint{700, 700, true}, kContact);
+
+        QGuiApplication::clipboard()->clear();
+        f.choose(QPoint(900, 900), "PM_Copy");
+        QCOMPARE(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB888), expected);
+
+        f.choose(QPoint(900, 900), "PM_Print");
+        QCOMPARE(printer.printed.size(), 1);
+        QCOMPARE(printer.printed.first().convertToFormat(QImage::Format_RGB888), expected);
+        QVERIFY(f.messages.shown.isEmpty());
+    }
+
+    void savesTheMap_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("filter");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QByteArray>("format");
+        QTest::newRow("proposed name, JPG") << "Karte_Europa" << 1 << "Karte_Europa.jpg" << QByteArray("jpeg");
+        QTest::newRow("proposed name, BMP") << "Karte_Europa" << 2 << "Karte_Europa.bmp" << QByteArray("bmp");
+        QTest::newRow("extension against the filter") << "Karte.bmp" << 1 << "Karte.bmp" << QByteArray("jpeg");
+    }
+    void savesTheMap()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, filter);
+        QFETCH(QString, written);
+        QFETCH(QByteArray, format);
+        MapFixture f;
+        f.markHomeAndContact();
+        f.files.answer(MapsDir + typed, filter);
+        f.choose(QPoint(900, 900), "PM_Save");
+
+        const FileDialogRequest& request = f.files.shown.first();
+        QVERIFY(request.save);
+        QCOMPARE(request.title, QStringLiteral("Speichern..."));
+        QCOMPARE(request.filters, QStringLiteral("JPG (JPG Image)|*.jpg|BMP (Windows Bitmap)|*.bmp"));
+        QCOMPARE(request.filterIndex, 1);
+        QCOMPARE(request.fileName, QStringLiteral("Karte_Europa"));
+        QCOMPARE(QDir(MapsDir).entryList(QDir::Files), QStringList{written});
+        QImageReader reader(MapsDir + written);
+        QCOMPARE(reader.format(), format);
+        const QImage saved = reader.read();
+        QCOMPARE(saved.size(), QSize(1500, 1500));
+        // The house's wall survives any compression; the bitmap keeps the line exactly.
+        const QRgb wall = rgb(saved, QPoint(703, 703));
+        QVERIFY2(qRed(wall) > 150 && qRed(wall) - qGreen(wall) > 80 && qRed(wall) - qBlue(wall) > 80,
+                 qPrintable(QString::number(wall, 16)));
+        if (format == "bmp")
+            QCOMPARE(rgb(saved, kLineMiddle), 0xFF0000u);
+        QVERIFY(f.messages.shown.isEmpty());
+    }
+
+    void overwriteAsksFirst_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("Ja") << int(MsgResult::Yes);
+        QTest::newRow("Nein") << int(MsgResult::No);
+    }
+    void overwriteAsksFirst()
+    {
+        QFETCH(int, answer);
+        MapFixture f;
+        const QString name = MapsDir + QStringLiteral("Karte_Europa.bmp");
+        QFile old(name);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("alt");
+        old.close();
+        f.files.answer(MapsDir + QStringLiteral("Karte_Europa"), 2);
+        f.messages.answer(MsgResult(answer));
+        f.choose(QPoint(900, 900), "PM_Save");
+        QCOMPARE(f.messages.shown.size(), 1);
+        QCOMPARE(f.messages.shown.first().text,
+                 QStringLiteral("Die Datei \"%1\" existiert bereits! Überschreiben?").arg(name));
+        QCOMPARE(f.messages.shown.first().buttons, MsgButtons::YesNo);
+        QCOMPARE(QFileInfo(name).size() == 3, answer == int(MsgResult::No));
+
+        // A cancelled dialog writes nothing.
+        f.choose(QPoint(900, 900), "PM_Save");
+        QCOMPARE(QDir(MapsDir).entryList(QDir::Files), QStringList{QStringLiteral("Karte_Europa.bmp")});
+    }
+};
+
+QTEST_MAIN(TestMapView)
+#include "tst_mapview.moc"
