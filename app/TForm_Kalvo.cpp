@@ -19,6 +19,7 @@
 #include "TDLG_QSO.h"
 #include "TDLG_Setup.h"
 #include "TDLG_Stations.h"
+#include "TMapView.h"
 #include "TKVXLinkLabel.h"
 #include "TKVXMainMenu.h"
 #include "TKVXMenuDesigner.h"
@@ -192,6 +193,8 @@ void TForm_Kalvo::CreateMenu()
     };
     add("mHome", ":/icons/m_home.png", QStringLiteral("&Meine Station"), QStringLiteral("Angaben zur eigenen Station"),
         &TForm_Kalvo::mHomeClick);
+    add("mMap", ":/icons/m_map.png", QStringLiteral("&Karte Europa"), QStringLiteral("Meine Verbindungen einzeichnen"),
+        &TForm_Kalvo::mMapClick);
     add("mPrefix", ":/icons/m_prefix.png", QStringLiteral("&Landesliste"),
         QStringLiteral("CB-Funk 11 Meter Prefix für DX"), &TForm_Kalvo::mPrefixClick);
     menu->addSeparator();
@@ -367,6 +370,12 @@ void TForm_Kalvo::mHomeClick()
 {
     TDLG_Home dialog(this);
     dialog.exec();
+}
+
+void TForm_Kalvo::mMapClick()
+{
+    TMapView view(this);
+    view.exec();
 }
 
 void TForm_Kalvo::mPrefixClick()

@@ -46,6 +46,7 @@ private:
     void TB_QSO_PrintClick();
     void TB_QSO_SaveClick();
     void mHomeClick();
+    void mMapClick();
     void mPrefixClick();
     void mCBStationsClick();
     void mBackupClick();

@@ -334,7 +334,6 @@ private slots:
         QCOMPARE(actions[0]->text(), QStringLiteral("&Meine Station"));
         QCOMPARE(actions[0]->statusTip(), QStringLiteral("Angaben zur eigenen Station"));
         QVERIFY(!actions[0]->icon().isNull());
-        QCOMPARE(actions[1]->objectName(), QStringLiteral("mPrefix"));
 
         // "&Menü" in the menu bar, then "&Meine Station", with the mouse.
         window.show();

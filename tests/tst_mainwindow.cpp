@@ -11,6 +11,7 @@
 #include "TDLG_Prefix.h"
 #include "TDLG_Setup.h"
 #include "TDLG_Stations.h"
+#include "TMapView.h"
 #include "TForm_Kalvo.h"
 #include "TKVXLinkLabel.h"
 #include "TPanel_QSO.h"
@@ -438,6 +439,20 @@ private slots:
         QCOMPARE(child<TPanel_QSO>(&next, "Panel_QSO")->GetSelectedQSOID(), QStringLiteral("QS000002"));
     }
 
+    void menuEntriesInOrder()
+    {
+        FreshHome home;
+        ScriptedMessages messages;
+        TForm_Kalvo window;
+        QStringList names;
+        for (QAction* a : child<QMenu>(&window, "mMenu")->actions()) {
+            names << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
+            QVERIFY(a->isSeparator() || !a->icon().isNull());
+        }
+        QCOMPARE(names, QStringList({"mHome", "mMap", "mPrefix", "-", "mCBStations", "-", "mExplore", "mBackup", "-",
+                                     "mSetup", "-", "mHelp", "mInfo", "-", "mClose"}));
+    }
+
     void listWindowsFromTheMenu()
     {
         FreshHome home;
@@ -458,6 +473,13 @@ private slots:
         });
         clickMenuItem(&window, "mMenu", "mCBStations");
         QCOMPARE(shown, QStringLiteral("CB-Stationen"));
+        bool map = false;
+        onNextDialog<TMapView>([&map](TMapView* d) {
+            map = true;
+            d->reject();
+        });
+        clickMenuItem(&window, "mMenu", "mMap");
+        QVERIFY(map);
     }
 
     void aboutBoxAndDataFolder()
