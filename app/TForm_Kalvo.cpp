@@ -226,6 +226,10 @@ void TForm_Kalvo::CreateMenu()
 
 bool TForm_Kalvo::OpenDatabase()
 {
+    if (LogbookIsReadOnly(DatabaseFileName))
+        ShowWarning(QStringLiteral("Das Logbuch \"%1\" ist schreibgeschützt: Verbindungen können angesehen, aber "
+                                   "nicht gespeichert oder gelöscht werden.")
+                        .arg(QDir::toNativeSeparators(DatabaseFileName)));
     if (QFileInfo::exists(DatabaseFileName)) {
         // An existing file that cannot be opened: the window opens without data.
         const Result r = OpenMainConnection(DatabaseFileName, false);

@@ -2,6 +2,7 @@
 
 #include "Locations.h"
 
+#include <QFileInfo>
 #include <QSqlError>
 #include <QStringList>
 
@@ -133,15 +134,29 @@ bool MainConnectionOpen()
     return QSqlDatabase::contains(name) && QSqlDatabase::database(name, false).isOpen();
 }
 
+bool LogbookIsReadOnly(const QString& fileName)
+{
+    const QFileInfo file(fileName);
+    if (!file.exists())
+        return false;
+    // SQLite writes a journal beside the file, so the folder counts too.
+    return !file.isWritable() || !QFileInfo(file.absolutePath()).isWritable();
+}
+
 Result UpgradeLogbook(QSqlDatabase db)
 {
-    return GuardDb(QStringLiteral("Das Logbuch konnte nicht auf den neuen Stand gebracht werden."), [&] {
+    const Result r = GuardDb(QStringLiteral("Das Logbuch konnte nicht auf den neuen Stand gebracht werden."), [&] {
         createTables(db);
         for (const UpgradeColumn& c : kUpgradeColumns)
             addColumnIfMissing(db, c);
-        for (const char* sql : kCreateIndexes)
-            Execute(db, QString::fromLatin1(sql));
     });
+    if (!r)
+        return r;
+    // The indexes only make lists faster: a logbook that cannot be written
+    // (read-only) still opens without them.
+    for (const char* sql : kCreateIndexes)
+        (void)GuardDb(QString(), [&] { Execute(db, QString::fromLatin1(sql)); });
+    return r;
 }
 
 void BusyCursor::SetIndicator(Indicator indicator)
@@ -188,6 +203,15 @@ void Query::exec()
     const bool ok = m_prepared ? m_query.exec() : m_query.exec(m_sql);
     if (!ok)
         throw DbError(engineText(m_query.lastError()));
+}
+
+bool Query::next()
+{
+    if (m_query.next())
+        return true;
+    if (m_query.lastError().isValid())
+        throw DbError(engineText(m_query.lastError()));
+    return false;
 }
 
 void Execute(QSqlDatabase db, const QString& sql, const QVariantList& values)

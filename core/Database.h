@@ -41,6 +41,10 @@ QSqlDatabase MainConnection();
 void CloseMainConnection();
 bool MainConnectionOpen();
 
+// True when the logbook file can be read but not written (a file or folder
+// without write permission): the start says so before the first save fails.
+bool LogbookIsReadOnly(const QString& fileName);
+
 // Brings an open logbook up to date: the missing tables, the columns that
 // later versions added, and the indexes the overview and the editor look
 // contacts up by (an older logbook simply gains them).
@@ -73,7 +77,9 @@ public:
     Query(QSqlDatabase db, const QString& sql);
     Query& bind(const QVariant& value);
     void exec(); // throws DbError
-    bool next() { return m_query.next(); }
+    // The next row; false at the end. An engine error while stepping throws
+    // DbError, so that it is never taken for "no more rows".
+    bool next();
     QVariant value(const char* column) const { return m_query.value(QLatin1String(column)); }
     QVariant value(int index) const { return m_query.value(index); }
     QString text(const char* column) const { return value(column).toString(); }

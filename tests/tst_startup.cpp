@@ -12,6 +12,7 @@
 #include <QSqlQuery>
 #include <QTextBrowser>
 #include <QtTest>
+#include <unistd.h>
 
 namespace {
 QStringList texts(const ScriptedMessages& m)
@@ -93,6 +94,28 @@ private slots:
         QCOMPARE(window.terminated(), ends);
         QCOMPARE(window.databaseReady(), !ends);
         QCOMPARE(texts(messages), QStringList({kHelpMissing, QStringLiteral("Fehler:") + message}));
+    }
+
+    void readOnlyLogbookIsAnnouncedAtStart()
+    {
+        if (geteuid() == 0)
+            QSKIP("root may write any file: a read-only logbook cannot be made here");
+        FreshHome home;
+        // A logbook of this version: nothing to add, so it opens without writing.
+        const QStringList upToDate{QStringLiteral("ALTER TABLE Stations ADD Column NN TEXT"),
+                                   QStringLiteral("ALTER TABLE Stations ADD Column Breite TEXT"),
+                                   QStringLiteral("ALTER TABLE Stations ADD Column Laenge TEXT")};
+        home.makeLogbook(upToDate);
+        const QString file = home.documents() + QStringLiteral("Kalvo.db");
+        QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner));
+        ScriptedMessages messages;
+        TForm_Kalvo window;
+        QVERIFY(!window.terminated());
+        bool announced = false;
+        for (const MessageRequest& r : messages.shown)
+            announced |= r.caption == QStringLiteral("Warnung") && r.text.contains(QStringLiteral("schreibgeschützt"));
+        QVERIFY(announced);
+        QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
 
     void damagedLogbookOpensWithoutData()
