@@ -352,20 +352,8 @@ void TForm_Kalvo::TB_QSO_SaveClick()
     ShowInformation(QStringLiteral("Da die Übersicht doppelte Zeilen enthält, muss die Zeilenhöhe in Excel "
                                    "vergrößert werden (z.B. 30). Bitte passen Sie auch die Spaltenbreite an die "
                                    "Textlänge an."));
-    FileDialogRequest request;
-    request.save = true;
-    request.title = QStringLiteral("Daten exportieren...");
-    request.filters = QStringLiteral("CSV-Format (*.csv)|*.csv");
-    request.fileName = QStringLiteral("Logbuch.csv");
-    request.directory = GetDocumentsDir();
-    QString fileName = RunFileDialog(this, request);
+    const QString fileName = ChooseCsvFile(this, QStringLiteral("Logbuch.csv"));
     if (fileName.isEmpty())
-        return;
-    fileName = WithCsvExtension(fileName);
-    if (QFileInfo::exists(fileName) &&
-        ShowWarning(QStringLiteral("Es existiert bereits eine Datei unter diesem Namen! Soll diese Datei "
-                                   "überschrieben werden?"),
-                    MsgButtons::YesNo) != MsgResult::Yes)
         return;
     ExportGridToCSV(findChild<TKVXDsgStringGrid*>(QStringLiteral("StringGrid_QSOs")), fileName, false);
 }

@@ -2,10 +2,14 @@
 
 #include "Csv.h"
 #include "Database.h"
+#include "FileDialogs.h"
+#include "Locations.h"
 #include "Messages.h"
 #include "TKVXDsgListView.h"
 #include "TKVXDsgStringGrid.h"
 #include "TKVXLinkLabel.h"
+
+#include <QFileInfo>
 
 #include <QUrl>
 
@@ -56,4 +60,24 @@ void ExportListViewToCSV(const QString& fileName, const QStringList& titles, con
                                        "werden?"),
                         MsgButtons::YesNo) == MsgResult::Yes)
         OpenLink(QUrl::fromLocalFile(fileName).toString());
+}
+
+QString ChooseCsvFile(QWidget* parent, const QString& suggestedName)
+{
+    FileDialogRequest request;
+    request.save = true;
+    request.title = QStringLiteral("Daten exportieren...");
+    request.filters = QStringLiteral("CSV-Format (*.csv)|*.csv");
+    request.fileName = suggestedName;
+    request.directory = GetDocumentsDir();
+    QString fileName = RunFileDialog(parent, request);
+    if (fileName.isEmpty())
+        return {};
+    fileName = WithCsvExtension(fileName);
+    if (QFileInfo::exists(fileName) &&
+        ShowWarning(QStringLiteral("Es existiert bereits eine Datei unter diesem Namen! Soll diese Datei "
+                                   "überschrieben werden?"),
+                    MsgButtons::YesNo) != MsgResult::Yes)
+        return {};
+    return fileName;
 }

@@ -2,6 +2,7 @@
 #include <QString>
 #include <QStringList>
 
+class QWidget;
 class TKVXDsgListView;
 class TKVXDsgStringGrid;
 
@@ -18,3 +19,9 @@ bool ExportGridToCSV(const TKVXDsgStringGrid* grid, const QString& fileName, boo
 // offers to open the file with the desktop's program for it. A file that
 // cannot be written shows the error's text. Nothing happens without a list.
 void ExportListViewToCSV(const QString& fileName, const QStringList& titles, const TKVXDsgListView* listView);
+
+// The export's file choice: the save dialog "Daten exportieren..." with the
+// CSV filter in the documents folder, ".csv" added when missing, and the
+// question before an existing file is replaced. Empty when the user cancels
+// or keeps the old file.
+QString ChooseCsvFile(QWidget* parent, const QString& suggestedName);

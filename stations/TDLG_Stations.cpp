@@ -317,20 +317,8 @@ void TDLG_Stations::TB_PrintClick()
 
 void TDLG_Stations::TB_SaveClick()
 {
-    FileDialogRequest request;
-    request.save = true;
-    request.title = QStringLiteral("Daten exportieren...");
-    request.filters = QStringLiteral("CSV-Format (*.csv)|*.csv");
-    request.fileName = QStringLiteral("CB-Stationen.csv");
-    request.directory = GetDocumentsDir();
-    QString fileName = RunFileDialog(this, request);
+    const QString fileName = ChooseCsvFile(this, QStringLiteral("CB-Stationen.csv"));
     if (fileName.isEmpty())
-        return;
-    fileName = WithCsvExtension(fileName);
-    if (QFileInfo::exists(fileName) &&
-        ShowWarning(QStringLiteral("Es existiert bereits eine Datei unter diesem Namen! Soll diese Datei "
-                                   "überschrieben werden?"),
-                    MsgButtons::YesNo) != MsgResult::Yes)
         return;
     ExportListViewToCSV(fileName, {kTitleLine}, ListView_Stations);
 }
