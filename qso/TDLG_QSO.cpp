@@ -344,30 +344,17 @@ ContactValues TDLG_QSO::DialogValues() const
 
 void TDLG_QSO::Edit_FrequenzKeyPress(QObject*, QChar& Key)
 {
-    if (Key == QLatin1Char(','))
-        Key = QLatin1Char('.');
-    if (IsFrequencyKey(Key))
-        return;
-    Key = QChar();
-    ShowInformation(QStringLiteral("Bitte geben Sie einen korrekten Wert ein.") + kLineBreak + kLineBreak +
-                    QStringLiteral("Beispiel: \"27.265\""));
+    FrequencyKeyPress(Key);
 }
 
 void TDLG_QSO::Edit_KanalKeyPress(QObject*, QChar& Key)
 {
-    if (IsDigitKey(Key))
-        return;
-    Key = QChar();
-    ShowInformation(QStringLiteral("Bitte nur Zahlenwerte eingeben."));
+    DigitKeyPress(Key);
 }
 
 void TDLG_QSO::Edit_Transmitter_RSTKeyPress(QObject*, QChar& Key)
 {
-    if (IsReportKey(Key))
-        return;
-    Key = QChar();
-    ShowInformation(QStringLiteral("Bitte nur Zahlenwerte oder \"+\" oder \"/\" eingeben.") + kLineBreak + kLineBreak +
-                    QStringLiteral("Beispiel RS: \"59\" oder \"5/9+30\""));
+    ReportKeyPress(Key);
 }
 
 bool TDLG_QSO::CheckInput()
