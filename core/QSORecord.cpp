@@ -2,6 +2,7 @@
 
 #include "Countries.h"
 #include "Database.h"
+#include "Flags.h"
 #include "Ids.h"
 
 #include <QSqlError>
@@ -141,11 +142,11 @@ Result LoadQSOValues(QSqlDatabase db, const QString& qsoId, const QDateTime& now
         v.frequenz = q.text("Frequenz");
         bool ok = false;
         const int mode = wholeNumber(q.value("Mode"), &ok);
-        v.mode = ok && mode >= 0 && mode <= 4 ? mode : 1;
+        v.mode = ok ? ModeFromIndex(mode) : DefaultMode;
         v.dx = wholeNumber(q.value("DX"), &ok) == 1 && ok;
         v.qsl = wholeNumber(q.value("QSL"), &ok) == 1 && ok;
         const int flag = wholeNumber(q.value("Flagge"), &ok);
-        v.flagge = ok && flag >= 0 && flag <= 61 ? flag : 0;
+        v.flagge = ok ? ValidFlagIndex(flag) : 0;
         v.bemerkung = q.text("Bemerkung");
         out = v;
         if (found)
@@ -225,7 +226,7 @@ void saveQSORow(QSqlDatabase db, QString& qsoId, const QSOValues& v)
                               WholeNumberOrEmpty(v.dauer),
                               WholeNumberOrEmpty(v.kanal),
                               v.frequenz,
-                              v.mode,
+                              ToIndex(v.mode),
                               v.dx ? QStringLiteral("1") : QStringLiteral("0"),
                               v.qsl ? QStringLiteral("1") : QStringLiteral("0"),
                               v.flagge,

@@ -1,4 +1,5 @@
 #pragma once
+#include "Domain.h"
 #include "Result.h"
 
 #include <QDateTime>
@@ -16,7 +17,7 @@ struct QSOValues {
     QString dauer; // as typed; stored as an integer or the empty text
     QString kanal; // likewise
     QString frequenz;
-    int mode = 1; // 0 AM, 1 FM, 2 USB, 3 LSB, 4 CW
+    Mode mode = DefaultMode;
     bool dx = false;
     bool qsl = false;
     int flagge = 0; // 0 to 61

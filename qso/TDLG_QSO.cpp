@@ -271,7 +271,7 @@ Result TDLG_QSO::LoadQSO()
     Edit_Dauer->setText(v.dauer);
     Edit_Kanal->setText(v.kanal);
     Edit_Frequenz->setText(v.frequenz);
-    ComboBox_Mode->setCurrentIndex(v.mode);
+    ComboBox_Mode->setCurrentIndex(ToIndex(v.mode));
     CheckBox_DX->SetChecked(v.dx);
     CheckBox_QSL->SetChecked(v.qsl);
     SetFlagIndex(v.flagge);
@@ -330,7 +330,7 @@ ContactValues TDLG_QSO::DialogValues() const
     v.dauer = Edit_Dauer->text();
     v.kanal = Edit_Kanal->text();
     v.frequenz = Edit_Frequenz->text();
-    v.mode = ComboBox_Mode->currentIndex();
+    v.mode = ModeFromIndex(ComboBox_Mode->currentIndex());
     v.dx = CheckBox_DX->Checked();
     v.qsl = CheckBox_QSL->Checked();
     v.flagge = FFlagIndex;

@@ -25,7 +25,7 @@ private slots:
         QVERIFY(!found);
         QCOMPARE(v.datum, kNow.date());
         QCOMPARE(v.zeit, kNow.time());
-        QCOMPARE(v.mode, 1);
+        QCOMPARE(v.mode, Mode::FM);
         QVERIFY(!v.dx && !v.qsl);
         QCOMPARE(v.flagge, 0);
         QString rowId = QStringLiteral("stale");
@@ -95,7 +95,7 @@ private slots:
         QVERIFY(found);
         QTEST(v.datum, "date");
         QTEST(v.zeit, "time");
-        QTEST(v.mode, "shownMode");
+        QTEST(ToIndex(v.mode), "shownMode");
         QTEST(v.flagge, "shownFlag");
         QVERIFY(v.dx);
         QVERIFY(!v.qsl);
