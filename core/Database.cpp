@@ -1,5 +1,6 @@
 #include "Database.h"
 
+#include "Divisions.h"
 #include "Locations.h"
 
 #include <QSqlError>
@@ -16,7 +17,8 @@ QString engineText(const QSqlError& error)
 } // namespace
 
 DbError::DbError(const QString& text)
-    : std::runtime_error(text.toStdString()), m_text(text)
+    : std::runtime_error(text.toStdString())
+    , m_text(text)
 {
 }
 
@@ -48,9 +50,9 @@ const char* const kCreateIndexes[3] = {
 };
 
 const UpgradeColumn kUpgradeColumns[9] = {
-    {"QSO", "Flagge", "INTEGER"},   {"Stations", "Position", "TEXT"}, {"Stations", "RST", "TEXT"},
-    {"Stations", "NN", "TEXT"},     {"Stations", "Breite", "TEXT"},   {"Stations", "Laenge", "TEXT"},
-    {"Home", "NN", "TEXT"},         {"Home", "Breite", "TEXT"},       {"Home", "Laenge", "TEXT"},
+    {"QSO", "Flagge", "INTEGER"}, {"Stations", "Position", "TEXT"}, {"Stations", "RST", "TEXT"},
+    {"Stations", "NN", "TEXT"},   {"Stations", "Breite", "TEXT"},   {"Stations", "Laenge", "TEXT"},
+    {"Home", "NN", "TEXT"},       {"Home", "Breite", "TEXT"},       {"Home", "Laenge", "TEXT"},
 };
 
 namespace {
@@ -141,6 +143,7 @@ Result UpgradeLogbook(QSqlDatabase db)
             addColumnIfMissing(db, c);
         for (const char* sql : kCreateIndexes)
             Execute(db, QString::fromLatin1(sql));
+        Execute(db, CallKeyIndexStatement());
     });
 }
 
@@ -163,7 +166,9 @@ BusyCursor::~BusyCursor()
         gIndicator(false);
 }
 
-Query::Query(QSqlDatabase db, const QString& sql) : m_query(db), m_sql(sql)
+Query::Query(QSqlDatabase db, const QString& sql)
+    : m_query(db)
+    , m_sql(sql)
 {
     m_query.setForwardOnly(true);
 }
@@ -198,7 +203,8 @@ void Execute(QSqlDatabase db, const QString& sql, const QVariantList& values)
     q.exec();
 }
 
-Transaction::Transaction(QSqlDatabase db) : m_db(db)
+Transaction::Transaction(QSqlDatabase db)
+    : m_db(db)
 {
     if (!m_db.transaction())
         throw DbError(engineText(m_db.lastError()));

@@ -46,7 +46,8 @@ bool MainConnectionOpen();
 // contacts up by (an older logbook simply gains them).
 Result UpgradeLogbook(QSqlDatabase db);
 
-// The indexes UpgradeLogbook creates.
+// The indexes UpgradeLogbook creates by contact; it also creates the index
+// on the counter stations' call key (CallKeyIndexStatement).
 extern const char* const kCreateIndexes[3];
 
 // Shows a busy indicator for its lifetime through the seam the application
@@ -91,8 +92,7 @@ void Execute(QSqlDatabase db, const QString& sql, const QVariantList& values = {
 
 // Runs `body`, whose statements may throw DbError; returns Ok, or a failed
 // result saying `what` failed, with the engine's text after it.
-template <class Body>
-Result GuardDb(const QString& what, Body&& body)
+template <class Body> Result GuardDb(const QString& what, Body&& body)
 {
     try {
         body();
