@@ -39,13 +39,13 @@ struct ColumnLayout {
     Qt::Alignment align;
 };
 const ColumnLayout kColumns[] = {
-    {"", 34, Qt::AlignLeft},
-    {"Nr", 40, Qt::AlignRight},
-    {"Division", 236, Qt::AlignLeft},
-    {"Verbindungen", 90, Qt::AlignHCenter},
-    {"Bestätigt", 70, Qt::AlignHCenter},
-    {"Erste Verbindung", 100, Qt::AlignHCenter},
-    {"Letzte Verbindung", 100, Qt::AlignHCenter},
+    {"", 30, Qt::AlignLeft},
+    {"Nr", 36, Qt::AlignRight},
+    {"Division", 190, Qt::AlignLeft},
+    {"Verbindungen", 92, Qt::AlignHCenter},
+    {"Bestätigt", 68, Qt::AlignHCenter},
+    {"Erste Verbindung", 118, Qt::AlignHCenter},
+    {"Letzte Verbindung", 118, Qt::AlignHCenter},
 };
 constexpr int kNumberRole = Qt::UserRole;
 
