@@ -3,8 +3,10 @@
 #include "Divisions.h"
 #include "Locations.h"
 
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QStringList>
+#include <sqlite3.h>
 
 namespace {
 // The engine's own words, without the driver's English suffix
@@ -145,6 +147,16 @@ Result UpgradeLogbook(QSqlDatabase db)
             Execute(db, QString::fromLatin1(sql));
         Execute(db, CallKeyIndexStatement());
     });
+}
+
+sqlite3* RawHandle(QSqlDatabase db)
+{
+    if (!db.isOpen() || !db.driver())
+        return nullptr;
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(handle.constData());
 }
 
 void BusyCursor::SetIndicator(Indicator indicator)

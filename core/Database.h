@@ -50,6 +50,11 @@ Result UpgradeLogbook(QSqlDatabase db);
 // on the counter stations' call key (CallKeyIndexStatement).
 extern const char* const kCreateIndexes[3];
 
+struct sqlite3;
+// The engine's own handle of an open connection, for the few reads that
+// step through very many rows; nullptr when the connection is not open.
+sqlite3* RawHandle(QSqlDatabase db);
+
 // Shows a busy indicator for its lifetime through the seam the application
 // installs (core has no cursor of its own); nothing when none is installed.
 class BusyCursor {

@@ -4,7 +4,9 @@
 #include "Divisions.h"
 #include "Ids.h"
 
+#include <QHash>
 #include <QSet>
+#include <sqlite3.h>
 
 const DivisionFilterInfo kDivisionFilters[4] = {
     {DivisionFilter::All, "alle"},
@@ -20,6 +22,44 @@ DivisionFilter DivisionFilterAt(int index)
     return kDivisionFilters[index].filter;
 }
 
+namespace {
+
+// A prepared statement of the engine's own interface, stepped row by row.
+class RawStatement {
+public:
+    RawStatement(sqlite3* db, const char* sql)
+        : m_db(db)
+    {
+        if (sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr) != SQLITE_OK)
+            throw DbError(QString::fromUtf8(sqlite3_errmsg(db)));
+    }
+    ~RawStatement() { sqlite3_finalize(m_stmt); }
+    RawStatement(const RawStatement&) = delete;
+    RawStatement& operator=(const RawStatement&) = delete;
+    bool step()
+    {
+        const int rc = sqlite3_step(m_stmt);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc != SQLITE_DONE)
+            throw DbError(QString::fromUtf8(sqlite3_errmsg(m_db)));
+        return false;
+    }
+    // The column's bytes, valid until the next step (not copied).
+    QByteArray bytes(int col) const
+    {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, col));
+        return QByteArray::fromRawData(text ? text : "", text ? sqlite3_column_bytes(m_stmt, col) : 0);
+    }
+    int integer(int col) const { return sqlite3_column_int(m_stmt, col); }
+
+private:
+    sqlite3* m_db;
+    sqlite3_stmt* m_stmt = nullptr;
+};
+
+} // namespace
+
 Result CountDivisions(QSqlDatabase db, QList<DivisionCount>& out)
 {
     const QList<Division>& list = DivisionList();
@@ -27,41 +67,59 @@ Result CountDivisions(QSqlDatabase db, QList<DivisionCount>& out)
     for (int i = 0; i < list.size(); ++i)
         counts[i].number = list[i].number;
     // Earliest and latest as sortable keys; shown as dates at the end.
-    QStringList firstKey(list.size()), lastKey(list.size());
+    QList<QByteArray> firstKey(list.size()), lastKey(list.size());
     const Result result = GuardDb(QStringLiteral("Die DX-Divisionen konnten nicht gezählt werden."), [&] {
-        // One row per station text: its division depends on nothing else.
-        const QString dateKey = DateKeySql();
-        Query q(db, QStringLiteral("SELECT T.Station AS Station,count(*) AS Worked,"
-                                   "sum(CASE WHEN Q.QSL=1 OR coalesce(C.Front,'')<>'' OR coalesce(C.Back,'')<>'' "
-                                   "THEN 1 ELSE 0 END) AS Confirmed,min(NULLIF(") +
-                        dateKey + QStringLiteral(",'')) AS First,max(") + dateKey +
-                        QStringLiteral(") AS Last FROM QSO Q JOIN Transmitter T ON T.QSO_ID=Q.QSO_ID "
-                                       "LEFT JOIN Cards C ON C.QSO_ID=Q.QSO_ID GROUP BY T.Station"));
-        q.exec();
-        while (q.next()) {
-            const QString station = q.text("Station");
-            const int number = DivisionOfCall(station);
+        sqlite3* handle = RawHandle(db);
+        if (!handle)
+            throw DbError(QStringLiteral("Die Datenbank ist nicht geöffnet."));
+        // Every contact is one step; the division of a station text is
+        // worked out once. Contacts with card pictures are few, so they are
+        // collected first instead of joining the cards to every contact.
+        QSet<QByteArray> withCard;
+        {
+            RawStatement cards(handle, "SELECT QSO_ID FROM Cards WHERE Front<>'' OR Back<>''");
+            while (cards.step())
+                withCard.insert(QByteArray(cards.bytes(0).constData(), cards.bytes(0).size()));
+        }
+        RawStatement st(handle, "SELECT T.Station,Q.QSO_ID,Q.QSL,Q.Datum FROM Transmitter T "
+                                "JOIN QSO Q ON Q.QSO_ID=T.QSO_ID");
+        QHash<QByteArray, int> divisionOf;
+        while (st.step()) {
+            const QByteArray station = st.bytes(0);
+            int number = 0;
+            const auto known = divisionOf.constFind(station);
+            if (known != divisionOf.constEnd()) {
+                number = known.value();
+            } else {
+                number = DivisionOfCall(QString::fromUtf8(station));
+                divisionOf.insert(QByteArray(station.constData(), station.size()), number);
+            }
             if (number < 1 || number > counts.size())
                 continue;
             DivisionCount& c = counts[number - 1];
-            c.worked += q.value("Worked").toInt();
-            c.confirmed += q.value("Confirmed").toInt();
-            c.stations << station;
-            const QString first = q.text("First");
-            const QString last = q.text("Last");
-            QString& f = firstKey[number - 1];
-            QString& l = lastKey[number - 1];
-            if (!first.isEmpty() && (f.isEmpty() || first < f))
-                f = first;
-            if (last > l)
-                l = last;
+            ++c.worked;
+            if (st.integer(2) == 1 || (!withCard.isEmpty() && withCard.contains(st.bytes(1))))
+                ++c.confirmed;
+            const QByteArray key = DateKey(st.bytes(3));
+            if (key.isEmpty())
+                continue;
+            QByteArray& f = firstKey[number - 1];
+            QByteArray& l = lastKey[number - 1];
+            if (f.isEmpty() || key < f)
+                f = QByteArray(key.constData(), key.size());
+            if (key > l)
+                l = QByteArray(key.constData(), key.size());
         }
+        for (auto it = divisionOf.constBegin(); it != divisionOf.constEnd(); ++it)
+            if (it.value() >= 1 && it.value() <= counts.size())
+                counts[it.value() - 1].stations << QString::fromUtf8(it.key());
     });
     if (!result)
         return result;
     for (int i = 0; i < counts.size(); ++i) {
-        counts[i].first = DBDateToDisplay(firstKey[i]);
-        counts[i].last = DBDateToDisplay(lastKey[i]);
+        counts[i].stations.sort();
+        counts[i].first = DBDateToDisplay(QString::fromUtf8(firstKey[i]));
+        counts[i].last = DBDateToDisplay(QString::fromUtf8(lastKey[i]));
     }
     out = counts;
     return Result::Ok();

@@ -23,6 +23,15 @@ struct Keyed {
 
 } // namespace
 
+QByteArray DateKey(const QByteArray& stored)
+{
+    auto digit = [&stored](int i) { return stored[i] >= '0' && stored[i] <= '9'; };
+    if (stored.size() >= 10 && digit(0) && digit(1) && stored[2] == '.' && digit(3) && digit(4) && stored[5] == '.' &&
+        digit(6) && digit(7) && digit(8) && digit(9))
+        return stored.mid(6, 4) + '-' + stored.mid(3, 2) + '-' + stored.mid(0, 2);
+    return stored;
+}
+
 QString DateKeySql()
 {
     return QStringLiteral("(CASE WHEN Datum GLOB '[0-9][0-9].[0-9][0-9].[0-9][0-9][0-9][0-9]*' "
@@ -97,16 +106,40 @@ Result LoadWorkedBefore(QSqlDatabase db, const QString& call, const QString& exc
     return LoadContactsByKeys(db, {key}, excludeQsoId, nullptr, out);
 }
 
-QString WorkedBeforeText(const QList<LoggedContact>& contacts, const QString& call)
+Result LoadWorkedSummary(QSqlDatabase db, const QString& call, const QString& excludeQsoId, WorkedSummary& out)
 {
-    if (contacts.isEmpty())
+    out = WorkedSummary();
+    const QString key = CallKey(call);
+    if (key.isEmpty())
+        return Result::Ok();
+    return GuardDb(QStringLiteral("Die früheren Verbindungen konnten nicht gelesen werden."), [&] {
+        // With a single max() SQLite takes the other columns from the row
+        // that holds the maximum: the newest contact (as the list orders).
+        Query q(db, QStringLiteral("SELECT count(*) AS N,max(") + DateKeySql() +
+                        QStringLiteral("||' '||Q.Zeit||' '||Q.QSO_ID) AS Newest,Q.Datum AS Datum,Q.Kanal AS Kanal "
+                                       "FROM Transmitter T JOIN QSO Q ON Q.QSO_ID=T.QSO_ID WHERE ") +
+                        CallKeySql() + QStringLiteral("=? AND T.QSO_ID<>?"));
+        q.bind(key).bind(excludeQsoId);
+        q.exec();
+        if (!q.next())
+            return;
+        out.count = q.value("N").toInt();
+        if (out.count > 0) {
+            out.lastDatum = displayDate(q.text("Datum"));
+            out.lastKanal = q.text("Kanal");
+        }
+    });
+}
+
+QString WorkedBeforeText(const WorkedSummary& summary, const QString& call)
+{
+    if (summary.count <= 0)
         return QString();
-    const LoggedContact& last = contacts.first();
-    QString text = QStringLiteral("%1 × gearbeitet").arg(contacts.size());
-    if (!last.datum.isEmpty())
-        text += QStringLiteral(", zuletzt ") + last.datum;
-    if (!last.kanal.isEmpty())
-        text += QStringLiteral(", Kanal ") + last.kanal;
+    QString text = QStringLiteral("%1 × gearbeitet").arg(summary.count);
+    if (!summary.lastDatum.isEmpty())
+        text += QStringLiteral(", zuletzt ") + summary.lastDatum;
+    if (!summary.lastKanal.isEmpty())
+        text += QStringLiteral(", Kanal ") + summary.lastKanal;
     if (const Division* d = FindDivision(DivisionOfCall(call)))
         text += QStringLiteral(" · Division %1 %2").arg(d->number).arg(DivisionCaption(*d));
     return text;

@@ -20,8 +20,10 @@ struct LoggedContact {
     bool confirmed = false; // QSL mark set or a card picture linked
 };
 
-// An SQL expression that orders the stored dates: "yyyy-mm-dd" as it is, the
-// older form "dd.mm.yyyy" turned round. Over the column `Datum`.
+// The stored date as a key that orders dates: "yyyy-mm-dd" as it is, the
+// older form "dd.mm.yyyy" turned round, any other text as it is. DateKeySql
+// is the same over the column `Datum`.
+QByteArray DateKey(const QByteArray& stored);
 QString DateKeySql();
 
 // Every contact whose counter station has one of the call keys (CallKey),
@@ -35,7 +37,15 @@ Result LoadContactsByKeys(QSqlDatabase db, const QStringList& keys, const QStrin
 // front and a suffix do not count. Nothing for an empty call.
 Result LoadWorkedBefore(QSqlDatabase db, const QString& call, const QString& excludeQsoId, QList<LoggedContact>& out);
 
+// How often a call was worked and the date and channel of the newest
+// contact, read in one step of the call-key index (the line of the editor).
+struct WorkedSummary {
+    int count = 0;
+    QString lastDatum; // "dd.mm.yyyy"
+    QString lastKanal;
+};
+Result LoadWorkedSummary(QSqlDatabase db, const QString& call, const QString& excludeQsoId, WorkedSummary& out);
+
 // "3 × gearbeitet, zuletzt 05.03.2024, Kanal 7 · Division 13 Germany" for
-// the contacts (newest first) and the call as typed; the empty text when
-// there are none.
-QString WorkedBeforeText(const QList<LoggedContact>& contacts, const QString& call);
+// the summary and the call as typed; the empty text when it was never worked.
+QString WorkedBeforeText(const WorkedSummary& summary, const QString& call);

@@ -6,6 +6,7 @@
 #include "Database.h"
 #include "Divisions.h"
 #include "KVXLook.h"
+#include "Messages.h"
 #include "TKVXLinkLabel.h"
 
 #include <QComboBox>
@@ -163,12 +164,12 @@ void TPanel_Station::ShowWorkedBefore(const QString& excludeQsoId)
 void TPanel_Station::UpdateWorkedBefore()
 {
     const QString call = Edit_Station->text();
-    const Result result = LoadWorkedBefore(MainConnection(), call, FWorkedExclude, FWorked);
+    const Result result = LoadWorkedSummary(MainConnection(), call, FWorkedExclude, FWorked);
     QString text;
     QString hint;
     if (!result) {
         // No message box while the operator types: the line says it.
-        FWorked.clear();
+        FWorked = WorkedSummary();
         text = result.message().section(QLatin1Char('\n'), 0, 0);
         hint = result.message();
         Label_WorkedBefore->SetFontColor(kWorkedErrorColor);
@@ -186,11 +187,18 @@ void TPanel_Station::UpdateWorkedBefore()
 
 void TPanel_Station::Label_WorkedBeforeClick()
 {
-    if (FWorked.isEmpty())
+    if (FWorked.count <= 0)
         return;
-    const QList<LoggedContact> contacts = FWorked;
-    TDLG_ContactList list(window(), QStringLiteral("Frühere Verbindungen mit ") + CallKey(Edit_Station->text()),
-                          contacts, true);
+    // The whole list is read only now; the line needs only the summary.
+    const QString call = Edit_Station->text();
+    QList<LoggedContact> contacts;
+    if (const Result result = LoadWorkedBefore(MainConnection(), call, FWorkedExclude, contacts); !result) {
+        ShowError(result.message());
+        return;
+    }
+    if (contacts.isEmpty())
+        return;
+    TDLG_ContactList list(window(), QStringLiteral("Frühere Verbindungen mit ") + CallKey(call), contacts, true);
     if (list.exec() != QDialog::Accepted)
         return;
     // Only what the newest contact knows replaces what is typed.

@@ -51,6 +51,6 @@ private:
     QLabel* Label_RST;
     TKVXLinkLabel* Label_WorkedBefore = nullptr;
     QString FWorkedExclude;
-    QList<LoggedContact> FWorked; // newest first
+    WorkedSummary FWorked;
     MultiLineText FAdresse;
 };

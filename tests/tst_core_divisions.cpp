@@ -118,27 +118,80 @@ private slots:
         QCOMPARE(found[0].datum, QStringLiteral("05.03.2024"));
         QCOMPARE(found[1].datum, QStringLiteral("03.02.2024"));
         QCOMPARE(found[0].Operator, QStringLiteral("Jürgen"));
-        QCOMPARE(WorkedBeforeText(found, QStringLiteral("13at101/m")),
+
+        // The line's summary agrees with the list.
+        auto line = [&log](const QString& call, const QString& exclude = QString()) {
+            WorkedSummary summary;
+            summary.count = -1;
+            const Result r = LoadWorkedSummary(log.db(), call, exclude, summary);
+            return r ? WorkedBeforeText(summary, call) : r.message();
+        };
+        QCOMPARE(line(QStringLiteral("13at101/m")),
                  QStringLiteral("3 × gearbeitet, zuletzt 05.03.2024, Kanal 7 · Division 13 Germany"));
         // The typed prefix names the division of the line.
-        QCOMPARE(WorkedBeforeText(found, QStringLiteral("35/13AT101")),
+        QCOMPARE(line(QStringLiteral("35/13AT101")),
                  QStringLiteral("3 × gearbeitet, zuletzt 05.03.2024, Kanal 7 · Division 35 Austria"));
 
         // The contact being edited is no earlier contact.
         QVERIFY(LoadWorkedBefore(log.db(), QStringLiteral("13AT101"), QStringLiteral("QS000002"), found));
         QCOMPARE(found.size(), 2);
-        QCOMPARE(WorkedBeforeText(found, QStringLiteral("13AT101")),
+        QCOMPARE(line(QStringLiteral("13AT101"), QStringLiteral("QS000002")),
                  QStringLiteral("2 × gearbeitet, zuletzt 03.02.2024, Kanal 12 · Division 13 Germany"));
 
-        QVERIFY(LoadWorkedBefore(log.db(), QStringLiteral("ALPHA 1"), QString(), found));
-        QCOMPARE(WorkedBeforeText(found, QStringLiteral("ALPHA 1")),
-                 QStringLiteral("1 × gearbeitet, zuletzt 01.06.2024, Kanal 1"));
+        QCOMPARE(line(QStringLiteral("ALPHA 1")), QStringLiteral("1 × gearbeitet, zuletzt 01.06.2024, Kanal 1"));
         // A new call and an empty one: nothing.
         QVERIFY(LoadWorkedBefore(log.db(), QStringLiteral("13AT10"), QString(), found));
         QVERIFY(found.isEmpty());
-        QVERIFY(WorkedBeforeText(found, QStringLiteral("13AT10")).isEmpty());
+        QVERIFY(line(QStringLiteral("13AT10")).isEmpty());
         QVERIFY(LoadWorkedBefore(log.db(), QStringLiteral("  "), QString(), found));
         QVERIFY(found.isEmpty());
+        QVERIFY(line(QStringLiteral("  ")).isEmpty());
+    }
+
+    void newestOfTheSameDayGoesByTime()
+    {
+        TestLogbook log;
+        // Same day: the later time is the newest, whatever the order of the rows.
+        addContact(log, 12, QStringLiteral("14GIR"), QStringLiteral("2024-04-01"), 3);
+        addContact(log, 40, QStringLiteral("14GIR/HQ"), QStringLiteral("2024-04-01"), 22);
+        addContact(log, 30, QStringLiteral("14gir"), QStringLiteral("2024-04-01"), 5);
+        WorkedSummary summary;
+        QVERIFY(LoadWorkedSummary(log.db(), QStringLiteral("14GIR"), QString(), summary));
+        QCOMPARE(summary.count, 3);
+        QCOMPARE(summary.lastKanal, QStringLiteral("22"));
+        QList<LoggedContact> found;
+        QVERIFY(LoadWorkedBefore(log.db(), QStringLiteral("14GIR"), QString(), found));
+        QCOMPARE(found.first().kanal, QStringLiteral("22"));
+    }
+
+    void dateKey_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("stored form") << "2024-03-15"
+                                     << "2024-03-15";
+        QTest::newRow("older form") << "15.03.2024"
+                                    << "2024-03-15";
+        QTest::newRow("older form with more") << "15.03.2024 12:00"
+                                              << "2024-03-15";
+        QTest::newRow("short") << "1.3.2024"
+                               << "1.3.2024";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("text") << "gestern"
+                              << "gestern";
+    }
+
+    void dateKey()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, key);
+        QCOMPARE(QString::fromUtf8(DateKey(stored.toUtf8())), key);
+        TestLogbook log;
+        QCOMPARE(
+            log.scalar(QStringLiteral("SELECT ") + DateKeySql() + QStringLiteral(" FROM (SELECT ? AS Datum)"), {stored})
+                .toString(),
+            key);
     }
 
     void workedBeforeLooksUpThroughTheIndex()

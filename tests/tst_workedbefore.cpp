@@ -127,7 +127,7 @@ private slots:
         ScriptedMessages messages;
         TDLG_QSO d(nullptr, QString());
         d.show();
-        log.exec(QStringLiteral("DROP TABLE Cards"));
+        log.exec(QStringLiteral("DROP TABLE QSO"));
         QTest::keyClicks(stationEdit(&d), QStringLiteral("13AT101"));
         QCOMPARE(line(&d)->text(), QStringLiteral("Die früheren Verbindungen konnten nicht gelesen werden."));
         QVERIFY(messages.shown.isEmpty()); // typing goes on without a message box
