@@ -19,8 +19,7 @@ QString engineText(const QSqlError& error)
 } // namespace
 
 DbError::DbError(const QString& text)
-    : std::runtime_error(text.toStdString())
-    , m_text(text)
+    : std::runtime_error(text.toStdString()), m_text(text)
 {
 }
 
@@ -52,9 +51,9 @@ const char* const kCreateIndexes[3] = {
 };
 
 const UpgradeColumn kUpgradeColumns[9] = {
-    {"QSO", "Flagge", "INTEGER"}, {"Stations", "Position", "TEXT"}, {"Stations", "RST", "TEXT"},
-    {"Stations", "NN", "TEXT"},   {"Stations", "Breite", "TEXT"},   {"Stations", "Laenge", "TEXT"},
-    {"Home", "NN", "TEXT"},       {"Home", "Breite", "TEXT"},       {"Home", "Laenge", "TEXT"},
+    {"QSO", "Flagge", "INTEGER"},   {"Stations", "Position", "TEXT"}, {"Stations", "RST", "TEXT"},
+    {"Stations", "NN", "TEXT"},     {"Stations", "Breite", "TEXT"},   {"Stations", "Laenge", "TEXT"},
+    {"Home", "NN", "TEXT"},         {"Home", "Breite", "TEXT"},       {"Home", "Laenge", "TEXT"},
 };
 
 namespace {
@@ -178,9 +177,7 @@ BusyCursor::~BusyCursor()
         gIndicator(false);
 }
 
-Query::Query(QSqlDatabase db, const QString& sql)
-    : m_query(db)
-    , m_sql(sql)
+Query::Query(QSqlDatabase db, const QString& sql) : m_query(db), m_sql(sql)
 {
     m_query.setForwardOnly(true);
 }
@@ -215,8 +212,7 @@ void Execute(QSqlDatabase db, const QString& sql, const QVariantList& values)
     q.exec();
 }
 
-Transaction::Transaction(QSqlDatabase db)
-    : m_db(db)
+Transaction::Transaction(QSqlDatabase db) : m_db(db)
 {
     if (!m_db.transaction())
         throw DbError(engineText(m_db.lastError()));

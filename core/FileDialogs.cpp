@@ -16,8 +16,7 @@ QString RunFileDialog(QObject* parent, const FileDialogRequest& request)
     return g_seam ? g_seam->run(parent, request) : QString();
 }
 
-ScriptedFileDialogs::ScriptedFileDialogs()
-    : m_previous(g_seam)
+ScriptedFileDialogs::ScriptedFileDialogs() : m_previous(g_seam)
 {
     g_seam = this;
 }

@@ -10,10 +10,7 @@ QString fold(const QString& name)
 }
 } // namespace
 
-IniFile::IniFile(const QString& fileName)
-    : m_fileName(fileName)
-{
-}
+IniFile::IniFile(const QString& fileName) : m_fileName(fileName) {}
 
 IniFile::LoadStatus IniFile::loadStatus()
 {
@@ -62,8 +59,8 @@ bool IniFile::save(QString* reason) const
         if (!s.name.isEmpty() || &s != &m_sections.first())
             out += QLatin1Char('[') + s.name + QStringLiteral("]\n");
         for (const Line& l : s.lines)
-            out +=
-                l.key.isEmpty() ? l.value + QLatin1Char('\n') : l.key + QLatin1Char('=') + l.value + QLatin1Char('\n');
+            out += l.key.isEmpty() ? l.value + QLatin1Char('\n')
+                                   : l.key + QLatin1Char('=') + l.value + QLatin1Char('\n');
         out += QLatin1Char('\n');
     }
     QSaveFile file(m_fileName);

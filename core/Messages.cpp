@@ -46,7 +46,8 @@ void SetMessageSeam(MessageSeam* seam)
 
 MsgResult DefaultResult(MsgButtons buttons)
 {
-    return buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoCancel ? MsgResult::Yes : MsgResult::Ok;
+    return buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoCancel ? MsgResult::Yes
+                                                                              : MsgResult::Ok;
 }
 
 QList<QString> ButtonTexts(MsgButtons buttons)
@@ -137,13 +138,15 @@ MsgResult ShowMessageBox(const QString& text, MsgBoxIcon icon, MsgButtons button
 
 QString NoPrinterText(const QString& lineBreak)
 {
-    return QString::fromUtf8("Es wurde kein Drucker gefunden! Ohne Drucker können Probleme während der "
-                             "Programmausführung auftreten.") +
+    return QString::fromUtf8(
+               "Es wurde kein Drucker gefunden! Ohne Drucker können Probleme während der "
+               "Programmausführung auftreten.") +
            lineBreak + lineBreak +
-           QString::fromUtf8("Bitte öffnen Sie über das Windows-Startmenü den Dialog "
-                             "\"Geräte und Drucker\" und legen Sie ein Gerät als Standarddrucker "
-                             "fest. Sind keine Geräte vorhanden, können Sie einen kostenlosen "
-                             "Druckertreiber wie z.B. \"doPDF free PDF\" installieren und das Problem beheben.");
+           QString::fromUtf8(
+               "Bitte öffnen Sie über das Windows-Startmenü den Dialog "
+               "\"Geräte und Drucker\" und legen Sie ein Gerät als Standarddrucker "
+               "fest. Sind keine Geräte vorhanden, können Sie einen kostenlosen "
+               "Druckertreiber wie z.B. \"doPDF free PDF\" installieren und das Problem beheben.");
 }
 
 void ShowNoPrinterMessage()
@@ -156,8 +159,7 @@ void ShowNoPrinterDialog()
     ShowInformation(NoPrinterText(QStringLiteral("\r\n")));
 }
 
-ScriptedMessages::ScriptedMessages()
-    : m_previous(g_seam)
+ScriptedMessages::ScriptedMessages() : m_previous(g_seam)
 {
     g_seam = this;
 }

@@ -11,10 +11,11 @@
 
 namespace {
 // Indexed by SearchColumn and SortOrder.
-constexpr std::array<const char*, SearchColumnCount> kSearchColumns = {"t.Station", "t.Operator", "t.QTH", "t.Land",
-                                                                       "Bemerkung"};
+constexpr std::array<const char*, SearchColumnCount> kSearchColumns = {"t.Station", "t.Operator", "t.QTH",
+                                                                       "t.Land", "Bemerkung"};
 constexpr std::array<const char*, SortOrderCount> kSortLines = {
-    nullptr, "ORDER BY Datum ASC,Zeit ASC", "ORDER BY Datum DESC,Zeit DESC", "ORDER BY Station1", "ORDER BY Land1"};
+    nullptr, "ORDER BY Datum ASC,Zeit ASC", "ORDER BY Datum DESC,Zeit DESC", "ORDER BY Station1",
+    "ORDER BY Land1"};
 
 QDateTime startOf(const QDate& d)
 {
@@ -119,25 +120,8 @@ QSOStatement BuildQSOListStatement(const QSOFilter& filter, const QDateTime& now
 }
 
 namespace {
-enum Col {
-    cID,
-    cDatum,
-    cZeit,
-    cDauer,
-    cKanal,
-    cFrequenz,
-    cMode,
-    cDX,
-    cQSL,
-    cFlagge,
-    cBemerkung,
-    cRST1,
-    cRST2,
-    cStation1,
-    cOperator1,
-    cQTH1,
-    cLand1
-};
+enum Col { cID, cDatum, cZeit, cDauer, cKanal, cFrequenz, cMode, cDX, cQSL, cFlagge, cBemerkung,
+           cRST1, cRST2, cStation1, cOperator1, cQTH1, cLand1 };
 
 struct Column {
     const char* data;
@@ -179,6 +163,7 @@ inline QString text(sqlite3_stmt* stmt, int col)
     const Column c = column(stmt, col);
     return ascii(c) ? QString::fromLatin1(c.data, c.size) : QString::fromUtf8(c.data, c.size);
 }
+
 
 // A stored whole number: integers straight from the engine (asking for their
 // text would make the engine format them), texts parsed.
@@ -303,7 +288,8 @@ void readRows(QSqlDatabase db, const QSOStatement& statement, const std::functio
     QList<QByteArray> values;
     for (int i = 0; i < statement.values.size(); ++i) {
         values << statement.values[i].toUtf8();
-        sqlite3_bind_text(st.stmt, i + 1, values.last().constData(), int(values.last().size()), SQLITE_STATIC);
+        sqlite3_bind_text(st.stmt, i + 1, values.last().constData(), int(values.last().size()),
+                          SQLITE_STATIC);
     }
     QSOListRow row;
     PackedRowBuilder b(10);
@@ -363,7 +349,8 @@ void readRows(QSqlDatabase db, const QSOStatement& statement, const std::functio
 }
 } // namespace
 
-Result ReadQSOList(QSqlDatabase db, const QSOStatement& statement, const std::function<void(QSOListRow& row)>& sink)
+Result ReadQSOList(QSqlDatabase db, const QSOStatement& statement,
+                   const std::function<void(QSOListRow& row)>& sink)
 {
     return GuardDb(QStringLiteral("Die Verbindungen konnten nicht gelesen werden."),
                    [&] { readRows(db, statement, sink); });

@@ -17,9 +17,9 @@ struct QSOFilter {
 };
 
 struct QSOStatement {
-    QString sql; // lines joined with "\n"
+    QString sql;          // lines joined with "\n"
     QStringList lines;
-    QStringList values; // bound in order
+    QStringList values;   // bound in order
 };
 
 // First and last moment of a period from "Aktuelle Woche" to "Letztes Jahr"
@@ -37,4 +37,5 @@ struct QSOListRow {
 };
 
 // Runs the statement and hands every result row to the sink, numbered from 1.
-Result ReadQSOList(QSqlDatabase db, const QSOStatement& statement, const std::function<void(QSOListRow& row)>& sink);
+Result ReadQSOList(QSqlDatabase db, const QSOStatement& statement,
+                   const std::function<void(QSOListRow& row)>& sink);
