@@ -2,28 +2,12 @@
 #include "DivisionTracker.h"
 #include "Divisions.h"
 #include "LoggedContacts.h"
+#include "contactfixture.h"
 #include "testsupport.h"
 
 #include <QtTest>
 
 namespace {
-
-// One contact with its counter station; `card` links a front picture.
-void addContact(const TestLogbook& log, int n, const QString& station, const QString& datum, const QVariant& kanal,
-                int qsl = 0, bool card = false, const QString& op = QString())
-{
-    const QString num = QStringLiteral("%1").arg(n, 6, 10, QLatin1Char('0'));
-    log.exec(QStringLiteral("INSERT INTO QSO (QSO_ID,Datum,Zeit,Kanal,QSL) VALUES (?,?,?,?,?)"),
-             {QStringLiteral("QS") + num, datum, QStringLiteral("12:%1:00").arg(n % 60, 2, 10, QLatin1Char('0')), kanal,
-              qsl});
-    log.exec(QStringLiteral("INSERT INTO Transmitter (Transmitter_ID,QSO_ID,Station,Operator,QTH,Land,Position) "
-                            "VALUES (?,?,?,?,?,?,?)"),
-             {QStringLiteral("TM") + num, QStringLiteral("QS") + num, station, op, QStringLiteral("QTH ") + num,
-              QStringLiteral("Land ") + num, QStringLiteral("JO") + num});
-    log.exec(QStringLiteral("INSERT INTO Cards (Card_ID,QSO_ID,Front,Back) VALUES (?,?,?,?)"),
-             {QStringLiteral("CD") + num, QStringLiteral("QS") + num,
-              card ? QStringLiteral("/karten/") + num + QStringLiteral(".jpg") : QString(), QString()});
-}
 
 const DivisionCount& countOf(const QList<DivisionCount>& counts, int number)
 {
@@ -102,12 +86,12 @@ private slots:
     void workedBeforeIgnoresCasePrefixAndSuffix()
     {
         TestLogbook log;
-        addContact(log, 1, QStringLiteral("13AT101"), QStringLiteral("2024-01-10"), 9);
-        addContact(log, 2, QStringLiteral("35/13at101"), QStringLiteral("2024-03-05"), 7, 0, false,
-                   QStringLiteral("Jürgen"));
-        addContact(log, 3, QStringLiteral("13AT101/P"), QStringLiteral("03.02.2024"), 12); // the older date form
-        addContact(log, 4, QStringLiteral("13AT1011"), QStringLiteral("2024-06-01"), 1);   // another station
-        addContact(log, 5, QStringLiteral("Alpha 1"), QStringLiteral("2024-06-01"), 1);
+        AddTestContact(log, 1, QStringLiteral("13AT101"), QStringLiteral("2024-01-10"), 9);
+        AddTestContact(log, 2, QStringLiteral("35/13at101"), QStringLiteral("2024-03-05"), 7, 0, false,
+                       {QStringLiteral("Jürgen")});
+        AddTestContact(log, 3, QStringLiteral("13AT101/P"), QStringLiteral("03.02.2024"), 12); // the older date form
+        AddTestContact(log, 4, QStringLiteral("13AT1011"), QStringLiteral("2024-06-01"), 1);   // another station
+        AddTestContact(log, 5, QStringLiteral("Alpha 1"), QStringLiteral("2024-06-01"), 1);
         QList<LoggedContact> found;
         QVERIFY(LoadWorkedBefore(log.db(), QStringLiteral("13at101/m"), QString(), found));
         QCOMPARE(found.size(), 3);
@@ -152,9 +136,9 @@ private slots:
     {
         TestLogbook log;
         // Same day: the later time is the newest, whatever the order of the rows.
-        addContact(log, 12, QStringLiteral("14GIR"), QStringLiteral("2024-04-01"), 3);
-        addContact(log, 40, QStringLiteral("14GIR/HQ"), QStringLiteral("2024-04-01"), 22);
-        addContact(log, 30, QStringLiteral("14gir"), QStringLiteral("2024-04-01"), 5);
+        AddTestContact(log, 12, QStringLiteral("14GIR"), QStringLiteral("2024-04-01"), 3);
+        AddTestContact(log, 40, QStringLiteral("14GIR/HQ"), QStringLiteral("2024-04-01"), 22);
+        AddTestContact(log, 30, QStringLiteral("14gir"), QStringLiteral("2024-04-01"), 5);
         WorkedSummary summary;
         QVERIFY(LoadWorkedSummary(log.db(), QStringLiteral("14GIR"), QString(), summary));
         QCOMPARE(summary.count, 3);
@@ -211,14 +195,14 @@ private slots:
     void trackerCountsWorkedConfirmedAndDates()
     {
         TestLogbook log;
-        addContact(log, 1, QStringLiteral("13AT101"), QStringLiteral("2024-01-10"), 9, 1);
-        addContact(log, 2, QStringLiteral("13AT202"), QStringLiteral("2023-05-01"), 9);
-        addContact(log, 3, QStringLiteral("13at101/p"), QStringLiteral("15.03.2024"), 9);
-        addContact(log, 4, QStringLiteral("35/13AT101"), QStringLiteral("2024-02-02"), 9, 0, true);
-        addContact(log, 5, QStringLiteral("161AT01"), QStringLiteral("2022-12-31"), 9);
-        addContact(log, 6, QStringLiteral("7XY1"), QStringLiteral("2020-07-07"), 9, 1);
-        addContact(log, 7, QStringLiteral("Alpha 1"), QStringLiteral("2024-01-01"), 9, 1);
-        addContact(log, 8, QString(), QStringLiteral("2024-01-01"), 9);
+        AddTestContact(log, 1, QStringLiteral("13AT101"), QStringLiteral("2024-01-10"), 9, 1);
+        AddTestContact(log, 2, QStringLiteral("13AT202"), QStringLiteral("2023-05-01"), 9);
+        AddTestContact(log, 3, QStringLiteral("13at101/p"), QStringLiteral("15.03.2024"), 9);
+        AddTestContact(log, 4, QStringLiteral("35/13AT101"), QStringLiteral("2024-02-02"), 9, 0, true);
+        AddTestContact(log, 5, QStringLiteral("161AT01"), QStringLiteral("2022-12-31"), 9);
+        AddTestContact(log, 6, QStringLiteral("7XY1"), QStringLiteral("2020-07-07"), 9, 1);
+        AddTestContact(log, 7, QStringLiteral("Alpha 1"), QStringLiteral("2024-01-01"), 9, 1);
+        AddTestContact(log, 8, QString(), QStringLiteral("2024-01-01"), 9);
         QList<DivisionCount> counts;
         QVERIFY(CountDivisions(log.db(), counts));
         QCOMPARE(counts.size(), 352);
