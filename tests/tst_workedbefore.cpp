@@ -149,6 +149,11 @@ private slots:
             clickChild(list, QStringLiteral("Button_Close"));
         });
         click(line(&d));
+        // The own station's page keeps the same places, without the line.
+        TKVXRibbonTab* tab = child<TKVXRibbonTabsControl>(&d, QStringLiteral("TabsControl_QSO"))->Tab(1);
+        QTest::mousePress(tab, Qt::LeftButton, {}, QPoint(10, 10));
+        QTest::mouseRelease(tab, Qt::LeftButton, {}, QPoint(10, 10));
+        QVERIFY(d.grab().save(dir + QStringLiteral("/ownstation.png")));
     }
 };
 
