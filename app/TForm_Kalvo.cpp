@@ -13,6 +13,7 @@
 #include "Messages.h"
 #include "QSORecord.h"
 #include "TDLG_Backup.h"
+#include "TDLG_Divisions.h"
 #include "TDLG_Home.h"
 #include "TDLG_Info.h"
 #include "TDLG_Prefix.h"
@@ -197,6 +198,8 @@ void TForm_Kalvo::CreateMenu()
         &TForm_Kalvo::mMapClick);
     add("mPrefix", ":/icons/m_prefix.png", QStringLiteral("&Landesliste"),
         QStringLiteral("CB-Funk 11 Meter Prefix für DX"), &TForm_Kalvo::mPrefixClick);
+    add("mDivisions", ":/icons/m_prefix.png", QStringLiteral("D&X-Divisionen"),
+        QStringLiteral("Gearbeitete und bestätigte DX-Divisionen"), &TForm_Kalvo::mDivisionsClick);
     menu->addSeparator();
     add("mCBStations", ":/icons/m_stations.png", QStringLiteral("&CB-Stationen"),
         QStringLiteral("Übersicht lokaler Stationen"), &TForm_Kalvo::mCBStationsClick);
@@ -373,6 +376,12 @@ void TForm_Kalvo::mMapClick()
 void TForm_Kalvo::mPrefixClick()
 {
     TDLG_Prefix dialog(this);
+    dialog.exec();
+}
+
+void TForm_Kalvo::mDivisionsClick()
+{
+    TDLG_Divisions dialog(this);
     dialog.exec();
 }
 

@@ -48,6 +48,7 @@ private:
     void mHomeClick();
     void mMapClick();
     void mPrefixClick();
+    void mDivisionsClick();
     void mCBStationsClick();
     void mBackupClick();
     void mExploreClick();

@@ -207,6 +207,18 @@ void TKVXDsgListView::selectIndex(int index)
     scrollToItem(it);
 }
 
+void TKVXDsgListView::setItemGreyed(int index, bool greyed)
+{
+    if (QTreeWidgetItem* it = item(index))
+        it->setData(0, kGreyedRole, greyed);
+}
+
+bool TKVXDsgListView::itemGreyed(int index) const
+{
+    const QTreeWidgetItem* it = item(index);
+    return it && it->data(0, kGreyedRole).toBool();
+}
+
 int TKVXDsgListView::FindSubItem(int sub, const QString& text, bool autoSelect)
 {
     if (text.isEmpty() || itemCount() == 0)

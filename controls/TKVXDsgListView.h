@@ -109,6 +109,10 @@ public:
     void setSubItem(int index, int sub, const QString& text);
     int selectedIndex() const; // -1: none
     void selectIndex(int index);
+    // A greyed item is drawn in the disabled text colour but stays
+    // selectable (entries that no longer count).
+    void setItemGreyed(int index, bool greyed);
+    bool itemGreyed(int index) const;
 
     // The first item whose sub-item `sub` contains `text` (upper case
     // compared), or -1; non-matching items before it lose their selection.
@@ -140,6 +144,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Item data of column 0 that marks a greyed item; owners keep their own
+    // data in Qt::UserRole.
+    static constexpr int kGreyedRole = Qt::UserRole + 256;
     static int compareTexts(TSortStyle style, const QString& a, const QString& b, const QCollator& collator);
     void setFocusedFlag(bool on);
     void repaintAll();

@@ -268,7 +268,7 @@ void TKVXDsgListView::drawRow(QPainter* painter, const QStyleOptionViewItem& opt
     s.index = index.row();
     s.selected = selectionModel() && selectionModel()->isSelected(index);
     s.focused = FFocused;
-    s.enabled = isEnabled();
+    s.enabled = isEnabled() && !it->data(0, kGreyedRole).toBool();
     s.checked = it->checkState(0) == Qt::Checked;
     for (int col = 0; col < columnCount(); ++col)
         s.texts << it->text(col);

@@ -1,10 +1,13 @@
 #include "Database.h"
 
+#include "Divisions.h"
 #include "Locations.h"
 
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QStringList>
+#include <sqlite3.h>
 
 namespace {
 // The engine's own words, without the driver's English suffix
@@ -156,7 +159,18 @@ Result UpgradeLogbook(QSqlDatabase db)
     // (read-only) still opens without them.
     for (const char* sql : kCreateIndexes)
         (void)GuardDb(QString(), [&] { Execute(db, QString::fromLatin1(sql)); });
+    (void)GuardDb(QString(), [&] { Execute(db, CallKeyIndexStatement()); });
     return r;
+}
+
+sqlite3* RawHandle(QSqlDatabase db)
+{
+    if (!db.isOpen() || !db.driver())
+        return nullptr;
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(handle.constData());
 }
 
 void BusyCursor::SetIndicator(Indicator indicator)

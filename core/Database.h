@@ -50,8 +50,14 @@ bool LogbookIsReadOnly(const QString& fileName);
 // contacts up by (an older logbook simply gains them).
 Result UpgradeLogbook(QSqlDatabase db);
 
-// The indexes UpgradeLogbook creates.
+// The indexes UpgradeLogbook creates by contact; it also creates the index
+// on the counter stations' call key (CallKeyIndexStatement).
 extern const char* const kCreateIndexes[3];
+
+struct sqlite3;
+// The engine's own handle of an open connection, for the few reads that
+// step through very many rows; nullptr when the connection is not open.
+sqlite3* RawHandle(QSqlDatabase db);
 
 // Shows a busy indicator for its lifetime through the seam the application
 // installs (core has no cursor of its own); nothing when none is installed.

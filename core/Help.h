@@ -13,6 +13,7 @@ enum HelpContext {
     HelpPreview = 1007,
     HelpBackup = 1009,
     HelpSetup = 1010,
+    HelpDivisions = 1011,
 };
 
 // The viewer that shows HelpFileName at a context; installed by the application.

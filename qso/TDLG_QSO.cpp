@@ -291,6 +291,7 @@ Result TDLG_QSO::LoadTransmitter()
         if (Result result = LoadStationValues(MainConnection(), StationTable::Transmitter, FQSOID, FTransmitterID, v);
             !result)
             return result;
+    Panel_Transmitter->ShowWorkedBefore(FQSOID);
     Panel_Transmitter->SetValues(v);
     return Result::Ok();
 }

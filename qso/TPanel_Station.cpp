@@ -1,7 +1,13 @@
 #include "TPanel_Station.h"
 
+#include "TDLG_ContactList.h"
+
 #include "Countries.h"
+#include "Database.h"
+#include "Divisions.h"
 #include "KVXLook.h"
+#include "Messages.h"
+#include "TKVXLinkLabel.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -15,10 +21,17 @@ namespace {
 constexpr int kLeftLabel = 12, kLeftEdit = 96, kLeftWidth = 130;
 constexpr int kRightLabel = 240, kRightEdit = 336, kRightWidth = 117;
 constexpr int kTop = 12, kRowStep = 28;
+// Under the first row a band for the worked-before line of the counter
+// station; the own station's page keeps the same places.
+constexpr int kWorkedBand = 20;
+constexpr int kPageRight = 453;
+constexpr int kAddressHeight = 92;
+const QColor kWorkedColor(22, 99, 167);
+const QColor kWorkedErrorColor(139, 0, 0);
 
 int rowY(int row)
 {
-    return kTop + row * kRowStep;
+    return kTop + row * kRowStep + (row > 0 ? kWorkedBand : 0);
 }
 } // namespace
 
@@ -78,7 +91,7 @@ TPanel_Station::TPanel_Station(const QString& prefix, QWidget* parent)
     Memo_Adresse->setObjectName(name("Memo", "Adresse"));
     Memo_Adresse->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo_Adresse->setTabChangesFocus(true);
-    Memo_Adresse->setGeometry(kLeftEdit, rowY(5) + 4, kRightEdit + kRightWidth - kLeftEdit, 100);
+    Memo_Adresse->setGeometry(kLeftEdit, rowY(5) + 4, kRightEdit + kRightWidth - kLeftEdit, kAddressHeight);
 }
 
 StationValues TPanel_Station::Values() const
@@ -128,4 +141,74 @@ void TPanel_Station::SetReportLabel(bool onlyRS)
 {
     Label_RST->setText(onlyRS ? QStringLiteral("R/S:") : QStringLiteral("R/S/T:"));
     Edit_RST->setToolTip(onlyRS ? QStringLiteral("Radio/Signal") : QStringLiteral("Radio/Signal/Tone"));
+}
+
+void TPanel_Station::ShowWorkedBefore(const QString& excludeQsoId)
+{
+    FWorkedExclude = excludeQsoId;
+    if (!Label_WorkedBefore) {
+        Label_WorkedBefore = new TKVXLinkLabel(this);
+        Label_WorkedBefore->setObjectName(objectName().replace(QStringLiteral("Panel_"), QStringLiteral("Label_")) +
+                                          QStringLiteral("_WorkedBefore"));
+        Label_WorkedBefore->setFont(KVXLook::Font(12));
+        Label_WorkedBefore->setGeometry(kLeftEdit, rowY(0) + 23, kPageRight - kLeftEdit, 17);
+        Label_WorkedBefore->hide();
+        // The look-up is one step in the call-key index, so it runs with
+        // every keystroke (see the division bench).
+        connect(Edit_Station, &QLineEdit::textChanged, this, &TPanel_Station::UpdateWorkedBefore);
+        connect(Label_WorkedBefore, &TKVXLinkLabel::clicked, this, &TPanel_Station::Label_WorkedBeforeClick);
+    }
+    UpdateWorkedBefore();
+}
+
+void TPanel_Station::UpdateWorkedBefore()
+{
+    const QString call = Edit_Station->text();
+    const Result result = LoadWorkedSummary(MainConnection(), call, FWorkedExclude, FWorked);
+    QString text;
+    QString hint;
+    if (!result) {
+        // No message box while the operator types: the line says it.
+        FWorked = WorkedSummary();
+        text = result.message().section(QLatin1Char('\n'), 0, 0);
+        hint = result.message();
+        Label_WorkedBefore->SetFontColor(kWorkedErrorColor);
+    } else {
+        text = WorkedBeforeText(FWorked, call);
+        if (!text.isEmpty())
+            hint = text + QStringLiteral("\nKlicken zeigt die Verbindungen.");
+        Label_WorkedBefore->SetFontColor(kWorkedColor);
+    }
+    Label_WorkedBefore->setText(
+        Label_WorkedBefore->fontMetrics().elidedText(text, Qt::ElideRight, Label_WorkedBefore->width()));
+    Label_WorkedBefore->setToolTip(hint);
+    Label_WorkedBefore->setVisible(!text.isEmpty());
+}
+
+void TPanel_Station::Label_WorkedBeforeClick()
+{
+    if (FWorked.count <= 0)
+        return;
+    // The whole list is read only now; the line needs only the summary.
+    const QString call = Edit_Station->text();
+    QList<LoggedContact> contacts;
+    if (const Result result = LoadWorkedBefore(MainConnection(), call, FWorkedExclude, contacts); !result) {
+        ShowError(result.message());
+        return;
+    }
+    if (contacts.isEmpty())
+        return;
+    TDLG_ContactList list(window(), QStringLiteral("Frühere Verbindungen mit ") + CallKey(call), contacts, true);
+    if (list.exec() != QDialog::Accepted)
+        return;
+    // Only what the newest contact knows replaces what is typed.
+    const LoggedContact& last = contacts.first();
+    if (!last.Operator.isEmpty())
+        Edit_Operator->setText(last.Operator);
+    if (!last.QTH.isEmpty())
+        Edit_QTH->setText(last.QTH);
+    if (!last.Land.isEmpty())
+        ComboBox_Land->setEditText(last.Land);
+    if (!last.Position.isEmpty())
+        Edit_Position->setText(last.Position);
 }

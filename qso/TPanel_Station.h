@@ -1,4 +1,5 @@
 #pragma once
+#include "LoggedContacts.h"
 #include "QSORecord.h"
 #include "TKVXRibbonTabPanel.h"
 
@@ -6,6 +7,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class TKVXLinkLabel;
 
 // One station page of the QSO editor: the counter station ("Transmitter")
 // or the own station ("Receiver"). Both hold the same controls, named with
@@ -24,7 +26,17 @@ public:
     // "R/S:" / "Radio/Signal" or "R/S/T:" / "Radio/Signal/Tone".
     void SetReportLabel(bool onlyRS);
 
+    // Shows, under the station field and following its text, how often that
+    // call was worked before, when last and on which channel, and its DX
+    // division; the contact `excludeQsoId` (the one being edited) does not
+    // count. A click lists those contacts and offers to take operator, QTH,
+    // country and locator from the newest.
+    void ShowWorkedBefore(const QString& excludeQsoId);
+
 private:
+    void UpdateWorkedBefore();
+    void Label_WorkedBeforeClick();
+
     QLineEdit* Edit_Station;
     QLineEdit* Edit_Operator;
     QLineEdit* Edit_QTH;
@@ -37,5 +49,8 @@ private:
     QLineEdit* Edit_Power;
     QPlainTextEdit* Memo_Adresse;
     QLabel* Label_RST;
+    TKVXLinkLabel* Label_WorkedBefore = nullptr;
+    QString FWorkedExclude;
+    WorkedSummary FWorked;
     MultiLineText FAdresse;
 };

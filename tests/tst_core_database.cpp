@@ -84,7 +84,8 @@ private slots:
         QStringList names;
         while (idx.next())
             names << idx.text("name");
-        QCOMPARE(names, QStringList({"Cards_QSO_ID", "Receiver_QSO_ID", "Transmitter_QSO_ID"}));
+        QCOMPARE(names, QStringList({"Cards_QSO_ID", "Receiver_QSO_ID", "Transmitter_CallKey",
+                                 "Transmitter_QSO_ID"}));
         Query text(MainConnection(), QStringLiteral("SELECT sql FROM sqlite_master WHERE name='QSO'"));
         text.exec();
         QVERIFY(text.next());

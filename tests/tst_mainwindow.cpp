@@ -449,7 +449,7 @@ private slots:
             names << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
             QVERIFY(a->isSeparator() || !a->icon().isNull());
         }
-        QCOMPARE(names, QStringList({"mHome", "mMap", "mPrefix", "-", "mCBStations", "-", "mExplore", "mBackup", "-",
+        QCOMPARE(names, QStringList({"mHome", "mMap", "mPrefix", "mDivisions", "-", "mCBStations", "-", "mExplore", "mBackup", "-",
                                      "mSetup", "-", "mHelp", "mInfo", "-", "mClose"}));
     }
 

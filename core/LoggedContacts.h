@@ -1,0 +1,51 @@
+#pragma once
+#include "Result.h"
+
+#include <QDate>
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// Contacts of the logbook looked up by their counter station's call: the
+// worked-before line of the QSO editor and the contacts of a DX division.
+
+struct LoggedContact {
+    QString qsoId;
+    QString datum; // "dd.mm.yyyy"; the stored text when it is no date
+    QString zeit;  // "hh:mm"
+    QString kanal;
+    QString Station, Operator, QTH, Land, Position;
+    bool confirmed = false; // QSL mark set or a card picture linked
+};
+
+// The stored date as a key that orders dates: "yyyy-mm-dd" as it is, the
+// older form "dd.mm.yyyy" turned round, any other text as it is. DateKeySql
+// is the same over the column `Datum`.
+QByteArray DateKey(const QByteArray& stored);
+QString DateKeySql();
+
+// Every contact whose counter station has one of the call keys (CallKey),
+// newest first, without the contact `excludeQsoId`; `accept` (when given)
+// decides by the station's own text. Each key is one look-up in the
+// logbook's call-key index.
+Result LoadContactsByKeys(QSqlDatabase db, const QStringList& keys, const QString& excludeQsoId,
+                          const std::function<bool(const QString& station)>& accept, QList<LoggedContact>& out);
+
+// The earlier contacts with the station `call`: letter case, a "NN/" in
+// front and a suffix do not count. Nothing for an empty call.
+Result LoadWorkedBefore(QSqlDatabase db, const QString& call, const QString& excludeQsoId, QList<LoggedContact>& out);
+
+// How often a call was worked and the date and channel of the newest
+// contact, read in one step of the call-key index (the line of the editor).
+struct WorkedSummary {
+    int count = 0;
+    QString lastDatum; // "dd.mm.yyyy"
+    QString lastKanal;
+};
+Result LoadWorkedSummary(QSqlDatabase db, const QString& call, const QString& excludeQsoId, WorkedSummary& out);
+
+// "3 × gearbeitet, zuletzt 05.03.2024, Kanal 7 · Division 13 Germany" for
+// the summary and the call as typed; the empty text when it was never worked.
+QString WorkedBeforeText(const WorkedSummary& summary, const QString& call);

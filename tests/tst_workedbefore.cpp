@@ -1,0 +1,168 @@
+#include "Clock.h"
+#include "KalvoApplication.h"
+#include "Messages.h"
+#include "Settings.h"
+#include "TDLG_ContactList.h"
+#include "TDLG_QSO.h"
+#include "TForm_Kalvo.h"
+#include "TKVXDsgListView.h"
+#include "TKVXLinkLabel.h"
+#include "TKVXRibbonTab.h"
+#include "TKVXRibbonTabsControl.h"
+#include "TPanel_Station.h"
+#include "contactfixture.h"
+#include "dialogtest.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QtTest>
+
+namespace {
+const QDateTime kNow(QDate(2024, 6, 15), QTime(14, 25, 37));
+
+// Three contacts with 13AT101 written three ways, one with another station.
+void addContacts(const TestLogbook& log)
+{
+    AddTestContact(log, 1, QStringLiteral("13AT101"), QStringLiteral("2024-01-10"), 9, 0, false,
+                   {"Klaus", "Kassel", "Deutschland", "JO41AA"});
+    AddTestContact(log, 2, QStringLiteral("35/13at101"), QStringLiteral("2024-03-05"), 7, 1, false,
+                   {"Jürgen", "Graz", "Österreich", "JN77TB"});
+    AddTestContact(log, 3, QStringLiteral("13AT101/P"), QStringLiteral("2024-02-03"), 12);
+    AddTestContact(log, 4, QStringLiteral("13AT1011"), QStringLiteral("2024-05-01"), 1);
+}
+
+QLineEdit* stationEdit(QWidget* d)
+{
+    return child<QLineEdit>(d, QStringLiteral("Edit_Transmitter_Station"));
+}
+
+TKVXLinkLabel* line(QWidget* d)
+{
+    return child<TKVXLinkLabel>(d, QStringLiteral("Label_Transmitter_WorkedBefore"));
+}
+} // namespace
+
+class TestWorkedBefore : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        ResetSettings();
+        SetClockOverride(kNow);
+    }
+    void cleanup() { SetClockOverride(QDateTime()); }
+
+    void lineFollowsTyping()
+    {
+        TestLogbook log;
+        addContacts(log);
+        ScriptedMessages messages;
+        TDLG_QSO d(nullptr, QString());
+        d.show();
+        QVERIFY(!line(&d)->isVisible());
+        QTest::keyClicks(stationEdit(&d), QStringLiteral("13at10"));
+        QVERIFY(!line(&d)->isVisible()); // no such station yet
+        QTest::keyClicks(stationEdit(&d), QStringLiteral("1"));
+        QVERIFY(line(&d)->isVisible());
+        QCOMPARE(line(&d)->text(), QStringLiteral("3 × gearbeitet, zuletzt 05.03.2024, Kanal 7 · Division 13 Germany"));
+        // Working from another division: the same station, that division.
+        retype(stationEdit(&d), QStringLiteral("35/13AT101/M"));
+        QCOMPARE(line(&d)->text(), QStringLiteral("3 × gearbeitet, zuletzt 05.03.2024, Kanal 7 · Division 35 Austria"));
+        retype(stationEdit(&d), QString());
+        QVERIFY(!line(&d)->isVisible());
+        QVERIFY(messages.shown.isEmpty());
+        // The own station's page has no such line.
+        QVERIFY(!d.findChild<TKVXLinkLabel*>(QStringLiteral("Label_Receiver_WorkedBefore")));
+    }
+
+    void editedContactIsNotCounted()
+    {
+        TestLogbook log;
+        addContacts(log);
+        TDLG_QSO d(nullptr, QStringLiteral("QS000002"));
+        d.show();
+        QCOMPARE(stationEdit(&d)->text(), QStringLiteral("35/13at101"));
+        QCOMPARE(line(&d)->text(),
+                 QStringLiteral("2 × gearbeitet, zuletzt 03.02.2024, Kanal 12 · Division 35 Austria"));
+    }
+
+    void clickListsContactsAndTakesTheNewest()
+    {
+        TestLogbook log;
+        addContacts(log);
+        ScriptedMessages messages;
+        TDLG_QSO d(nullptr, QString());
+        d.show();
+        QTest::keyClicks(stationEdit(&d), QStringLiteral("13AT101"));
+        QStringList listed;
+        onNextDialog<TDLG_ContactList>([&listed](TDLG_ContactList* list) {
+            auto* view = child<TKVXDsgListView>(list, QStringLiteral("ListView_Contacts"));
+            for (int i = 0; i < view->itemCount(); ++i)
+                listed << view->subItem(i, 0) + QLatin1Char(' ') + view->subItem(i, 3) + QLatin1Char(' ') +
+                              view->subItem(i, 7);
+            clickChild(list, QStringLiteral("Button_Take"));
+        });
+        click(line(&d));
+        QCOMPARE(listed, QStringList({"05.03.2024 35/13at101 X", "03.02.2024 13AT101/P ", "10.01.2024 13AT101 "}));
+        QCOMPARE(child<QLineEdit>(&d, QStringLiteral("Edit_Transmitter_Operator"))->text(), QStringLiteral("Jürgen"));
+        QCOMPARE(child<QLineEdit>(&d, QStringLiteral("Edit_Transmitter_QTH"))->text(), QStringLiteral("Graz"));
+        QCOMPARE(child<QComboBox>(&d, QStringLiteral("ComboBox_Transmitter_Land"))->currentText(),
+                 QStringLiteral("Österreich"));
+        QCOMPARE(child<QLineEdit>(&d, QStringLiteral("Edit_Transmitter_Position"))->text(), QStringLiteral("JN77TB"));
+        // The station itself stays as typed.
+        QCOMPARE(stationEdit(&d)->text(), QStringLiteral("13AT101"));
+
+        // "Schließen" takes nothing.
+        retype(child<QLineEdit>(&d, QStringLiteral("Edit_Transmitter_QTH")), QStringLiteral("Wien"));
+        onNextDialog<TDLG_ContactList>(
+            [](TDLG_ContactList* list) { clickChild(list, QStringLiteral("Button_Close")); });
+        click(line(&d));
+        QCOMPARE(child<QLineEdit>(&d, QStringLiteral("Edit_Transmitter_QTH"))->text(), QStringLiteral("Wien"));
+    }
+
+    void unreadableLogbookSaysSoOnTheLine()
+    {
+        TestLogbook log;
+        addContacts(log);
+        ScriptedMessages messages;
+        TDLG_QSO d(nullptr, QString());
+        d.show();
+        log.exec(QStringLiteral("DROP TABLE QSO"));
+        QTest::keyClicks(stationEdit(&d), QStringLiteral("13AT101"));
+        QCOMPARE(line(&d)->text(), QStringLiteral("Die früheren Verbindungen konnten nicht gelesen werden."));
+        QVERIFY(messages.shown.isEmpty()); // typing goes on without a message box
+    }
+
+    void screenshot()
+    {
+        const QString dir = qEnvironmentVariable("KALVO_SCREENSHOTS");
+        if (dir.isEmpty())
+            QSKIP("KALVO_SCREENSHOTS names no folder");
+        TestLogbook log;
+        addContacts(log);
+        TDLG_QSO d(nullptr, QString());
+        d.show();
+        QTest::keyClicks(stationEdit(&d), QStringLiteral("13AT101"));
+        QVERIFY(d.grab().save(dir + QStringLiteral("/workedbefore.png")));
+        onNextDialog<TDLG_ContactList>([dir](TDLG_ContactList* list) {
+            list->grab().save(dir + QStringLiteral("/contactlist.png"));
+            clickChild(list, QStringLiteral("Button_Close"));
+        });
+        click(line(&d));
+        // The own station's page keeps the same places, without the line.
+        TKVXRibbonTab* tab = child<TKVXRibbonTabsControl>(&d, QStringLiteral("TabsControl_QSO"))->Tab(1);
+        QTest::mousePress(tab, Qt::LeftButton, {}, QPoint(10, 10));
+        QTest::mouseRelease(tab, Qt::LeftButton, {}, QPoint(10, 10));
+        QVERIFY(d.grab().save(dir + QStringLiteral("/ownstation.png")));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    KalvoApplication app(argc, argv);
+    TForm_Kalvo::PrinterProbe = [] { return PrinterInfo{true, 0}; };
+    TestWorkedBefore test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_workedbefore.moc"
