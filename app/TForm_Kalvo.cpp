@@ -16,6 +16,7 @@
 #include "TDLG_Home.h"
 #include "TDLG_Info.h"
 #include "TDLG_Prefix.h"
+#include "TDLG_Preview.h"
 #include "TDLG_QSO.h"
 #include "TDLG_Setup.h"
 #include "TKVXLinkLabel.h"
@@ -332,7 +333,9 @@ void TForm_Kalvo::TB_QSO_DeleteClick()
 
 void TForm_Kalvo::TB_QSO_PrintClick()
 {
-    // The print preview comes with the printing windows.
+    TDLG_Preview preview(this, findChild<TKVXDsgStringGrid*>(QStringLiteral("StringGrid_QSOs")),
+                         QStringLiteral("Kalvo"), QPageLayout::Landscape);
+    preview.exec();
 }
 
 void TForm_Kalvo::TB_QSO_SaveClick()

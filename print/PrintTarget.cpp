@@ -54,6 +54,8 @@ void TPreviewPages::FinishPage()
     FPainter.end();
     FCurrent.setBoundingRect(QRect(QPoint(0, 0), FPaper));
     FPages.push_back(FCurrent);
+    if (OnChange)
+        OnChange();
 }
 
 void TPreviewPages::NewPage()

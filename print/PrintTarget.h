@@ -64,6 +64,8 @@ public:
     // A page as a white picture of that pixel size (thumbnails, tests).
     QImage RenderPage(int index, const QSize& size) const;
     bool Busy() const { return FPainter.isActive(); }
+    // Raised after every finished page (the preview grows page by page).
+    std::function<void()> OnChange;
 
 private:
     void StartPage();
