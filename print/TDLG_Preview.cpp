@@ -155,8 +155,8 @@ void TDLG_Preview::CreateToolBar()
     ToolBar_Seite->SetMenuDesigner(KVXMenuDesigner1);
     ToolBar_Seite->setToolButtonStyle(Qt::ToolButtonIconOnly);
     ToolBar_Seite->setIconSize(QSize(24, 24));
-    auto add = [this](const char* name, PreviewIcon icon, const QString& caption, const QString& hint,
-                      bool checkable, void (TDLG_Preview::*handler)()) {
+    auto add = [this](const char* name, PreviewIcon icon, const QString& caption, const QString& hint, bool checkable,
+                      void (TDLG_Preview::*handler)()) {
         auto* action = new QAction(QIcon(QPixmap::fromImage(PreviewIconImage(icon))), caption, this);
         action->setObjectName(QLatin1String(name));
         action->setToolTip(hint);
@@ -180,8 +180,8 @@ void TDLG_Preview::CreateToolBar()
     TB_ZoomOrg = add("TB_ZoomOrg", PreviewIcon::KeineAnpassung, QStringLiteral("Keine Anpassung"),
                      QStringLiteral("Keine Anpassung"), true, &TDLG_Preview::TB_ZoomOrgClick);
     ToolBar_Seite->addSeparator();
-    TB_ZoomIn = add("TB_ZoomIn", PreviewIcon::Verkleinern, QStringLiteral("Verkleinern"),
-                    QStringLiteral("Verkleinern"), false, &TDLG_Preview::TB_ZoomInClick);
+    TB_ZoomIn = add("TB_ZoomIn", PreviewIcon::Verkleinern, QStringLiteral("Verkleinern"), QStringLiteral("Verkleinern"),
+                    false, &TDLG_Preview::TB_ZoomInClick);
     TB_ZoomOut = add("TB_ZoomOut", PreviewIcon::Vergroessern, QStringLiteral("Vergrößern"),
                      QStringLiteral("Vergrößern"), false, &TDLG_Preview::TB_ZoomOutClick);
     ToolBar_Seite->addSeparator();

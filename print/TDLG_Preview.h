@@ -25,8 +25,8 @@ class TDLG_Preview : public QDialog {
 public:
     // List form: the list's rows as a table with page numbers; `ALines`
     // (may be none) are printed under the title of the first page.
-    TDLG_Preview(QWidget* AOwner, const TListPrintSource* AListView, const QString& ATitle,
-                 const QStringList* ALines, QPageLayout::Orientation AOrientation);
+    TDLG_Preview(QWidget* AOwner, const TListPrintSource* AListView, const QString& ATitle, const QStringList* ALines,
+                 QPageLayout::Orientation AOrientation);
     // Text form: the lines on one portrait page without page number.
     TDLG_Preview(QWidget* AOwner, const QString& ATitle, const QStringList& ALines);
     // Grid form: the grid's rows with two-line cells and page numbers.

@@ -74,7 +74,7 @@ void TPrintPreview::ApplyZoomMode()
         else
             f = qMin(w, h);
         FZoom = qBound(10, int(f * 100), 1000);
-        }
+    }
     UpdateScrollBars();
     viewport()->update();
 }
@@ -105,9 +105,8 @@ QRect TPrintPreview::PageRect() const
     const QSize room = viewport()->size();
     const int x = page.width() + 2 * kMargin + kShadow <= room.width() ? (room.width() - page.width() - kShadow) / 2
                                                                        : kMargin - horizontalScrollBar()->value();
-    const int y = page.height() + 2 * kMargin + kShadow <= room.height()
-                      ? (room.height() - page.height() - kShadow) / 2
-                      : kMargin - verticalScrollBar()->value();
+    const int y = page.height() + 2 * kMargin + kShadow <= room.height() ? (room.height() - page.height() - kShadow) / 2
+                                                                         : kMargin - verticalScrollBar()->value();
     return QRect(QPoint(x, y), page);
 }
 
