@@ -155,3 +155,26 @@ inline DrawnPage ReadPage(const QPicture& picture)
     p.end();
     return device.page();
 }
+
+#include <QApplication>
+#include <QPointer>
+#include <QTimer>
+#include <functional>
+
+// Answers the next modal dialog of that class once it runs modally. The
+// print preview lets pending events run while it composes, so a plain
+// zero-timer could fire before its own event loop starts.
+template <typename Dialog> void onModal(std::function<void(Dialog*)> f)
+{
+    auto* timer = new QTimer(qApp);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, f] {
+        auto* d = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+        if (!d)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        f(d);
+    });
+    timer->start();
+}

@@ -1,14 +1,17 @@
+#include "Database.h"
 #include "FileDialogs.h"
 #include "IniFile.h"
 #include "Locations.h"
 #include "Messages.h"
 #include "PdfExport.h"
 #include "PrintCompose.h"
+#include "PrintGraphic.h"
 #include "Printers.h"
 #include "QSOSheet.h"
 #include "Settings.h"
 #include "TDLG_Preview.h"
 #include "TDLG_Printer.h"
+#include "TForm_Kalvo.h"
 #include "TKVXDsgStringGrid.h"
 #include "TPrintPreview.h"
 #include "TThumbnailPreview.h"
@@ -358,8 +361,10 @@ private slots:
         QTest::mouseClick(snap, Qt::LeftButton);
         QTRY_COMPARE(panel->width(), 150);
         QVERIFY(thumbs->isVisible());
-        if (!qEnvironmentVariableIsEmpty("KALVO_SHOTS"))
+        if (!qEnvironmentVariableIsEmpty("KALVO_SHOTS")) {
+            QTest::qWait(50);
             preview.grab().save(qEnvironmentVariable("KALVO_SHOTS") + QStringLiteral("/preview-grid.png"));
+        }
     }
 
     // --- PDF -----------------------------------------------------------
@@ -487,6 +492,106 @@ private slots:
         QCOMPARE(messages.shown[0].caption, QStringLiteral("Fehler"));
         QVERIFY(messages.shown[0].text.startsWith(QStringLiteral("Die PDF-Datei")));
         QVERIFY(preview.isVisible());
+    }
+
+    // --- pictures (the map) ---------------------------------------------
+
+    void printGraphicSizes_data()
+    {
+        QTest::addColumn<QSize>("picture");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<QSize>("printed");
+        QTest::newRow("wide") << QSize(1500, 1000) << 600 << QSize(600, 400);
+        QTest::newRow("upright") << QSize(300, 600) << 500 << QSize(250, 500);
+        QTest::newRow("square") << QSize(1500, 1500) << 700 << QSize(700, 700);
+        QTest::newRow("half to even down") << QSize(400, 5) << 100 << QSize(100, 1); // 1.25 -> 1
+        QTest::newRow("exact half even") << QSize(200, 5) << 100 << QSize(100, 2);   // 2.5 -> 2
+        QTest::newRow("exact half odd") << QSize(200, 7) << 100 << QSize(100, 4);    // 3.5 -> 4
+    }
+
+    void printGraphicSizes()
+    {
+        QFETCH(QSize, picture);
+        QFETCH(int, size);
+        QFETCH(QSize, printed);
+        QCOMPARE(PrintGraphicSize(picture, size), printed);
+    }
+
+    void printGraphicMakesOnePage()
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        const QString pdf = m_dir.path() + QStringLiteral("/karte.pdf");
+        printer.setOutputFileName(pdf);
+        QImage map(300, 200, QImage::Format_RGB32);
+        map.fill(Qt::darkGreen);
+        QVERIFY(PrintGraphicScaled(printer, map, 600).ok());
+        QVERIFY(QFileInfo(pdf).size() > 0);
+        if (tool("pdfinfo").isEmpty())
+            QSKIP("poppler-utils are not installed");
+        QVERIFY(run(tool("pdfinfo"), {pdf}).contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))));
+    }
+
+    // --- the windows that open the preview --------------------------------
+
+    void overviewButtonOpensTheGridPreview()
+    {
+        FreshHome home;
+        QStringList sql;
+        for (int n = 1; n <= 30; ++n) {
+            const QString id = QStringLiteral("%1").arg(n, 6, 10, QLatin1Char('0'));
+            sql << QStringLiteral("INSERT INTO QSO VALUES ('QS%1','2024-03-05','10:15:00',5,9,'27.065',1,0,0,0,'')")
+                       .arg(id)
+                << QStringLiteral(
+                       "INSERT INTO Transmitter (Transmitter_ID,QSO_ID,Station) VALUES ('TM%1','QS%1','Adler%2')")
+                       .arg(id)
+                       .arg(n);
+        }
+        home.makeLogbook(sql);
+        ScriptedMessages messages;
+        TForm_Kalvo window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY(child<QAction>(&window, "TB_QSO_Print")->isEnabled());
+        int pages = 0;
+        QSize paper;
+        QStringList first;
+        onModal<TDLG_Preview>([&](TDLG_Preview* preview) {
+            pages = preview->Pages().PageCount();
+            paper = preview->Pages().Paper();
+            first = ReadPage(preview->Pages().Page(0)).allTexts();
+            if (!qEnvironmentVariableIsEmpty("KALVO_SHOTS"))
+                preview->grab().save(qEnvironmentVariable("KALVO_SHOTS") + QStringLiteral("/preview-overview.png"));
+            clickToolButton(preview, "TB_Close");
+        });
+        clickToolButton(&window, "TB_QSO_Print");
+        QCOMPARE(pages, 2);
+        QVERIFY(paper.width() > paper.height());
+        QVERIFY(first.contains(QStringLiteral("Kalvo")));
+        QVERIFY(first.contains(QStringLiteral("Adler1")));
+        QVERIFY(first.contains(QStringLiteral("05.03.2024")));
+    }
+
+    void storedContactSheet()
+    {
+        TestLogbook book;
+        book.exec(QStringLiteral("INSERT INTO QSO VALUES ('QS000007','2024-03-05','14:07:09','',9,'27.065',0,0,0,0,"
+                                 "'Gute Verbindung')"));
+        book.exec(QStringLiteral("INSERT INTO Transmitter (Transmitter_ID,QSO_ID,Station,Land) VALUES "
+                                 "('TM000001','QS000007','Adler','Schweiz')"));
+        ScriptedMessages messages;
+        QStringList texts;
+        onModal<TDLG_Preview>([&texts](TDLG_Preview* preview) {
+            texts = ReadPage(preview->Pages().Page(0)).allTexts();
+            clickToolButton(preview, "TB_Close");
+        });
+        PrintQSOSheet(nullptr, QStringLiteral("QS000007"));
+        QVERIFY(texts.contains(QStringLiteral("Verbindung (QSO)")));
+        // The editor keeps hours and minutes; the sheet shows the seconds as 00.
+        QVERIFY(texts.contains(QStringLiteral("Datum: 05.03.2024     Uhrzeit: 14:07:00     Dauer:  Min.")));
+        QVERIFY(texts.contains(QStringLiteral("Kanal: 9     Frequenz: 27.065 MHz     Mode: AM")));
+        QVERIFY(texts.contains(QStringLiteral("Gute Verbindung")));
+        QVERIFY(texts.contains(QStringLiteral("QTH:      Land: Schweiz")));
     }
 
     // --- single-contact sheet -------------------------------------------
