@@ -151,6 +151,8 @@ private slots:
 
         // "Abbrechen" keeps the index, "Drucken" stores the chosen one.
         dialog.show();
+        if (!qEnvironmentVariableIsEmpty("KALVO_SHOTS"))
+            dialog.grab().save(qEnvironmentVariable("KALVO_SHOTS") + QStringLiteral("/printer-dialog.png"));
         chooseItem(box, installed - 1);
         QTest::keyClick(&dialog, Qt::Key_Escape);
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
@@ -398,6 +400,10 @@ private slots:
         TDLG_Preview preview(nullptr, &list, QStringLiteral("CB-Stationen"), nullptr, QPageLayout::Portrait);
         QCOMPARE(preview.Pages().PageCount(), 2);
         preview.show();
+        if (!qEnvironmentVariableIsEmpty("KALVO_SHOTS")) {
+            QVERIFY(QTest::qWaitForWindowExposed(&preview));
+            preview.grab().save(qEnvironmentVariable("KALVO_SHOTS") + QStringLiteral("/preview-list.png"));
+        }
 
         // A file that exists only without the appended extension asks nothing.
         const QString base = m_dir.path() + QStringLiteral("/Liste");
