@@ -6,6 +6,8 @@
 #include "Help.h"
 #include "IniFile.h"
 #include "KVXCsvExport.h"
+#include "KVXListPrint.h"
+#include "ListPreview.h"
 #include "Csv.h"
 #include "FileDialogs.h"
 #include "KalvoApplication.h"
@@ -17,6 +19,7 @@
 #include "TDLG_Home.h"
 #include "TDLG_Info.h"
 #include "TDLG_Prefix.h"
+#include "TDLG_Preview.h"
 #include "TDLG_QSO.h"
 #include "TDLG_Setup.h"
 #include "TDLG_Stations.h"
@@ -76,6 +79,8 @@ void TForm_Kalvo::FormCreate()
     CreateLayout();
     CreateMenu();
 
+    // The stations list and the division tracker print through the preview.
+    SetListViewPrinter(&PreviewListView);
     SetDataLocations(QCoreApplication::applicationDirPath(), GetAppDataDir(), GetDocumentsDir());
     if (!QFileInfo::exists(HelpFileName))
         ShowError(QStringLiteral("Die Hilfedatei wurde nicht gefunden!"));
@@ -347,7 +352,9 @@ void TForm_Kalvo::TB_QSO_DeleteClick()
 
 void TForm_Kalvo::TB_QSO_PrintClick()
 {
-    // The print preview comes with the printing windows.
+    TDLG_Preview preview(this, findChild<TKVXDsgStringGrid*>(QStringLiteral("StringGrid_QSOs")),
+                         QStringLiteral("Kalvo"), QPageLayout::Landscape);
+    preview.exec();
 }
 
 void TForm_Kalvo::TB_QSO_SaveClick()

@@ -1,17 +1,15 @@
 #include "MapPrinter.h"
 
+#include "PrintGraphic.h"
+#include "Printers.h"
 #include "Settings.h"
+#include "TDLG_Printer.h"
 
-#include <QGuiApplication>
 #include <QPageLayout>
-#include <QPainter>
-#include <QPrintDialog>
 #include <QPrinter>
-#include <QPrinterInfo>
-#include <QScreen>
 
 namespace {
-// The printer choice of the system's print dialog, remembered in PrinterIndex.
+// The program's printer choice, remembered in PrinterIndex.
 class SystemMapPrinter : public MapPrinter {
 public:
     Result Print(QWidget* owner, const QImage& map) override;
@@ -19,16 +17,6 @@ public:
 
 SystemMapPrinter g_systemPrinter;
 MapPrinter* g_printer = nullptr;
-
-// n / d rounded to the nearest whole number, an exact half to the even one.
-int roundHalfEven(qint64 n, qint64 d)
-{
-    qint64 q = n / d;
-    const qint64 twice = 2 * (n % d);
-    if (twice > d || (twice == d && (q % 2) != 0))
-        ++q;
-    return int(q);
-}
 
 // Sets the orientation back when printing ends, whichever way it ends.
 class OrientationKeeper {
@@ -49,20 +37,13 @@ private:
 
 Result SystemMapPrinter::Print(QWidget* owner, const QImage& map)
 {
-    QPrinter printer(QPrinter::HighResolution);
-    const QList<QPrinterInfo> printers = QPrinterInfo::availablePrinters();
-    if (PrinterIndex >= 0 && PrinterIndex < printers.size())
-        printer.setPrinterName(printers[PrinterIndex].printerName());
-    QPrintDialog dialog(&printer, owner);
-    if (dialog.exec() != QDialog::Accepted)
-        return Result::Ok();
-    for (int i = 0; i < printers.size(); ++i) {
-        if (printers[i].printerName() == printer.printerName())
-            PrinterIndex = i;
+    {
+        TDLG_Printer dialog(owner);
+        if (dialog.exec() != QDialog::Accepted)
+            return Result::Ok();
     }
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const int screenDpi = screen ? qRound(screen->logicalDotsPerInch()) : 96;
-    return PrintPortraitScaled(printer, map, kMapPrintSize, screenDpi);
+    SetCurrentPrinter(PrinterIndex);
+    return PrintMapPortrait(KalvoPrinter(), map);
 }
 } // namespace
 
@@ -76,39 +57,14 @@ MapPrinter& CurrentMapPrinter()
     return g_printer ? *g_printer : g_systemPrinter;
 }
 
-QSize ScaledPrintSize(const QSize& picture, int target)
-{
-    const qint64 w = picture.width();
-    const qint64 h = picture.height();
-    if (w <= 0 || h <= 0)
-        return QSize(0, 0);
-    if (w > h)
-        return QSize(target, roundHalfEven(h * target, w));
-    return QSize(roundHalfEven(w * target, h), target);
-}
-
-QRect ScaledPrintRect(const QSize& picture, int target, int printerDpiX, int printerDpiY, int screenDpi)
-{
-    const QSize size = ScaledPrintSize(picture, target);
-    const int fx = screenDpi > 0 ? printerDpiX / screenDpi : 0;
-    const int fy = screenDpi > 0 ? printerDpiY / screenDpi : 0;
-    return QRect(0, 0, size.width() * fx, size.height() * fy);
-}
-
-Result PrintPortraitScaled(QPrinter& printer, const QImage& picture, int target, int screenDpi)
+Result PrintMapPortrait(QPrinter& printer, const QImage& map)
 {
     OrientationKeeper keeper(printer);
     printer.setPageOrientation(QPageLayout::Portrait);
-    QPainter painter;
-    if (!painter.begin(&printer)) {
-        return Result::Fail(printer.printerName().isEmpty()
-                                ? QStringLiteral("Die Karte konnte nicht gedruckt werden.")
-                                : QStringLiteral("Die Karte konnte nicht auf dem Drucker \"%1\" gedruckt werden.")
-                                      .arg(printer.printerName()));
-    }
-    const QRect targetRect =
-        ScaledPrintRect(picture.size(), target, printer.logicalDpiX(), printer.logicalDpiY(), screenDpi);
-    painter.drawImage(targetRect, picture);
-    painter.end();
-    return Result::Ok();
+    if (PrintGraphicScaled(printer, map, kMapPrintSize))
+        return Result::Ok();
+    return Result::Fail(printer.printerName().isEmpty()
+                            ? QStringLiteral("Die Karte konnte nicht gedruckt werden.")
+                            : QStringLiteral("Die Karte konnte nicht auf dem Drucker \"%1\" gedruckt werden.")
+                                  .arg(printer.printerName()));
 }

@@ -26,13 +26,6 @@ MapPrinter& CurrentMapPrinter();
 // The size the map is printed at.
 constexpr int kMapPrintSize = 800;
 
-// The picture's size with its longer side `target` (the height for a square
-// one), the other side rounded to the nearest whole number, halves to even.
-QSize ScaledPrintSize(const QSize& picture, int target);
-// The rectangle in printer dots from the printable area's top left corner:
-// the scaled size times the whole-number ratio of printer to screen dots.
-QRect ScaledPrintRect(const QSize& picture, int target, int printerDpiX, int printerDpiY, int screenDpi);
-
-// Prints the picture on the printer in portrait at `target` screen pixels;
-// the printer's orientation is set back afterwards, also after a failure.
-Result PrintPortraitScaled(QPrinter& printer, const QImage& picture, int target, int screenDpi);
+// Prints the map on the printer in portrait, kMapPrintSize screen pixels
+// high; the printer's orientation is set back afterwards, also after a failure.
+Result PrintMapPortrait(QPrinter& printer, const QImage& map);

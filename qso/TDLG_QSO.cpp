@@ -14,6 +14,7 @@
 #include "Messages.h"
 #include "Pictures.h"
 #include "QSORecord.h"
+#include "QSOSheet.h"
 #include "Settings.h"
 #include "TKVXRibbonTabPanel.h"
 #include "TKVXRibbonTabsControl.h"
@@ -220,6 +221,7 @@ void TDLG_QSO::CreateButtons()
     Button_Cancel->SetCancel(true);
     connect(Button_Frequenz, &TVistaQuadButton::clicked, this, &TDLG_QSO::Button_FrequenzClick);
     connect(Button_Help, &TVistaQuadButton::clicked, this, &TDLG_QSO::Button_HelpClick);
+    connect(Button_Print, &TVistaQuadButton::clicked, this, &TDLG_QSO::Button_PrintClick);
     connect(Button_MyStation, &TVistaQuadButton::clicked, this, &TDLG_QSO::Button_MyStationClick);
     connect(Button_Save, &TVistaQuadButton::clicked, this, &TDLG_QSO::Button_SaveClick);
     connect(Button_Cancel, &TVistaQuadButton::clicked, this, &TDLG_QSO::Button_CancelClick);
@@ -446,6 +448,13 @@ void TDLG_QSO::Button_SaveClick()
     FTransmitterID = ids.transmitter;
     FReceiverID = ids.receiver;
     accept();
+}
+
+void TDLG_QSO::Button_PrintClick()
+{
+    // What the fields show, saved or not.
+    const ContactValues c = DialogValues();
+    PrintQSOSheet(this, c.qso, c.transmitter, c.receiver);
 }
 
 void TDLG_QSO::Button_CancelClick()

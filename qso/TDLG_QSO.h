@@ -63,6 +63,7 @@ private:
     void TabsControl_QSOChange(QObject* Sender);
     void Button_MyStationClick();
     void Button_SaveClick();
+    void Button_PrintClick();
     void Button_CancelClick();
     void Button_HelpClick();
 

@@ -5,7 +5,7 @@ kalvo_install_deps() {
   local pkgs=(build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools
               libqt6sql6-sqlite libqt6svg6-dev qt6-svg-dev libsqlite3-dev
               fonts-roboto xvfb xauth libgl-dev libxkbcommon-dev
-              clang-format)
+              clang-format cups printer-driver-cups-pdf poppler-utils tesseract-ocr tesseract-ocr-deu)
   local missing=()
   for p in "${pkgs[@]}"; do
     dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

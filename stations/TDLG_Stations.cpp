@@ -7,6 +7,7 @@
 #include "FileDialogs.h"
 #include "Help.h"
 #include "KVXCsvExport.h"
+#include "KVXListPrint.h"
 #include "KVXLook.h"
 #include "Locations.h"
 #include "Messages.h"
@@ -311,8 +312,7 @@ void TDLG_Stations::TB_DeleteClick()
 
 void TDLG_Stations::TB_PrintClick()
 {
-    // The list is printed through the print preview once the program has one;
-    // until then the button only follows the timer.
+    PrintListView(this, ListView_Stations, kTitleLine, {});
 }
 
 void TDLG_Stations::TB_SaveClick()

@@ -1,4 +1,5 @@
 #include "MapPrinter.h"
+#include "PrintGraphic.h"
 
 #include <QFile>
 #include <QPageLayout>
@@ -22,13 +23,13 @@ private slots:
         QTest::newRow("a half goes to even 0") << QSize(1600, 1) << QSize(800, 0);
         QTest::newRow("a half goes to even 2, up") << QSize(1600, 3) << QSize(800, 2);
         QTest::newRow("a half goes to even 2, down") << QSize(1600, 5) << QSize(800, 2);
-        QTest::newRow("empty") << QSize(0, 0) << QSize(0, 0);
+        QTest::newRow("empty") << QSize(0, 0) << QSize();
     }
     void scaledSize()
     {
         QFETCH(QSize, picture);
         QFETCH(QSize, printed);
-        QCOMPARE(ScaledPrintSize(picture, 800), printed);
+        QCOMPARE(PrintGraphicSize(picture, kMapPrintSize), printed);
     }
 
     void scaledRect_data()
@@ -46,7 +47,7 @@ private slots:
         QFETCH(int, dpiX);
         QFETCH(int, dpiY);
         QFETCH(QRect, rect);
-        QCOMPARE(ScaledPrintRect(QSize(1500, 1500), kMapPrintSize, dpiX, dpiY, 96), rect);
+        QCOMPARE(PrintGraphicRect(QSize(1500, 1500), kMapPrintSize, dpiX, dpiY, 96), rect);
     }
 
     void printsPortraitAndRestoresTheOrientation_data()
@@ -66,7 +67,7 @@ private slots:
         QImage map(1500, 1500, QImage::Format_RGB888);
         map.fill(Qt::red);
 
-        QVERIFY(PrintPortraitScaled(printer, map, kMapPrintSize, 96));
+        QVERIFY(PrintMapPortrait(printer, map));
         QCOMPARE(int(printer.pageLayout().orientation()), orientation);
         QFile pdf(printer.outputFileName());
         QVERIFY(pdf.open(QIODevice::ReadOnly));
@@ -87,7 +88,7 @@ private slots:
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(QStringLiteral("/nonexistent-folder/karte.pdf"));
         printer.setPageOrientation(QPageLayout::Landscape);
-        const Result r = PrintPortraitScaled(printer, QImage(10, 10, QImage::Format_RGB888), kMapPrintSize, 96);
+        const Result r = PrintMapPortrait(printer, QImage(10, 10, QImage::Format_RGB888));
         QVERIFY(!r);
         QVERIFY(r.message().startsWith(QStringLiteral("Die Karte konnte nicht gedruckt werden")));
         QCOMPARE(printer.pageLayout().orientation(), QPageLayout::Landscape);

@@ -1,0 +1,44 @@
+#include "PdfExport.h"
+
+#include "PrintTarget.h"
+
+#include <QFileInfo>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+
+QString PdfFileName(const QString& chosen)
+{
+    const QString last = QFileInfo(chosen).fileName();
+    const int dot = last.lastIndexOf(QLatin1Char('.'));
+    const QString ext = dot < 0 ? QString() : last.mid(dot).toUpper();
+    return ext == QLatin1String(".PDF") ? chosen : chosen + QStringLiteral(".pdf");
+}
+
+Result SavePagesAsPdf(const TPreviewPages& pages, const QString& fileName)
+{
+    const QString failed = QStringLiteral("Die PDF-Datei \"%1\" konnte nicht geschrieben werden.").arg(fileName);
+    const QSize paper = pages.Paper();
+    if (pages.PageCount() == 0 || paper.isEmpty())
+        return Result::Fail(WithReason(failed, QStringLiteral("Die Vorschau enthält keine Seiten.")));
+    const bool landscape = paper.width() > paper.height();
+    const QSizeF upright = landscape ? QSizeF(paper.height() / 100.0, paper.width() / 100.0)
+                                     : QSizeF(paper.width() / 100.0, paper.height() / 100.0);
+    QPdfWriter writer(fileName);
+    writer.setCreator(QString());
+    writer.setTitle(QString());
+    writer.setPageLayout(QPageLayout(QPageSize(upright, QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch),
+                                     landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF()));
+    QPainter painter;
+    if (!painter.begin(&writer))
+        return Result::Fail(failed);
+    for (int i = 0; i < pages.PageCount(); ++i) {
+        if (i > 0 && !writer.newPage())
+            return Result::Fail(failed);
+        pages.DrawPage(painter, i, QRectF(0, 0, writer.width(), writer.height()));
+    }
+    if (!painter.end())
+        return Result::Fail(failed);
+    return Result::Ok();
+}

@@ -1,0 +1,20 @@
+#pragma once
+#include "QSORecord.h"
+
+#include <QStringList>
+
+class QWidget;
+
+// The single-contact sheet: the contact's data, then the counter station and
+// the own station, as text lines for the preview's text form. An empty line
+// is a gap and "-" a rule; a remark or an address keeps its line breaks.
+QStringList QSOSheetLines(const QSOValues& qso, const StationValues& counter, const StationValues& own, bool onlyRS);
+
+// Shows the sheet in the print preview (title "Verbindung (QSO)"); the QSO
+// editor passes what its fields show, saved or not.
+void PrintQSOSheet(QWidget* owner, const QSOValues& qso, const StationValues& counter, const StationValues& own);
+// The same for a stored contact, read from the logbook.
+void PrintQSOSheet(QWidget* owner, const QString& qsoId);
+
+// Leading and trailing blanks and control characters removed.
+QString TrimControl(const QString& text);

@@ -1,0 +1,89 @@
+#pragma once
+#include "PrintCompose.h"
+#include "PrintTarget.h"
+
+#include <QDialog>
+
+class QAction;
+class QLabel;
+class QToolButton;
+class TKVXDsgStringGrid;
+class TKVXMenuDesigner;
+class TKVXToolBar;
+class TPrintPreview;
+class TThumbnailPreview;
+
+// "Druckvorschau": composes the pages of a list, of the overview grid or of
+// text lines while it is created, shows them zoomable with a strip of
+// thumbnails, prints them again straight onto the chosen printer and saves
+// them as PDF. The window's placement is kept in section PREVIEW.
+//
+//   TDLG_Preview preview(this, grid, QStringLiteral("Kalvo"), QPageLayout::Landscape);
+//   preview.exec();
+class TKVXSnapLine;
+
+class TDLG_Preview : public QDialog {
+    Q_OBJECT
+public:
+    // List form: the list's rows as a table with page numbers; `ALines`
+    // (may be none) are printed under the title of the first page.
+    TDLG_Preview(QWidget* AOwner, const TListPrintSource* AListView, const QString& ATitle, const QStringList* ALines,
+                 QPageLayout::Orientation AOrientation);
+    // Text form: the lines on one portrait page without page number.
+    TDLG_Preview(QWidget* AOwner, const QString& ATitle, const QStringList& ALines);
+    // Grid form: the grid's rows with two-line cells and page numbers.
+    TDLG_Preview(QWidget* AOwner, const TKVXDsgStringGrid* AStringGrid, const QString& ATitle,
+                 QPageLayout::Orientation AOrientation);
+    ~TDLG_Preview() override;
+
+    // The composed pages.
+    const TPreviewPages& Pages() const { return FPages; }
+
+private:
+    void CreateWindow();
+    void CreateToolBar();
+    void CreatePanels();
+    void ReadPlacement();
+    void WritePlacement();
+    void SetPrinterStatus();
+    void Start(bool composed);
+    void ComposePreview();
+    void UpdatePrintButton();
+    void ShowPressed(QAction* action);
+
+    void TB_PageWidthClick();
+    void TB_PageHeightClick();
+    void TB_PageWholeClick();
+    void TB_ZoomOrgClick();
+    void TB_ZoomInClick();
+    void TB_ZoomOutClick();
+    void TB_PrintClick();
+    void TB_SaveClick();
+    void TB_HelpClick();
+    void TB_CloseClick();
+
+    TPrintDocument FDoc;
+    TPreviewPages FPages;
+    bool FBusy = false;
+
+    TKVXMenuDesigner* KVXMenuDesigner1 = nullptr;
+    TKVXToolBar* ToolBar_Seite = nullptr;
+    QAction* TB_PageWidth = nullptr;
+    QAction* TB_PageHeight = nullptr;
+    QAction* TB_PageWhole = nullptr;
+    QAction* TB_ZoomOrg = nullptr;
+    QAction* TB_ZoomIn = nullptr;
+    QAction* TB_ZoomOut = nullptr;
+    QAction* TB_Print = nullptr;
+    QAction* TB_Save = nullptr;
+    QAction* TB_Help = nullptr;
+    QAction* TB_Close = nullptr;
+    QWidget* Panel_Back = nullptr;
+    QWidget* Panel_Thumbs = nullptr;
+    TKVXSnapLine* SnapLine_Themen = nullptr;
+    TThumbnailPreview* ThumbnailPreview = nullptr;
+    TPrintPreview* PrintPreview = nullptr;
+    QWidget* Panel_Status = nullptr;
+    QLabel* Label_Status_Printer = nullptr;
+    QLabel* Label_Status_Info = nullptr;
+};

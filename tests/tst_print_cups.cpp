@@ -1,0 +1,151 @@
+// Prints the overview through Kalvo's own print path (preview, printer
+// choice, one print job) onto a real CUPS queue and reads the printed PDF
+// back. scripts/test starts a private scheduler for it (as root, with cups,
+// printer-driver-cups-pdf, poppler-utils and tesseract-ocr installed).
+#include "Messages.h"
+#include "Settings.h"
+#include "TDLG_Preview.h"
+#include "TDLG_Printer.h"
+#include "TForm_Kalvo.h"
+#include "TVistaQuadButton.h"
+#include "dialogtest.h"
+#include "printtest.h"
+#include "testsupport.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QImage>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTransform>
+#include <QtTest>
+
+#include <pwd.h>
+#include <unistd.h>
+
+namespace {
+QStringList contact(int n)
+{
+    const QString id = QStringLiteral("%1").arg(n, 6, 10, QLatin1Char('0'));
+    const QString station = n == 1 ? QStringLiteral("Zugspitze") : QStringLiteral("Station%1").arg(n);
+    return {QStringLiteral("INSERT INTO QSO VALUES ('QS%1','2024-03-05','10:15:00',5,9,'27.065',1,0,0,0,'')").arg(id),
+            QStringLiteral("INSERT INTO Transmitter (Transmitter_ID,QSO_ID,Station,Operator,QTH,Land,RST) VALUES "
+                           "('TM%1','QS%1','%2','Hans','Berlin','Deutschland','59')")
+                .arg(id, station),
+            QStringLiteral("INSERT INTO Receiver (Receiver_ID,QSO_ID,RST) VALUES ('RC%1','QS%1','57')").arg(id),
+            QStringLiteral("INSERT INTO Cards (Card_ID,QSO_ID,Front,Back) VALUES ('CD%1','QS%1','','')").arg(id)};
+}
+
+QString run(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(120000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QString tool(const char* name)
+{
+    return QStandardPaths::findExecutable(QLatin1String(name));
+}
+
+QString newPdf(const QDir& dir, const QStringList& before)
+{
+    const QStringList now = dir.entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Time);
+    for (const QString& f : now)
+        if (!before.contains(f))
+            return dir.filePath(f);
+    return {};
+}
+} // namespace
+
+class TestPrintCups : public QObject {
+    Q_OBJECT
+private slots:
+    void printsTheOverviewOnARealQueue()
+    {
+        if (getuid() != 0)
+            QSKIP("Printing through CUPS needs root (scripts/test starts a private scheduler only as root).");
+        if (qEnvironmentVariableIsEmpty("CUPS_SERVER"))
+            QSKIP("No private CUPS scheduler: run the tests through scripts/test as root with the packages cups "
+                  "and printer-driver-cups-pdf installed.");
+        for (const char* t : {"pdfinfo", "pdftoppm", "tesseract"})
+            if (tool(t).isEmpty())
+                QSKIP(qPrintable(QStringLiteral("%1 is missing (packages poppler-utils, tesseract-ocr, "
+                                                "tesseract-ocr-deu).")
+                                     .arg(QLatin1String(t))));
+        const int queue = int(QPrinterInfo::availablePrinterNames().indexOf(QStringLiteral("KalvoPDF")));
+        if (queue < 0)
+            QSKIP("The private scheduler has no queue KalvoPDF.");
+
+        // cups-pdf writes into ~/PDF of the job's user, by the user's real home.
+        const QDir out(QString::fromLocal8Bit(getpwuid(getuid())->pw_dir) + QStringLiteral("/PDF"));
+        const QStringList before = out.entryList({QStringLiteral("*.pdf")}, QDir::Files);
+
+        ResetSettings();
+        FreshHome home;
+        QStringList sql;
+        for (int n = 1; n <= 40; ++n)
+            sql << contact(n);
+        home.makeLogbook(sql);
+        ScriptedMessages messages;
+        TForm_Kalvo window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY(child<QAction>(&window, "TB_QSO_Print")->isEnabled());
+        messages.shown.clear(); // the start-up's notes (no help file in a test)
+
+        int pages = 0;
+        bool printed = false;
+        onModal<TDLG_Preview>([&](TDLG_Preview* preview) {
+            pages = preview->Pages().PageCount();
+            onModal<TDLG_Printer>([queue](TDLG_Printer* dialog) {
+                chooseItem(child<QComboBox>(dialog, "ComboBox_Printer"), queue);
+                QTest::mouseClick(child<TVistaQuadButton>(dialog, "Button_Print"), Qt::LeftButton);
+            });
+            QTRY_VERIFY(child<QAction>(preview, "TB_Print")->isEnabled());
+            clickToolButton(preview, "TB_Print");
+            printed = true;
+            clickToolButton(preview, "TB_Close");
+        });
+        clickToolButton(&window, "TB_QSO_Print");
+        QVERIFY(printed);
+        QVERIFY(messages.shown.isEmpty());
+        QCOMPARE(PrinterIndex, queue);
+        QVERIFY(pages >= 3);
+
+        QString pdf;
+        QTRY_VERIFY_WITH_TIMEOUT(!(pdf = newPdf(out, before)).isEmpty(), 120000);
+        QString info;
+        QTRY_VERIFY_WITH_TIMEOUT((info = run(tool("pdfinfo"), {pdf})).contains(QStringLiteral("Pages:")), 60000);
+        const QRegularExpressionMatch count = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);
+        QCOMPARE(count.captured(1).toInt(), pages);
+
+        // The printed fonts are no longer text: read page 1 by its picture.
+        QTemporaryDir scratch;
+        const QString png = scratch.filePath(QStringLiteral("page1"));
+        run(tool("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-gray"),
+                               QStringLiteral("-png"), QStringLiteral("-singlefile"), QStringLiteral("-f"),
+                               QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), pdf, png});
+        // The landscape pages lie turned on the portrait paper: turn them back.
+        QImage picture(png + QStringLiteral(".png"));
+        QVERIFY(!picture.isNull());
+        if (picture.height() > picture.width())
+            picture = picture.transformed(QTransform().rotate(90));
+        QVERIFY(picture.save(png + QStringLiteral("-upright.png")));
+        const QString text = run(tool("tesseract"), {png + QStringLiteral("-upright.png"), QStringLiteral("stdout"),
+                                                     QStringLiteral("-l"), QStringLiteral("deu")});
+        if (!qEnvironmentVariableIsEmpty("KALVO_SHOTS"))
+            QFile::copy(png + QStringLiteral("-upright.png"),
+                        qEnvironmentVariable("KALVO_SHOTS") + QStringLiteral("/cups-page1.png"));
+        for (const char* word : {"Kalvo", "Zugspitze", "Seite 1", "Datum", "Station2"})
+            QVERIFY2(text.contains(QLatin1String(word)),
+                     qPrintable(QStringLiteral("%1 not in:\n%2").arg(QLatin1String(word), text)));
+        QFile::remove(pdf);
+    }
+};
+
+QTEST_MAIN(TestPrintCups)
+#include "tst_print_cups.moc"

@@ -1,0 +1,668 @@
+#include "Database.h"
+#include "FileDialogs.h"
+#include "IniFile.h"
+#include "Locations.h"
+#include "Messages.h"
+#include "PdfExport.h"
+#include "PrintCompose.h"
+#include "PrintGraphic.h"
+#include "Printers.h"
+#include "QSOSheet.h"
+#include "Settings.h"
+#include "TDLG_Preview.h"
+#include "TKVXSnapLine.h"
+#include "TDLG_Printer.h"
+#include "TForm_Kalvo.h"
+#include "TKVXDsgStringGrid.h"
+#include "TPrintPreview.h"
+#include "TThumbnailPreview.h"
+#include "TVistaQuadButton.h"
+#include "dialogtest.h"
+#include "printtest.h"
+#include "testsupport.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPageSetupDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QRadioButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+QStringList names(int n)
+{
+    QStringList out;
+    for (int i = 0; i < n; ++i)
+        out << QStringLiteral("Drucker %1").arg(i + 1);
+    return out;
+}
+
+TListPrintSource stations(int count)
+{
+    TListPrintSource s;
+    s.columns = {{QStringLiteral("Nr"), 30, Qt::AlignRight}, {QStringLiteral("Station"), 150, Qt::AlignLeft}};
+    for (int k = 0; k < count; ++k)
+        s.rows << QStringList{QString(), QStringLiteral("Funker %1").arg(k + 1)};
+    return s;
+}
+
+void fillGrid(TKVXDsgStringGrid& grid, int rows)
+{
+    grid.setColCount(3);
+    grid.setRowCount(rows + 1);
+    grid.setColWidths(0, 30);
+    grid.setColWidths(1, 120);
+    grid.setColWidths(2, 200);
+    grid.SetAlignColsRight({0});
+    grid.setCells(0, 0, QStringLiteral("Nr"));
+    grid.setCells(1, 0, QStringLiteral("Datum|Zeit"));
+    grid.setCells(2, 0, QStringLiteral("Station|Operator"));
+    for (int r = 1; r <= rows; ++r) {
+        grid.setCells(0, r, QString::number(r));
+        grid.setCells(1, r, QStringLiteral("05.03.2024|10:15"));
+        grid.setCells(2, r, QStringLiteral("Adler %1|Hans & Franz").arg(r));
+    }
+}
+
+QString tool(const char* name)
+{
+    return QStandardPaths::findExecutable(QLatin1String(name));
+}
+
+QString run(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QSOValues contact()
+{
+    QSOValues q;
+    q.datum = QDate(2024, 3, 5);
+    q.zeit = QTime(14, 7, 9);
+    q.dauer = QStringLiteral("12");
+    q.kanal = QStringLiteral("9");
+    q.frequenz = QStringLiteral("27.065");
+    q.mode = Mode::USB;
+    return q;
+}
+
+StationValues station(const QString& name)
+{
+    StationValues s = NewStationValues();
+    s.Station = name;
+    s.Operator = QStringLiteral("Hans");
+    s.QTH = QStringLiteral("Berlin");
+    s.Position = QStringLiteral("JO62");
+    s.RST = QStringLiteral("59");
+    s.Power = QStringLiteral("4");
+    return s;
+}
+} // namespace
+
+class TestPrintPreview : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+
+private slots:
+    void init()
+    {
+        ResetSettings();
+        UseTemporaryLocations(m_dir.path() + QStringLiteral("/") + QString::fromLatin1(QTest::currentTestFunction()));
+        QFile::remove(IniFileName);
+        SetPrinterListProbe([] { return names(2); });
+    }
+    void cleanup() { SetPrinterListProbe(nullptr); }
+
+    // --- printer selection ---------------------------------------------
+
+    void printerPreselection_data()
+    {
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<int>("installed");
+        QTest::addColumn<int>("selected");
+        QTest::newRow("2 of 3: the third") << 2 << 3 << 2;
+        QTest::newRow("2 of 2: the first") << 2 << 2 << 0;
+        QTest::newRow("-1: the first") << -1 << 3 << 0;
+        QTest::newRow("0 of 1") << 0 << 1 << 0;
+    }
+
+    void printerPreselection()
+    {
+        QFETCH(int, stored);
+        QFETCH(int, installed);
+        QFETCH(int, selected);
+        SetPrinterListProbe([installed] { return names(installed); });
+        PrinterIndex = stored;
+        ScriptedMessages messages;
+        TDLG_Printer dialog(nullptr);
+        auto* box = child<QComboBox>(&dialog, "ComboBox_Printer");
+        QCOMPARE(box->count(), installed);
+        QCOMPARE(box->currentIndex(), selected);
+        QVERIFY(child<TVistaQuadButton>(&dialog, "Button_Setup")->isEnabled());
+        QVERIFY(messages.shown.isEmpty());
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Drucken"));
+        QCOMPARE(dialog.size(), QSize(345, 145));
+
+        // "Abbrechen" keeps the index, "Drucken" stores the chosen one.
+        dialog.show();
+        if (!qEnvironmentVariableIsEmpty("KALVO_SHOTS"))
+            dialog.grab().save(qEnvironmentVariable("KALVO_SHOTS") + QStringLiteral("/printer-dialog.png"));
+        chooseItem(box, installed - 1);
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        QCOMPARE(PrinterIndex, stored);
+        dialog.show();
+        QTest::mouseClick(child<TVistaQuadButton>(&dialog, "Button_Print"), Qt::LeftButton);
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(PrinterIndex, installed - 1);
+    }
+
+    void noPrinterStoresMinusOne()
+    {
+        SetPrinterListProbe([] { return QStringList(); });
+        PrinterIndex = 1;
+        ScriptedMessages messages;
+        TDLG_Printer dialog(nullptr);
+        QCOMPARE(messages.shown.size(), 1);
+        QCOMPARE(messages.shown[0].caption, QStringLiteral("Informationen"));
+        QCOMPARE(messages.shown[0].text, NoPrinterText(QStringLiteral("\r\n")));
+        QCOMPARE(child<QComboBox>(&dialog, "ComboBox_Printer")->currentIndex(), -1);
+        QVERIFY(!child<TVistaQuadButton>(&dialog, "Button_Setup")->isEnabled());
+        dialog.show();
+        QTest::mouseClick(child<TVistaQuadButton>(&dialog, "Button_Print"), Qt::LeftButton);
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(PrinterIndex, -1);
+    }
+
+    void settingsStayAfterCancel()
+    {
+        PrinterIndex = 0;
+        ScriptedMessages messages;
+        TDLG_Printer dialog(nullptr);
+        dialog.show();
+        KalvoPrinter().setPageOrientation(QPageLayout::Portrait);
+        bool answered = false;
+        onNextDialog<QPageSetupDialog>([&answered](QPageSetupDialog* setup) {
+            auto* landscape = setup->findChild<QRadioButton*>(QStringLiteral("landscape"));
+            QVERIFY(landscape);
+            QTest::mouseClick(landscape, Qt::LeftButton, {}, QPoint(4, landscape->height() / 2));
+            answered = true;
+            setup->accept();
+        });
+        QTest::mouseClick(child<TVistaQuadButton>(&dialog, "Button_Setup"), Qt::LeftButton);
+        QVERIFY(answered);
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        QCOMPARE(PrinterIndex, 0);
+        QCOMPARE(KalvoPrinter().pageLayout().orientation(), QPageLayout::Landscape);
+        KalvoPrinter().setPageOrientation(QPageLayout::Portrait);
+    }
+
+    // --- preview window ----------------------------------------------------
+
+    void statusAndNoPrinterNotice_data()
+    {
+        QTest::addColumn<int>("installed");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<bool>("printable");
+        QTest::newRow("printer 2") << 2 << 1 << QStringLiteral(" Drucker: Drucker 2 ") << true;
+        QTest::newRow("index outside") << 2 << 5 << QStringLiteral(" Drucker: [Unbekannt] ") << true;
+        QTest::newRow("no printer") << 0 << 0 << QStringLiteral(" Drucker: [Unbekannt] ") << false;
+    }
+
+    void statusAndNoPrinterNotice()
+    {
+        QFETCH(int, installed);
+        QFETCH(int, index);
+        QFETCH(QString, status);
+        QFETCH(bool, printable);
+        SetPrinterListProbe([installed] { return names(installed); });
+        PrinterIndex = index;
+        ScriptedMessages messages;
+        const TListPrintSource list = stations(3);
+        TDLG_Preview preview(nullptr, &list, QStringLiteral("CB-Stationen"), nullptr, QPageLayout::Portrait);
+        QCOMPARE(child<QLabel>(&preview, "Label_Status_Printer")->text(), status);
+        QCOMPARE(child<QLabel>(&preview, "Label_Status_Info")->text(), QStringLiteral(" CB-Stationen "));
+        QCOMPARE(preview.windowTitle(), QStringLiteral("Druckvorschau"));
+        QCOMPARE(child<QAction>(&preview, "TB_Print")->isEnabled(), printable);
+        QVERIFY(child<QAction>(&preview, "TB_Close")->isEnabled());
+        QCOMPARE(preview.Pages().PageCount(), 1);
+        if (installed == 0) {
+            QCOMPARE(messages.shown.size(), 1);
+            QCOMPARE(messages.shown[0].caption, QStringLiteral("Information"));
+            QCOMPARE(messages.shown[0].text, NoPrinterText(QStringLiteral("\n")));
+        } else {
+            QVERIFY(messages.shown.isEmpty());
+        }
+    }
+
+    void placementRules()
+    {
+        ScriptedMessages messages;
+        {
+            // Defaults: 800 x 600 centred on the screen.
+            TDLG_Preview preview(nullptr, QStringLiteral("T"), QStringList());
+            const QSize screen = preview.screen()->size();
+            QCOMPARE(preview.pos(), QPoint(qMax(0, screen.width() / 2 - 400), qMax(0, screen.height() / 2 - 300)));
+            QCOMPARE(preview.size(), QSize(800, 600));
+            QCOMPARE(preview.minimumSize(), QSize(500, 500));
+            preview.move(30, 40);
+            preview.resize(640, 520);
+        }
+        IniFile ini(IniFileName);
+        QVERIFY(ini.load());
+        QCOMPARE(ini.readInteger(QStringLiteral("PREVIEW"), QStringLiteral("Left"), -1), 30);
+        QCOMPARE(ini.readInteger(QStringLiteral("PREVIEW"), QStringLiteral("Height"), -1), 520);
+        QCOMPARE(ini.readBool(QStringLiteral("PREVIEW"), QStringLiteral("Maximized"), true), false);
+        ini.writeInteger(QStringLiteral("PREVIEW"), QStringLiteral("Left"), -50);
+        ini.writeString(QStringLiteral("OTHER"), QStringLiteral("Key"), QStringLiteral("bleibt"));
+        ini.save();
+        {
+            TDLG_Preview preview(nullptr, QStringLiteral("T"), QStringList());
+            QCOMPARE(preview.pos(), QPoint(0, 40));
+            preview.show();
+            preview.showMaximized();
+            QTRY_VERIFY(preview.isMaximized());
+        }
+        QVERIFY(ini.load());
+        QCOMPARE(ini.readBool(QStringLiteral("PREVIEW"), QStringLiteral("Maximized"), false), true);
+        // Only Maximized was written: the last normal placement stays.
+        QCOMPARE(ini.readInteger(QStringLiteral("PREVIEW"), QStringLiteral("Left"), 0), -50);
+        QCOMPARE(ini.readInteger(QStringLiteral("PREVIEW"), QStringLiteral("Width"), 0), 640);
+        QCOMPARE(ini.readString(QStringLiteral("OTHER"), QStringLiteral("Key"), QString()), QStringLiteral("bleibt"));
+        TDLG_Preview again(nullptr, QStringLiteral("T"), QStringList());
+        again.show();
+        QTRY_VERIFY(again.isMaximized());
+    }
+
+    void zoomCommandsAndPressedButtons()
+    {
+        ScriptedMessages messages;
+        TKVXDsgStringGrid grid;
+        fillGrid(grid, 5);
+        TDLG_Preview preview(nullptr, &grid, QStringLiteral("Kalvo"), QPageLayout::Landscape);
+        preview.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&preview));
+        auto* view = child<TPrintPreview>(&preview, "PrintPreview");
+        auto pressed = [&preview] {
+            QStringList out;
+            for (const char* name : {"TB_PageWidth", "TB_PageHeight", "TB_PageWhole", "TB_ZoomOrg"})
+                if (child<QAction>(&preview, name)->isChecked())
+                    out << QLatin1String(name);
+            return out;
+        };
+        QCOMPARE(view->ZoomMode(), TPrintPreview::zmWholePage);
+        QCOMPARE(pressed(), QStringList{QStringLiteral("TB_PageWhole")});
+        // The whole page fits the view.
+        QVERIFY(view->viewport()->rect().contains(view->PageRect()));
+
+        clickToolButton(&preview, "TB_PageWidth");
+        QCOMPARE(view->ZoomMode(), TPrintPreview::zmPageWidth);
+        QCOMPARE(pressed(), QStringList{QStringLiteral("TB_PageWidth")});
+        QVERIFY(qAbs(view->PageRect().width() - (view->viewport()->width() - 24)) <= 8);
+        clickToolButton(&preview, "TB_PageHeight");
+        QCOMPARE(pressed(), QStringList{QStringLiteral("TB_PageHeight")});
+        clickToolButton(&preview, "TB_ZoomOrg");
+        QCOMPARE(view->Zoom(), 100);
+        QCOMPARE(pressed(), QStringList{QStringLiteral("TB_ZoomOrg")});
+        // 100 % is the paper's real size on the screen.
+        QCOMPARE(view->PageRect().width(), qRound(297.0 / 25.4 * view->logicalDpiX()));
+        clickToolButton(&preview, "TB_ZoomIn"); // "Verkleinern"
+        QCOMPARE(view->Zoom(), 90);
+        QVERIFY(pressed().isEmpty());
+        clickToolButton(&preview, "TB_ZoomOut"); // "Vergrößern"
+        clickToolButton(&preview, "TB_ZoomOut");
+        QCOMPARE(view->Zoom(), 110);
+        QCOMPARE(view->ZoomMode(), TPrintPreview::zmOther);
+        view->SetZoom(5);
+        QCOMPARE(view->Zoom(), 10);
+        view->SetZoom(5000);
+        QCOMPARE(view->Zoom(), 1000);
+
+        // F1 opens help 1007, Esc closes.
+        QTest::keyClick(&preview, Qt::Key_Escape);
+        QVERIFY(!preview.isVisible());
+    }
+
+    void thumbnailsChoosePagesAndCollapse()
+    {
+        ScriptedMessages messages;
+        TKVXDsgStringGrid grid;
+        fillGrid(grid, 60);
+        TDLG_Preview preview(nullptr, &grid, QStringLiteral("Kalvo"), QPageLayout::Landscape);
+        preview.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&preview));
+        QVERIFY(preview.Pages().PageCount() >= 3);
+        auto* thumbs = child<TThumbnailPreview>(&preview, "ThumbnailPreview");
+        auto* view = child<TPrintPreview>(&preview, "PrintPreview");
+        QCOMPARE(view->CurrentPage(), 0);
+        QTest::mouseClick(thumbs->viewport(), Qt::LeftButton, {}, thumbs->ThumbRect(1).center());
+        QCOMPARE(view->CurrentPage(), 1);
+        QCOMPARE(thumbs->CurrentPage(), 1);
+        // The marker frames the shown page.
+        const QImage img = thumbs->viewport()->grab().toImage();
+        const QRect r = thumbs->ThumbRect(1);
+        QCOMPARE(img.pixelColor(r.left() - 2, r.center().y()), QColor(0x67, 0x9C, 0xAD));
+        QTest::keyClick(view, Qt::Key_PageDown);
+        QCOMPARE(thumbs->CurrentPage(), 2);
+
+        auto* panel = child<QWidget>(&preview, "Panel_Thumbs");
+        auto* snap = child<TKVXSnapLine>(&preview, "SnapLine_Themen");
+        QCOMPARE(panel->width(), 150);
+        QCOMPARE(snap->width(), 8);
+        QCOMPARE(snap->toolTip(), QStringLiteral("Thumbnails ausblenden"));
+        QTest::mouseClick(snap, Qt::LeftButton);
+        QTRY_COMPARE(panel->width(), 8);
+        QVERIFY(!thumbs->isVisible());
+        QTRY_COMPARE(snap->geometry(), QRect(0, 0, 8, panel->height()));
+        QCOMPARE(snap->toolTip(), QStringLiteral("Thumbnails einblenden"));
+        QTest::mouseClick(snap, Qt::LeftButton);
+        QTRY_COMPARE(panel->width(), 150);
+        QVERIFY(thumbs->isVisible());
+        QCOMPARE(snap->x(), 142);
+        if (!qEnvironmentVariableIsEmpty("KALVO_SHOTS")) {
+            QTest::qWait(50);
+            preview.grab().save(qEnvironmentVariable("KALVO_SHOTS") + QStringLiteral("/preview-grid.png"));
+        }
+    }
+
+    // --- PDF -----------------------------------------------------------
+
+    void pdfFileNames_data()
+    {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("no extension") << "/d/Liste"
+                                      << "/d/Liste.pdf";
+        QTest::newRow("mixed case") << "/d/Liste.PdF"
+                                    << "/d/Liste.PdF";
+        QTest::newRow("other extension") << "/d/Liste.txt"
+                                         << "/d/Liste.txt.pdf";
+        QTest::newRow("dot in folder") << "/d.pdf/Liste"
+                                       << "/d.pdf/Liste.pdf";
+    }
+
+    void pdfFileNames()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(QString, written);
+        QCOMPARE(PdfFileName(chosen), written);
+    }
+
+    void savesEveryPageAsPdf()
+    {
+        ScriptedMessages messages;
+        ScriptedFileDialogs files;
+        const TListPrintSource list = stations(100);
+        TDLG_Preview preview(nullptr, &list, QStringLiteral("CB-Stationen"), nullptr, QPageLayout::Portrait);
+        QCOMPARE(preview.Pages().PageCount(), 2);
+        preview.show();
+        if (!qEnvironmentVariableIsEmpty("KALVO_SHOTS")) {
+            QVERIFY(QTest::qWaitForWindowExposed(&preview));
+            preview.grab().save(qEnvironmentVariable("KALVO_SHOTS") + QStringLiteral("/preview-list.png"));
+        }
+
+        // A file that exists only without the appended extension asks nothing.
+        const QString base = m_dir.path() + QStringLiteral("/Liste");
+        QFile plain(base);
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.close();
+        files.answer(base);
+        clickToolButton(&preview, "TB_Save");
+        QCOMPARE(files.shown.size(), 1);
+        QCOMPARE(files.shown[0].title, QStringLiteral("Speichern unter..."));
+        QCOMPARE(files.shown[0].filters, QStringLiteral("PDF - Portable Document Format|*.pdf"));
+        QCOMPARE(files.shown[0].fileName, QStringLiteral("CB-Stationen"));
+        QCOMPARE(files.shown[0].directory, GetDocumentsDir());
+        QVERIFY(files.shown[0].save);
+        QVERIFY(messages.shown.isEmpty());
+        const QString pdf = base + QStringLiteral(".pdf");
+        QVERIFY(QFileInfo(pdf).size() > 0);
+
+        // The name as written exists: "Nein" writes nothing.
+        const QDateTime written = QFileInfo(pdf).lastModified();
+        QFile::resize(pdf, 10);
+        messages.answer(MsgResult::No);
+        files.answer(base);
+        clickToolButton(&preview, "TB_Save");
+        QCOMPARE(messages.shown.size(), 1);
+        QCOMPARE(messages.shown[0].caption, QStringLiteral("Bestätigen"));
+        QCOMPARE(messages.shown[0].text, QStringLiteral("Die Datei \"%1\" existiert bereits! Überschreiben?").arg(pdf));
+        QCOMPARE(QFileInfo(pdf).size(), 10);
+        messages.answer(MsgResult::Yes);
+        files.answer(pdf);
+        clickToolButton(&preview, "TB_Save");
+        QVERIFY(QFileInfo(pdf).size() > 10);
+        Q_UNUSED(written);
+
+        // A cancelled dialog writes nothing.
+        clickToolButton(&preview, "TB_Save");
+        QCOMPARE(messages.shown.size(), 2);
+
+        if (tool("pdfinfo").isEmpty() || tool("pdftotext").isEmpty())
+            QSKIP("poppler-utils (pdfinfo, pdftotext) are not installed; the PDF's content is not read back");
+        const QString info = run(tool("pdfinfo"), {pdf});
+        QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n"))), qPrintable(info));
+        QVERIFY2(info.contains(
+                     QRegularExpression(QStringLiteral("Page size:\\s+595(\\.\\d+)? x 84[12](\\.\\d+)? pts \\(A4\\)"))),
+                 qPrintable(info));
+        const QString text = run(tool("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        const QStringList pages = text.split(QLatin1Char('\f'));
+        QVERIFY(pages.size() >= 2);
+        QVERIFY(pages[0].contains(QStringLiteral("CB-Stationen")));
+        QVERIFY(pages[0].contains(QStringLiteral("Funker 1\n")) || pages[0].contains(QStringLiteral("Funker 1 ")));
+        QVERIFY(pages[0].contains(QStringLiteral("Seite 1")));
+        QVERIFY(pages[1].contains(QStringLiteral("Funker 100")));
+        QVERIFY(pages[1].contains(QStringLiteral("Seite 2")));
+        if (!qEnvironmentVariableIsEmpty("KALVO_SHOTS") && !tool("pdftoppm").isEmpty())
+            run(tool("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"), pdf,
+                                   qEnvironmentVariable("KALVO_SHOTS") + QStringLiteral("/pdf-list")});
+    }
+
+    void landscapePdfKeepsItsPaper()
+    {
+        ScriptedMessages messages;
+        ScriptedFileDialogs files;
+        TKVXDsgStringGrid grid;
+        fillGrid(grid, 3);
+        TDLG_Preview preview(nullptr, &grid, QStringLiteral("Kalvo"), QPageLayout::Landscape);
+        const QString pdf = m_dir.path() + QStringLiteral("/quer.pdf");
+        files.answer(pdf);
+        preview.show();
+        clickToolButton(&preview, "TB_Save");
+        QVERIFY(QFileInfo::exists(pdf));
+        if (tool("pdfinfo").isEmpty() || tool("pdftotext").isEmpty())
+            QSKIP("poppler-utils are not installed");
+        QVERIFY(run(tool("pdfinfo"), {pdf})
+                    .contains(QRegularExpression(QStringLiteral("Page size:\\s+84[12](\\.\\d+)? x 595"))));
+        const QString text = run(tool("pdftotext"), {pdf, QStringLiteral("-")});
+        QVERIFY2(text.contains(QStringLiteral("Hans & Franz")), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("Adler 3")));
+        if (!qEnvironmentVariableIsEmpty("KALVO_SHOTS") && !tool("pdftoppm").isEmpty())
+            run(tool("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"), pdf,
+                                   qEnvironmentVariable("KALVO_SHOTS") + QStringLiteral("/pdf-grid")});
+    }
+
+    void unwritablePdfShowsTheError()
+    {
+        ScriptedMessages messages;
+        ScriptedFileDialogs files;
+        TDLG_Preview preview(nullptr, QStringLiteral("Verbindung (QSO)"), {QStringLiteral("x")});
+        files.answer(m_dir.path() + QStringLiteral("/fehlt/nicht/da.pdf"));
+        preview.show();
+        clickToolButton(&preview, "TB_Save");
+        QCOMPARE(messages.shown.size(), 1);
+        QCOMPARE(messages.shown[0].caption, QStringLiteral("Fehler"));
+        QVERIFY(messages.shown[0].text.startsWith(QStringLiteral("Die PDF-Datei")));
+        QVERIFY(preview.isVisible());
+    }
+
+    // --- pictures (the map) ---------------------------------------------
+
+    void printGraphicSizes_data()
+    {
+        QTest::addColumn<QSize>("picture");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<QSize>("printed");
+        QTest::newRow("wide") << QSize(1500, 1000) << 600 << QSize(600, 400);
+        QTest::newRow("upright") << QSize(300, 600) << 500 << QSize(250, 500);
+        QTest::newRow("square") << QSize(1500, 1500) << 700 << QSize(700, 700);
+        QTest::newRow("half to even down") << QSize(400, 5) << 100 << QSize(100, 1); // 1.25 -> 1
+        QTest::newRow("exact half even") << QSize(200, 5) << 100 << QSize(100, 2);   // 2.5 -> 2
+        QTest::newRow("exact half odd") << QSize(200, 7) << 100 << QSize(100, 4);    // 3.5 -> 4
+    }
+
+    void printGraphicSizes()
+    {
+        QFETCH(QSize, picture);
+        QFETCH(int, size);
+        QFETCH(QSize, printed);
+        QCOMPARE(PrintGraphicSize(picture, size), printed);
+    }
+
+    void printGraphicMakesOnePage()
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        const QString pdf = m_dir.path() + QStringLiteral("/karte.pdf");
+        printer.setOutputFileName(pdf);
+        QImage map(300, 200, QImage::Format_RGB32);
+        map.fill(Qt::darkGreen);
+        QVERIFY(PrintGraphicScaled(printer, map, 600).ok());
+        QVERIFY(QFileInfo(pdf).size() > 0);
+        if (tool("pdfinfo").isEmpty())
+            QSKIP("poppler-utils are not installed");
+        QVERIFY(run(tool("pdfinfo"), {pdf}).contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))));
+    }
+
+    // --- the windows that open the preview --------------------------------
+
+    void overviewButtonOpensTheGridPreview()
+    {
+        FreshHome home;
+        QStringList sql;
+        for (int n = 1; n <= 30; ++n) {
+            const QString id = QStringLiteral("%1").arg(n, 6, 10, QLatin1Char('0'));
+            sql << QStringLiteral("INSERT INTO QSO VALUES ('QS%1','2024-03-05','10:15:00',5,9,'27.065',1,0,0,0,'')")
+                       .arg(id)
+                << QStringLiteral(
+                       "INSERT INTO Transmitter (Transmitter_ID,QSO_ID,Station) VALUES ('TM%1','QS%1','Adler%2')")
+                       .arg(id)
+                       .arg(n);
+        }
+        home.makeLogbook(sql);
+        ScriptedMessages messages;
+        TForm_Kalvo window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY(child<QAction>(&window, "TB_QSO_Print")->isEnabled());
+        int pages = 0;
+        QSize paper;
+        QStringList first;
+        onModal<TDLG_Preview>([&](TDLG_Preview* preview) {
+            pages = preview->Pages().PageCount();
+            paper = preview->Pages().Paper();
+            first = ReadPage(preview->Pages().Page(0)).allTexts();
+            if (!qEnvironmentVariableIsEmpty("KALVO_SHOTS"))
+                preview->grab().save(qEnvironmentVariable("KALVO_SHOTS") + QStringLiteral("/preview-overview.png"));
+            clickToolButton(preview, "TB_Close");
+        });
+        clickToolButton(&window, "TB_QSO_Print");
+        QCOMPARE(pages, 2);
+        QVERIFY(paper.width() > paper.height());
+        QVERIFY(first.contains(QStringLiteral("Kalvo")));
+        QVERIFY(first.contains(QStringLiteral("Adler1")));
+        QVERIFY(first.contains(QStringLiteral("05.03.2024")));
+    }
+
+    void storedContactSheet()
+    {
+        TestLogbook book;
+        book.exec(QStringLiteral("INSERT INTO QSO VALUES ('QS000007','2024-03-05','14:07:09','',9,'27.065',0,0,0,0,"
+                                 "'Gute Verbindung')"));
+        book.exec(QStringLiteral("INSERT INTO Transmitter (Transmitter_ID,QSO_ID,Station,Land) VALUES "
+                                 "('TM000001','QS000007','Adler','Schweiz')"));
+        ScriptedMessages messages;
+        QStringList texts;
+        onModal<TDLG_Preview>([&texts](TDLG_Preview* preview) {
+            texts = ReadPage(preview->Pages().Page(0)).allTexts();
+            clickToolButton(preview, "TB_Close");
+        });
+        PrintQSOSheet(nullptr, QStringLiteral("QS000007"));
+        QVERIFY(texts.contains(QStringLiteral("Verbindung (QSO)")));
+        // The editor keeps hours and minutes; the sheet shows the seconds as 00.
+        QVERIFY(texts.contains(QStringLiteral("Datum: 05.03.2024     Uhrzeit: 14:07:00     Dauer:  Min.")));
+        QVERIFY(texts.contains(QStringLiteral("Kanal: 9     Frequenz: 27.065 MHz     Mode: AM")));
+        QVERIFY(texts.contains(QStringLiteral("Gute Verbindung")));
+        QVERIFY(texts.contains(QStringLiteral("QTH:      Land: Schweiz")));
+    }
+
+    // --- single-contact sheet -------------------------------------------
+
+    void sheetOfAnEmptyContactHasTwentyLines()
+    {
+        QSOValues q = contact();
+        q.dauer.clear();
+        const QStringList lines =
+            QSOSheetLines(q, station(QStringLiteral("Adler")), station(QStringLiteral("Falke")), true);
+        QCOMPARE(lines.size(), 20);
+        QCOMPARE(lines[0], QStringLiteral("Datum: 05.03.2024     Uhrzeit: 14:07:09     Dauer:  Min."));
+        QCOMPARE(lines[1], QStringLiteral("Kanal: 9     Frequenz: 27.065 MHz     Mode: USB"));
+        QCOMPARE(lines.mid(2, 3), (QStringList{QString(), QStringLiteral("Gegenstation"), QStringLiteral("-")}));
+        QCOMPARE(lines[5], QStringLiteral("Station: Adler     Operator: Hans"));
+        QCOMPARE(lines[6], QStringLiteral("QTH: Berlin     Land: Deutschland"));
+        QCOMPARE(lines[7], QStringLiteral("Funkgerät: "));
+        QCOMPARE(lines[10], QStringLiteral("Locator: JO62     R/S: 59     Sendeleistung: 4 Watt"));
+        QCOMPARE(lines.mid(11, 3), (QStringList{QString(), QStringLiteral("Eigene Station"), QStringLiteral("-")}));
+        QCOMPARE(lines[14], QStringLiteral("Station: Falke     Operator: Hans"));
+        const QStringList rst = QSOSheetLines(q, station(QString()), station(QString()), false);
+        QCOMPARE(rst[10], QStringLiteral("Locator: JO62     R/S/T: 59     Sendeleistung: 4 Watt"));
+    }
+
+    void sheetWithRemarkAndAddresses()
+    {
+        QSOValues q = contact();
+        q.bemerkung = QStringLiteral("  \r\nErste Zeile\nzweite & Zeile\n\t ");
+        StationValues counter = station(QStringLiteral("Adler"));
+        counter.Adresse = QStringLiteral("Weg 1\n12345 Ort\n");
+        StationValues own = station(QStringLiteral("Falke"));
+        own.Adresse = QStringLiteral(" \n \t");
+        const QStringList lines = QSOSheetLines(q, counter, own, true);
+        QCOMPARE(lines.size(), 24);
+        QCOMPARE(lines[2], QStringLiteral("Bemerkung:"));
+        QCOMPARE(lines[3], QStringLiteral("Erste Zeile\nzweite & Zeile"));
+        QCOMPARE(lines[13], QStringLiteral("Adresse:"));
+        QCOMPARE(lines[14], QStringLiteral("Weg 1\n12345 Ort"));
+        QVERIFY(!lines.mid(15).contains(QStringLiteral("Adresse:")));
+        // A remark of blanks and breaks prints nothing.
+        q.bemerkung = QStringLiteral(" \n\n ");
+        QVERIFY(!QSOSheetLines(q, counter, own, true).contains(QStringLiteral("Bemerkung:")));
+
+        // The sheet in the preview: one portrait page without page number.
+        ScriptedMessages messages;
+        TDLG_Preview preview(nullptr, QStringLiteral("Verbindung (QSO)"), lines);
+        QCOMPARE(preview.Pages().PageCount(), 1);
+        QCOMPARE(preview.Pages().Paper().width() < preview.Pages().Paper().height(), true);
+        const DrawnPage page = ReadPage(preview.Pages().Page(0));
+        QVERIFY(page.find(QStringLiteral("zweite & Zeile")));
+        QVERIFY(page.find(QStringLiteral("12345 Ort")));
+        for (const QString& t : page.allTexts())
+            QVERIFY(!t.startsWith(QStringLiteral("Seite")));
+        if (!qEnvironmentVariableIsEmpty("KALVO_SHOTS")) {
+            preview.resize(700, 900);
+            preview.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&preview));
+            preview.grab().save(qEnvironmentVariable("KALVO_SHOTS") + QStringLiteral("/preview-sheet.png"));
+        }
+    }
+};
+
+QTEST_MAIN(TestPrintPreview)
+#include "tst_print_preview.moc"
