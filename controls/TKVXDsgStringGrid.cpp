@@ -1,7 +1,5 @@
 #include "TKVXDsgStringGrid.h"
 
-#include "PackedRow.h"
-
 #include <QHash>
 
 #include "Pictures.h"
@@ -12,7 +10,7 @@
 #include <QScrollBar>
 
 namespace {
-constexpr int kFitLimit = 400;     // widths above this take the replacement width
+constexpr int kFitLimit = 400; // widths above this take the replacement width
 } // namespace
 
 TKVXDsgStringGrid::TKVXDsgStringGrid(QWidget* parent)
@@ -137,11 +135,10 @@ void TKVXDsgStringGrid::setCells(int col, int row, const QString& text)
         viewport()->update();
 }
 
-void TKVXDsgStringGrid::setPackedRow(int row, QString packed)
+void TKVXDsgStringGrid::setRowBlock(int first, RowBlock block)
 {
-    FStore.setPackedRow(row, std::move(packed));
-    if (FUpdateCount == 0 && (row < FFixedRows || (row >= FTopRow && row <= FTopRow + visibleRowCount())))
-        viewport()->update();
+    FStore.setRowBlock(first, std::move(block));
+    repaintGrid();
 }
 
 void TKVXDsgStringGrid::setObjects(int col, int row, std::unique_ptr<TGridRowObject> object)
@@ -485,14 +482,15 @@ namespace {
 
 // Text widths as the sum of the characters' advances (no kerning, like the
 // classic text-extent measure), from a per-character cache: fitting 100,000
-// rows must not shape every cell text.
+// rows must not shape every cell text. Advances are kept in 1/64 pixel, the
+// unit the font engine measures in, so that the sums are exact integers.
 class TextWidths {
 public:
     explicit TextWidths(const QFont& font)
         : m_fm(font)
     {
         for (int c = 0; c < 256; ++c)
-            m_latin[c] = float(m_fm.horizontalAdvance(QChar(c)));
+            m_latin[c] = fixed(m_fm.horizontalAdvance(QChar(c)));
     }
     // Width of the trimmed text; with split, the wider of the parts before
     // and after its first "|".
@@ -500,35 +498,104 @@ public:
     {
         if (text.front().isSpace() || text.back().isSpace())
             text = text.trimmed();
-        float first = 0;
-        float sum = 0;
-        bool cut = false;
+        Sum sum(split);
         for (const QChar ch : text) {
             const char16_t u = ch.unicode();
-            if (split && !cut && u == u'|') {
-                first = sum;
-                sum = 0;
-                cut = true;
+            if (u < 256)
+                sum.add(u, m_latin[u]);
+            else if (ch.isSurrogate())
+                return qRound(m_fm.horizontalAdvance(text.toString()));
+            else
+                sum.add(u, other(u));
+        }
+        return sum.pixels();
+    }
+    // The same for UTF-8 bytes. Plain ASCII and well-formed characters up to
+    // U+FFFF are measured from the bytes; anything else takes the UTF-16 way.
+    int width(QByteArrayView text, bool split)
+    {
+        const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+        const unsigned char* end = p + text.size();
+        if (asciiSpace(*p) || asciiSpace(end[-1])) {
+            while (p < end && asciiSpace(*p))
+                ++p;
+            while (end > p && asciiSpace(end[-1]))
+                --end;
+        }
+        if (p == end)
+            return 0;
+        if (*p >= 0x80 || end[-1] >= 0x80)
+            return decoded(text, split); // may start or end with a wide blank
+        Sum sum(split);
+        while (p < end) {
+            const unsigned char b = *p;
+            if (b < 0x80) {
+                sum.add(b, m_latin[b]);
+                ++p;
                 continue;
             }
-            if (u < 256) {
-                sum += m_latin[u];
-            } else if (ch.isSurrogate()) {
-                return qRound(m_fm.horizontalAdvance(text.toString()));
+            char32_t u = 0;
+            if (b >= 0xC2 && b < 0xE0 && end - p >= 2 && (p[1] & 0xC0) == 0x80) {
+                u = char32_t(b & 0x1F) << 6 | (p[1] & 0x3F);
+                p += 2;
+            } else if (b >= 0xE0 && b < 0xF0 && end - p >= 3 && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80) {
+                u = char32_t(b & 0x0F) << 12 | char32_t(p[1] & 0x3F) << 6 | (p[2] & 0x3F);
+                p += 3;
+                if (u < 0x800 || (u >= 0xD800 && u < 0xE000) || u >= 0xFDD0)
+                    return decoded(text, split);
             } else {
-                auto it = m_other.find(u);
-                if (it == m_other.end())
-                    it = m_other.insert(u, float(m_fm.horizontalAdvance(ch)));
-                sum += *it;
+                return decoded(text, split);
             }
+            sum.add(u, u < 256 ? m_latin[u] : other(char16_t(u)));
         }
-        return qRound(qMax(first, sum));
+        return sum.pixels();
     }
 
 private:
+    static qint64 fixed(qreal advance) { return qRound64(advance * 64); }
+    static bool asciiSpace(unsigned char b) { return b == ' ' || (b >= '\t' && b <= '\r'); }
+
+    // Running sum in 1/64 pixel, cut at the first "|" when splitting.
+    class Sum {
+    public:
+        explicit Sum(bool split)
+            : m_split(split)
+        {
+        }
+        void add(char32_t u, qint64 advance)
+        {
+            if (m_split && u == U'|') {
+                m_split = false;
+                m_first = m_sum;
+                m_sum = 0;
+                return;
+            }
+            m_sum += advance;
+        }
+        int pixels() const { return qRound(qreal(qMax(m_first, m_sum)) / 64); }
+
+    private:
+        bool m_split;
+        qint64 m_first = 0;
+        qint64 m_sum = 0;
+    };
+
+    qint64 other(char16_t u)
+    {
+        auto it = m_other.find(u);
+        if (it == m_other.end())
+            it = m_other.insert(u, fixed(m_fm.horizontalAdvance(QChar(u))));
+        return *it;
+    }
+    int decoded(QByteArrayView text, bool split)
+    {
+        const QString s = QString::fromUtf8(text);
+        return s.isEmpty() ? 0 : width(QStringView(s), split);
+    }
+
     QFontMetricsF m_fm;
-    float m_latin[256];
-    QHash<char16_t, float> m_other;
+    qint64 m_latin[256];
+    QHash<char16_t, qint64> m_other;
 };
 
 } // namespace
@@ -538,19 +605,12 @@ void TKVXDsgStringGrid::FitColumnWidths(bool split, int replacementWidth)
     // Row by row, so that every row's texts are read from memory once.
     TextWidths widths(font());
     std::vector<int> best(size_t(colCount()), 10);
-    const int cols = colCount();
-    for (int r = 0; r < rowCount(); ++r) {
-        const QString& packed = FStore.packedRow(r);
-        const int stored = qMin(cols, PackedRow::cellCount(packed));
-        for (int c = 0; c < stored; ++c) {
-            if (FColWidths[size_t(c)] < 0)
-                continue;
-            const QStringView text = PackedRow::cell(packed, c);
-            if (text.isEmpty())
-                continue;
+    auto take = [&](int c, auto text) {
+        if (FColWidths[size_t(c)] >= 0)
             best[size_t(c)] = qMax(best[size_t(c)], widths.width(text, split) + 12);
-        }
-    }
+    };
+    for (int r = 0; r < rowCount(); ++r)
+        FStore.forEachText(r, take, take);
     for (int c = 0; c < colCount(); ++c) {
         if (FColWidths[size_t(c)] >= 0)
             FColWidths[size_t(c)] = best[size_t(c)] > kFitLimit ? replacementWidth : best[size_t(c)];
