@@ -1,6 +1,7 @@
 #include "TKVXDsgStringGrid.h"
 
 #include <QHash>
+#include <cstring>
 
 #include "Pictures.h"
 
@@ -482,8 +483,9 @@ namespace {
 
 // Text widths as the sum of the characters' advances (no kerning, like the
 // classic text-extent measure), from a per-character cache: fitting 100,000
-// rows must not shape every cell text. Advances are kept in 1/64 pixel, the
-// unit the font engine measures in, so that the sums are exact integers.
+// rows must not shape every cell text. Widths are kept in 1/64 pixel, the
+// unit the font engine measures in, so that sums are exact integers and only
+// a column's widest text is rounded to pixels.
 class TextWidths {
 public:
     explicit TextWidths(const QFont& font)
@@ -492,94 +494,95 @@ public:
         for (int c = 0; c < 256; ++c)
             m_latin[c] = fixed(m_fm.horizontalAdvance(QChar(c)));
     }
+    static int pixels(qint64 width) { return qRound(qreal(width) / 64); }
+
     // Width of the trimmed text; with split, the wider of the parts before
     // and after its first "|".
-    int width(QStringView text, bool split)
+    qint64 width(QStringView text, bool split)
     {
         if (text.front().isSpace() || text.back().isSpace())
             text = text.trimmed();
-        Sum sum(split);
+        qint64 first = 0;
+        qint64 sum = 0;
+        bool cut = !split;
         for (const QChar ch : text) {
             const char16_t u = ch.unicode();
-            if (u < 256)
-                sum.add(u, m_latin[u]);
-            else if (ch.isSurrogate())
-                return qRound(m_fm.horizontalAdvance(text.toString()));
-            else
-                sum.add(u, other(u));
+            if (u == u'|' && !cut) {
+                cut = true;
+                first = sum;
+                sum = 0;
+            } else if (u < 256) {
+                sum += m_latin[u];
+            } else if (ch.isSurrogate()) {
+                // A character outside the BMP: the font measures the text.
+                return fixed(qRound(m_fm.horizontalAdvance(text.toString())));
+            } else {
+                sum += other(u);
+            }
         }
-        return sum.pixels();
+        return qMax(first, sum);
     }
-    // The same for UTF-8 bytes. Plain ASCII and well-formed characters up to
-    // U+FFFF are measured from the bytes; anything else takes the UTF-16 way.
-    int width(QByteArrayView text, bool split)
+    // The same from UTF-8 bytes: plain ASCII and well-formed characters up to
+    // U+FDCF are measured from the bytes; a text with anything else is
+    // decoded and measured as above.
+    qint64 width(QByteArrayView text, bool split)
     {
-        const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-        const unsigned char* end = p + text.size();
-        if (asciiSpace(*p) || asciiSpace(end[-1])) {
-            while (p < end && asciiSpace(*p))
-                ++p;
-            while (end > p && asciiSpace(end[-1]))
-                --end;
-        }
-        if (p == end)
-            return 0;
-        if (*p >= 0x80 || end[-1] >= 0x80)
-            return decoded(text, split); // may start or end with a wide blank
-        Sum sum(split);
+        const char* p = text.data();
+        const char* end = p + text.size();
+        while (p < end && asciiSpace(*p))
+            ++p;
+        while (end > p && asciiSpace(end[-1]))
+            --end;
+        if (p < end && (uchar(*p) >= 0x80 || uchar(end[-1]) >= 0x80))
+            return decoded(text, split); // may start or end with a wider blank
+        qint64 first = 0;
+        qint64 sum = 0;
+        bool cut = !split;
         while (p < end) {
-            const unsigned char b = *p;
+            const uchar b = uchar(*p);
             if (b < 0x80) {
-                sum.add(b, m_latin[b]);
                 ++p;
+                if (b == '|' && !cut) {
+                    cut = true;
+                    first = sum;
+                    sum = 0;
+                } else {
+                    sum += m_latin[b];
+                }
                 continue;
             }
-            char32_t u = 0;
-            if (b >= 0xC2 && b < 0xE0 && end - p >= 2 && (p[1] & 0xC0) == 0x80) {
-                u = char32_t(b & 0x1F) << 6 | (p[1] & 0x3F);
-                p += 2;
-            } else if (b >= 0xE0 && b < 0xF0 && end - p >= 3 && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80) {
-                u = char32_t(b & 0x0F) << 12 | char32_t(p[1] & 0x3F) << 6 | (p[2] & 0x3F);
-                p += 3;
-                if (u < 0x800 || (u >= 0xD800 && u < 0xE000) || u >= 0xFDD0)
-                    return decoded(text, split);
-            } else {
+            const qint64 advance = multiByte(p, end);
+            if (advance < 0)
                 return decoded(text, split);
-            }
-            sum.add(u, u < 256 ? m_latin[u] : other(char16_t(u)));
+            sum += advance;
         }
-        return sum.pixels();
+        return qMax(first, sum);
     }
 
 private:
     static qint64 fixed(qreal advance) { return qRound64(advance * 64); }
-    static bool asciiSpace(unsigned char b) { return b == ' ' || (b >= '\t' && b <= '\r'); }
+    static bool asciiSpace(char b) { return b == ' ' || (b >= '\t' && b <= '\r'); }
 
-    // Running sum in 1/64 pixel, cut at the first "|" when splitting.
-    class Sum {
-    public:
-        explicit Sum(bool split)
-            : m_split(split)
-        {
+    // The advance of the character of two or three bytes at p, which moves
+    // past it; -1 for anything else.
+    Q_NEVER_INLINE qint64 multiByte(const char*& p, const char* end)
+    {
+        const uchar b = uchar(*p);
+        char32_t u = 0;
+        if (b >= 0xC2 && b < 0xE0 && end - p >= 2 && (uchar(p[1]) & 0xC0) == 0x80) {
+            u = char32_t(b & 0x1F) << 6 | (uchar(p[1]) & 0x3F);
+            p += 2;
+        } else if (b >= 0xE0 && b < 0xF0 && end - p >= 3 && (uchar(p[1]) & 0xC0) == 0x80 &&
+                   (uchar(p[2]) & 0xC0) == 0x80) {
+            u = char32_t(b & 0x0F) << 12 | char32_t(uchar(p[1]) & 0x3F) << 6 | (uchar(p[2]) & 0x3F);
+            p += 3;
+            if (u < 0x800 || (u >= 0xD800 && u < 0xE000) || u >= 0xFDD0)
+                return -1;
+        } else {
+            return -1;
         }
-        void add(char32_t u, qint64 advance)
-        {
-            if (m_split && u == U'|') {
-                m_split = false;
-                m_first = m_sum;
-                m_sum = 0;
-                return;
-            }
-            m_sum += advance;
-        }
-        int pixels() const { return qRound(qreal(qMax(m_first, m_sum)) / 64); }
-
-    private:
-        bool m_split;
-        qint64 m_first = 0;
-        qint64 m_sum = 0;
-    };
-
+        return u < 256 ? m_latin[u] : other(char16_t(u));
+    }
     qint64 other(char16_t u)
     {
         auto it = m_other.find(u);
@@ -587,7 +590,7 @@ private:
             it = m_other.insert(u, fixed(m_fm.horizontalAdvance(QChar(u))));
         return *it;
     }
-    int decoded(QByteArrayView text, bool split)
+    Q_NEVER_INLINE qint64 decoded(QByteArrayView text, bool split)
     {
         const QString s = QString::fromUtf8(text);
         return s.isEmpty() ? 0 : width(QStringView(s), split);
@@ -604,16 +607,18 @@ void TKVXDsgStringGrid::FitColumnWidths(bool split, int replacementWidth)
 {
     // Row by row, so that every row's texts are read from memory once.
     TextWidths widths(font());
-    std::vector<int> best(size_t(colCount()), 10);
+    std::vector<qint64> widest(size_t(colCount()), -1);
     auto take = [&](int c, auto text) {
         if (FColWidths[size_t(c)] >= 0)
-            best[size_t(c)] = qMax(best[size_t(c)], widths.width(text, split) + 12);
+            widest[size_t(c)] = qMax(widest[size_t(c)], widths.width(text, split));
     };
     for (int r = 0; r < rowCount(); ++r)
         FStore.forEachText(r, take, take);
     for (int c = 0; c < colCount(); ++c) {
-        if (FColWidths[size_t(c)] >= 0)
-            FColWidths[size_t(c)] = best[size_t(c)] > kFitLimit ? replacementWidth : best[size_t(c)];
+        if (FColWidths[size_t(c)] < 0)
+            continue;
+        const int best = widest[size_t(c)] < 0 ? 10 : qMax(10, TextWidths::pixels(widest[size_t(c)]) + 12);
+        FColWidths[size_t(c)] = best > kFitLimit ? replacementWidth : best;
     }
     recalcColumns();
     syncScrollBars();

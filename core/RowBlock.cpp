@@ -8,15 +8,6 @@ RowBlock::RowBlock(int cellsPerRow)
 {
 }
 
-QByteArrayView RowBlock::utf8(int row, int cell) const
-{
-    if (row < 0 || row >= rowCount() || cell < 0 || cell >= m_cells)
-        return {};
-    const size_t index = size_t(row) * size_t(m_cells) + size_t(cell);
-    const quint32 start = index == 0 ? 0 : m_ends[index - 1];
-    return QByteArrayView(m_text.get() + start, qsizetype(m_ends[index] - start));
-}
-
 void RowBlock::clear()
 {
     m_size = 0;
@@ -42,14 +33,6 @@ void RowBlock::release()
     m_text.reset();
     m_size = m_capacity = 0;
     std::vector<quint32>().swap(m_ends);
-}
-
-void RowBlock::append(const char* data, qsizetype size)
-{
-    if (size <= 0)
-        return;
-    std::memcpy(reserve(size), data, size_t(size));
-    m_size += size;
 }
 
 void RowBlock::grow(qsizetype extra)

@@ -16,7 +16,16 @@ public:
     int cellsPerRow() const { return m_cells; }
     int rowCount() const { return int(m_ends.size() / size_t(m_cells)); }
     // Out-of-range cells are empty.
-    QByteArrayView utf8(int row, int cell) const;
+    QByteArrayView utf8(int row, int cell) const
+    {
+        if (row < 0 || cell < 0 || cell >= m_cells)
+            return {};
+        const size_t index = size_t(row) * size_t(m_cells) + size_t(cell);
+        if (index >= m_ends.size())
+            return {};
+        const quint32 start = index == 0 ? 0 : m_ends[index - 1];
+        return QByteArrayView(m_text.get() + start, qsizetype(m_ends[index] - start));
+    }
     QString text(int row, int cell) const { return QString::fromUtf8(utf8(row, cell)); }
 
     void clear(); // keeps the memory for the next fill
@@ -33,7 +42,14 @@ public:
         return m_text.get() + m_size;
     }
     void commit(qsizetype written) { m_size += written; } // after writing through reserve()
-    void append(const char* data, qsizetype size);
+    void append(const char* data, qsizetype size)
+    {
+        // Cell values are short: a plain loop beats a call to memcpy.
+        char* out = reserve(size);
+        for (qsizetype i = 0; i < size; ++i)
+            out[i] = data[i];
+        m_size += qMax<qsizetype>(0, size);
+    }
     void append(char c)
     {
         *reserve(1) = c;
