@@ -8,7 +8,6 @@
 #include "QSOList.h"
 #include "Settings.h"
 #include "TKVXToolBar.h"
-#include "TQSOData.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -17,7 +16,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QVBoxLayout>
-
 
 namespace {
 constexpr int kFlagCol = ColumnIndex(OverviewColumn::Flagge);
@@ -58,8 +56,7 @@ QIcon clearIcon()
     return icon;
 }
 
-template <size_t N>
-QComboBox* choiceBox(QWidget* parent, const char* name, const std::array<const char*, N>& items)
+template <size_t N> QComboBox* choiceBox(QWidget* parent, const char* name, const std::array<const char*, N>& items)
 {
     auto* box = new QComboBox(parent);
     box->setObjectName(QLatin1String(name));
@@ -78,7 +75,8 @@ QLabel* label(QWidget* parent, const char* name, const QString& text)
 }
 } // namespace
 
-TPanel_QSO::TPanel_QSO(TKVXMenuDesigner* designer, QWidget* parent) : QWidget(parent)
+TPanel_QSO::TPanel_QSO(TKVXMenuDesigner* designer, QWidget* parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("Panel_QSO"));
     auto* layout = new QVBoxLayout(this);
@@ -177,15 +175,15 @@ void TPanel_QSO::CreateToolBar(TKVXMenuDesigner* designer)
         a->setObjectName(QLatin1String(name));
         return a;
     };
-    TB_QSO_New = add("TB_QSO_New", ":/icons/tb_new.png", QStringLiteral("   Neu   "),
-                     QStringLiteral("Neue Verbindung (QSO)"));
+    TB_QSO_New =
+        add("TB_QSO_New", ":/icons/tb_new.png", QStringLiteral("   Neu   "), QStringLiteral("Neue Verbindung (QSO)"));
     TB_QSO_Edit = add("TB_QSO_Edit", ":/icons/tb_edit.png", QStringLiteral("  Bearbeiten  "),
                       QStringLiteral("Verbindung (QSO) bearbeiten"));
     TB_QSO_Delete = add("TB_QSO_Delete", ":/icons/tb_delete.png", QStringLiteral("  Löschen  "),
                         QStringLiteral("Gewählte Verbindung entfernen"));
     KVXToolBar_QSOs->addSeparator();
-    TB_QSO_Print = add("TB_QSO_Print", ":/icons/tb_print.png", QStringLiteral("  Drucken  "),
-                       QStringLiteral("Übersicht drucken"));
+    TB_QSO_Print =
+        add("TB_QSO_Print", ":/icons/tb_print.png", QStringLiteral("  Drucken  "), QStringLiteral("Übersicht drucken"));
     TB_QSO_Save = add("TB_QSO_Save", ":/icons/tb_save.png", QStringLiteral("  Speichern  "),
                       QStringLiteral("Übersicht speichern"));
 }
@@ -231,8 +229,8 @@ void TPanel_QSO::SetupGrid()
 
 void TPanel_QSO::SetRSTitle(bool onlyRS)
 {
-    StringGrid_QSOs->setCells(kRSTCol, 0, onlyRS ? QStringLiteral("R/S (RX)|R/S (TX)")
-                                           : QStringLiteral("R/S/T (RX)|R/S/T (TX)"));
+    StringGrid_QSOs->setCells(kRSTCol, 0,
+                              onlyRS ? QStringLiteral("R/S (RX)|R/S (TX)") : QStringLiteral("R/S/T (RX)|R/S/T (TX)"));
 }
 
 void TPanel_QSO::ApplyOptions()
@@ -323,6 +321,7 @@ void TPanel_QSO::ClearQSOList()
         StringGrid_QSOs->setObjects(col, 1, nullptr);
     }
     StringGrid_QSOs->EndUpdate();
+    FList.clear();
     Label_QSOs_Title->setText(QStringLiteral(" Funkverbindungen (0)"));
 }
 
@@ -336,23 +335,19 @@ void TPanel_QSO::LoadQSOList()
     const QSOStatement statement = BuildQSOListStatement(filter, Now());
 
     TKVXDsgStringGrid* g = StringGrid_QSOs;
-    std::vector<QSOListRow> rows;
     Result read = Result::Ok();
     {
         BusyCursor busy;
         g->BeginUpdate();
-        read = ReadQSOList(MainConnection(), statement, [&rows](QSOListRow& row) { rows.push_back(std::move(row)); });
-        if (!read)
-            rows.clear();
-        const int n = int(rows.size());
+        // The texts go to the grid in one block; the last list's block is
+        // filled again, so a reload allocates nothing new.
+        FList.cells = g->takeRowBlock();
+        read = ReadQSOList(MainConnection(), statement, FList);
+        const int n = FList.count();
         g->setRowCount(n + 1);
         if (n > 0)
             g->setFixedRows(1);
-        for (int r = 0; r < n; ++r) {
-            QSOListRow& row = rows[size_t(r)];
-            g->setPackedRow(r + 1, std::move(row.cells));
-            g->setObjects(0, r + 1, std::make_unique<TQSOData>(row.id, row.flagge));
-        }
+        g->setRowBlock(1, std::move(FList.cells));
         g->setRow(n > 0 ? 1 : 0);
         g->EndUpdate();
     }
@@ -363,26 +358,25 @@ void TPanel_QSO::LoadQSOList()
     }
     if (SetupOptions.AutoWidth)
         g->FitColumnWidths(true, 400);
-    Label_QSOs_Title->setText(QStringLiteral(" Funkverbindungen (%1)").arg(rows.size()));
+    Label_QSOs_Title->setText(QStringLiteral(" Funkverbindungen (%1)").arg(FList.count()));
 }
 
 QString TPanel_QSO::GetSelectedQSOID() const
 {
-    const int row = StringGrid_QSOs->row();
-    if (row <= 0)
+    const int index = StringGrid_QSOs->row() - 1;
+    if (index < 0 || index >= FList.count())
         return {};
-    const auto* data = dynamic_cast<const TQSOData*>(StringGrid_QSOs->objects(0, row));
-    return data ? data->QSOID : QString();
+    return FList.ids.text(index, 0);
 }
 
 int TPanel_QSO::FindQSORow(const QString& qsoId) const
 {
-    if (StringGrid_QSOs->rowCount() < 2)
-        return 0;
-    for (int row = 1; row < StringGrid_QSOs->rowCount(); ++row) {
-        const auto* data = dynamic_cast<const TQSOData*>(StringGrid_QSOs->objects(0, row));
-        if (data && data->QSOID == qsoId)
-            return row;
+    // An ASCII id equals a stored one exactly when their bytes do.
+    const QByteArray wanted = qsoId.toUtf8();
+    const bool ascii = wanted.size() == qsoId.size();
+    for (int i = 0; i < FList.count(); ++i) {
+        if (ascii ? FList.ids.utf8(i, 0) == wanted : FList.ids.text(i, 0) == qsoId)
+            return i + 1;
     }
     return 0;
 }
@@ -394,8 +388,7 @@ void TPanel_QSO::SelectQSO(const QString& qsoId)
         StringGrid_QSOs->setRow(row);
 }
 
-void TPanel_QSO::StringGrid_QSOsDrawCell(QPainter& p, int col, int row, const QRect& rect,
-                                         TGridDrawState state)
+void TPanel_QSO::StringGrid_QSOsDrawCell(QPainter& p, int col, int row, const QRect& rect, TGridDrawState state)
 {
     Q_UNUSED(state);
     TKVXDsgStringGrid* g = StringGrid_QSOs;
@@ -412,7 +405,8 @@ void TPanel_QSO::StringGrid_QSOsDrawCell(QPainter& p, int col, int row, const QR
     // Cut at the text rectangle's sides and at the cell's bottom.
     p.setClipRect(QRect(r.left(), rect.top(), r.width(), rect.height()));
     const Qt::Alignment align = g->GetColAlign(col) | Qt::AlignTop;
-    const TKVXDsgStringGrid::CellLines lines = TKVXDsgStringGrid::SplitCellText(g->cellView(col, row).trimmed());
+    const QString text = g->cells(col, row);
+    const TKVXDsgStringGrid::CellLines lines = TKVXDsgStringGrid::SplitCellText(QStringView(text).trimmed());
     if (lines.twoLines) {
         p.drawText(r, int(align | Qt::TextSingleLine), lines.first.toString());
         r.setTop(r.top() + g->lineStep());
@@ -421,10 +415,9 @@ void TPanel_QSO::StringGrid_QSOsDrawCell(QPainter& p, int col, int row, const QR
         p.drawText(r, int(align | Qt::TextWordWrap), lines.first.toString());
     }
     if (col == kFlagCol && SetupOptions.ShowFlag) {
-        const auto* data = dynamic_cast<const TQSOData*>(g->objects(0, row));
-        if (data && data->Flagge > 0)
-            p.drawImage(rect.left() + rect.width() / 2 - 16, rect.top() + rect.height() / 2 - 8,
-                        FlagImage32(data->Flagge));
+        const int flag = row >= 1 && row <= FList.count() ? FList.flags[size_t(row - 1)] : 0;
+        if (flag > 0)
+            p.drawImage(rect.left() + rect.width() / 2 - 16, rect.top() + rect.height() / 2 - 8, FlagImage32(flag));
     }
     p.restore();
 }

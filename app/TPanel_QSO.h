@@ -78,4 +78,6 @@ private:
     QAction* Edit_SearchClear = nullptr;
     QTimer Timer1;
     bool FChangeLocked = false;
+    // Ids and flags of the listed rows (grid row - 1); their texts are in the grid.
+    QSOListRows FList;
 };

@@ -4,6 +4,8 @@
 
 void TGridStore::setRowCount(int rows)
 {
+    // Shrinking keeps the vector's memory: a list that is cleared and filled
+    // again does not allocate its rows anew.
     m_rows.resize(size_t(qMax(0, rows)));
 }
 
@@ -11,28 +13,63 @@ void TGridStore::setColCount(int cols)
 {
     cols = qMax(0, cols);
     if (cols < m_cols) {
-        for (int row = 0; row < rowCount(); ++row) {
-            Row& r = m_rows[size_t(row)];
+        for (Row& r : m_rows) {
             if (PackedRow::cellCount(r.packed) > cols) {
                 QList<QStringView> cells;
                 for (int c = 0; c < cols; ++c)
                     cells << PackedRow::cell(r.packed, c);
                 r.packed = cols > 0 ? PackedRow::pack(cells) : QString();
             }
-            if (cols == 0)
-                r.first.reset();
-            if (int(r.others.size()) > cols - 1)
-                r.others.resize(size_t(qMax(0, cols - 1)));
+            if (r.objects && int(r.objects->size()) > cols)
+                r.objects->resize(size_t(cols));
         }
+        // Cells cut off stay empty when the grid grows again.
+        m_blockCells = qMin(m_blockCells, cols);
     }
     m_cols = cols;
 }
 
-QStringView TGridStore::cell(int col, int row) const
+QStringView TGridStore::packedCell(const Row& r, int col) const
+{
+    return PackedRow::cell(r.packed, col);
+}
+
+QString TGridStore::cell(int col, int row) const
 {
     if (!valid(col, row))
         return {};
-    return PackedRow::cell(m_rows[size_t(row)].packed, col);
+    const Row& r = m_rows[size_t(row)];
+    if (r.blockRow >= 0)
+        return col < m_blockCells ? m_block.text(r.blockRow, col) : QString();
+    return packedCell(r, col).toString();
+}
+
+bool TGridStore::cellBlank(int col, int row) const
+{
+    if (!valid(col, row))
+        return true;
+    const Row& r = m_rows[size_t(row)];
+    if (r.blockRow < 0) {
+        for (const QChar ch : packedCell(r, col))
+            if (!ch.isSpace())
+                return false;
+        return true;
+    }
+    for (const QChar ch : cell(col, row))
+        if (!ch.isSpace())
+            return false;
+    return true;
+}
+
+void TGridStore::detach(Row& r)
+{
+    if (r.blockRow < 0)
+        return;
+    QStringList cells;
+    for (int c = 0; c < qMin(m_cols, m_blockCells); ++c)
+        cells << m_block.text(r.blockRow, c);
+    r.blockRow = -1;
+    r.packed = cells.isEmpty() ? QString() : PackedRow::pack(cells);
 }
 
 void TGridStore::setCell(int col, int row, const QString& text)
@@ -40,6 +77,7 @@ void TGridStore::setCell(int col, int row, const QString& text)
     if (!valid(col, row))
         return;
     Row& r = m_rows[size_t(row)];
+    detach(r);
     const int stored = PackedRow::cellCount(r.packed);
     if (stored <= col && text.isEmpty())
         return;
@@ -47,42 +85,60 @@ void TGridStore::setCell(int col, int row, const QString& text)
     QList<QStringView> views;
     views.reserve(cells);
     for (int c = 0; c < cells; ++c)
-        views << (c == col ? QStringView(text) : PackedRow::cell(r.packed, c));
+        views << (c == col ? QStringView(text) : packedCell(r, c));
     r.packed = PackedRow::pack(views);
 }
 
-void TGridStore::setPackedRow(int row, QString packed)
+void TGridStore::setRowBlock(int first, RowBlock block)
 {
-    if (row >= 0 && row < rowCount())
-        m_rows[size_t(row)].packed = std::move(packed);
+    for (Row& r : m_rows) {
+        if (r.blockRow >= 0) {
+            r.blockRow = -1;
+            r.packed.clear();
+        }
+    }
+    m_block = std::move(block);
+    m_blockCells = m_block.cellsPerRow();
+    const int last = qMin(rowCount(), first + m_block.rowCount());
+    for (int row = qMax(0, first); row < last; ++row) {
+        Row& r = m_rows[size_t(row)];
+        r.blockRow = row - first;
+        r.packed.clear();
+    }
 }
 
-std::unique_ptr<TGridRowObject>* TGridStore::slot(int col, int row, bool create)
+RowBlock TGridStore::takeRowBlock()
 {
-    if (!valid(col, row))
-        return nullptr;
-    Row& r = m_rows[size_t(row)];
-    if (col == 0)
-        return &r.first;
-    if (r.others.size() < size_t(col)) {
-        if (!create)
-            return nullptr;
-        r.others.resize(size_t(col));
-    }
-    return &r.others[size_t(col) - 1];
+    for (Row& r : m_rows)
+        r.blockRow = -1;
+    RowBlock block = std::move(m_block);
+    m_block = RowBlock(block.cellsPerRow());
+    m_blockCells = 0;
+    block.clear();
+    return block;
 }
 
 TGridRowObject* TGridStore::object(int col, int row) const
 {
-    auto* self = const_cast<TGridStore*>(this);
-    std::unique_ptr<TGridRowObject>* s = self->slot(col, row, false);
-    return s ? s->get() : nullptr;
+    if (!valid(col, row))
+        return nullptr;
+    const Row& r = m_rows[size_t(row)];
+    return r.objects && size_t(col) < r.objects->size() ? (*r.objects)[size_t(col)].get() : nullptr;
 }
 
 void TGridStore::setObject(int col, int row, std::unique_ptr<TGridRowObject> object)
 {
-    if (std::unique_ptr<TGridRowObject>* s = slot(col, row, object != nullptr))
-        *s = std::move(object);
+    if (!valid(col, row))
+        return;
+    Row& r = m_rows[size_t(row)];
+    if (!r.objects) {
+        if (!object)
+            return;
+        r.objects = std::make_unique<Objects>();
+    }
+    if (r.objects->size() <= size_t(col))
+        r.objects->resize(size_t(col) + 1);
+    (*r.objects)[size_t(col)] = std::move(object);
 }
 
 void TGridStore::insertRow(int pos)

@@ -1,4 +1,7 @@
 #pragma once
+#include "PackedRow.h"
+#include "RowBlock.h"
+
 #include <QList>
 #include <QString>
 #include <QStringView>
@@ -6,17 +9,18 @@
 #include <memory>
 #include <vector>
 
-// Base of the data objects a grid row can carry (the overview's TQSOData).
-// The grid owns them: they are freed with their row.
+// Base of the data objects a grid row can carry. The grid owns them: they
+// are freed with their row.
 class TGridRowObject {
 public:
     virtual ~TGridRowObject() = default;
 };
 
-// Cell storage of the designer string grid: the texts of a row are packed
-// into one QString (see PackedRow), so that a grid of 100,000 rows costs one
-// allocation per row; the row object of column 0 sits in the row itself, other
-// columns' objects in a vector that stays empty until one is attached.
+// Cell storage of the designer string grid. A row written cell by cell keeps
+// its texts packed into one QString (see PackedRow); rows filled in bulk take
+// their texts from a RowBlock, one buffer for all of them, until a cell of the
+// row is written. Objects sit in a vector of the row that stays empty until
+// one is attached.
 class TGridStore {
 public:
     int rowCount() const { return int(m_rows.size()); }
@@ -25,13 +29,15 @@ public:
     void setColCount(int cols);
 
     // Out-of-range reads answer an empty text / nullptr; writes are ignored.
-    // A view stays valid until the row is written again.
-    QStringView cell(int col, int row) const;
-    // The row's packed texts (PackedRow), for passes over whole rows.
-    const QString& packedRow(int row) const { return m_rows[size_t(row)].packed; }
+    QString cell(int col, int row) const;
+    bool cellBlank(int col, int row) const; // empty or white space only
     void setCell(int col, int row, const QString& text);
-    // A whole row at once, packed by PackedRowBuilder.
-    void setPackedRow(int row, QString packed);
+    // The rows from `first` on take their texts from `block`, as many as it
+    // has and the grid has rows; the block in place before is dropped.
+    void setRowBlock(int first, RowBlock block);
+    // The block with its memory, for filling it again; the rows that still
+    // used it become empty.
+    RowBlock takeRowBlock();
     TGridRowObject* object(int col, int row) const;
     void setObject(int col, int row, std::unique_ptr<TGridRowObject> object);
 
@@ -39,17 +45,42 @@ public:
     void removeRow(int row); // frees the row's objects
     void clearRow(int row);  // empties texts and frees objects
 
+    // Calls f(col, text) for every stored non-empty text of the row, in
+    // column order: a UTF-16 view or UTF-8 bytes, whichever the row keeps.
+    template <typename Utf16, typename Utf8> void forEachText(int row, Utf16 utf16, Utf8 utf8) const;
+
 private:
+    using Objects = std::vector<std::unique_ptr<TGridRowObject>>;
     struct Row {
         QString packed;
-        std::unique_ptr<TGridRowObject> first;
-        std::vector<std::unique_ptr<TGridRowObject>> others;
+        std::unique_ptr<Objects> objects;
+        int blockRow = -1; // the row's texts in the block; -1: in `packed`
     };
-    bool valid(int col, int row) const
-    {
-        return row >= 0 && row < int(m_rows.size()) && col >= 0 && col < m_cols;
-    }
-    std::unique_ptr<TGridRowObject>* slot(int col, int row, bool create);
+    bool valid(int col, int row) const { return row >= 0 && row < int(m_rows.size()) && col >= 0 && col < m_cols; }
+    QStringView packedCell(const Row& r, int col) const;
+    void detach(Row& r); // copies a block row's texts into the row itself
     std::vector<Row> m_rows;
     int m_cols = 0;
+    RowBlock m_block;
+    int m_blockCells = 0; // cells of a block row the grid still shows
 };
+
+template <typename Utf16, typename Utf8> void TGridStore::forEachText(int row, Utf16 utf16, Utf8 utf8) const
+{
+    const Row& r = m_rows[size_t(row)];
+    if (r.blockRow >= 0) {
+        const int cells = qMin(m_cols, m_blockCells);
+        for (int c = 0; c < cells; ++c) {
+            const QByteArrayView text = m_block.utf8(r.blockRow, c);
+            if (!text.isEmpty())
+                utf8(c, text);
+        }
+        return;
+    }
+    const int cells = qMin(m_cols, PackedRow::cellCount(r.packed));
+    for (int c = 0; c < cells; ++c) {
+        const QStringView text = PackedRow::cell(r.packed, c);
+        if (!text.isEmpty())
+            utf16(c, text);
+    }
+}

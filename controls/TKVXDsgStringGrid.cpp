@@ -1,8 +1,7 @@
 #include "TKVXDsgStringGrid.h"
 
-#include "PackedRow.h"
-
 #include <QHash>
+#include <cstring>
 
 #include "Pictures.h"
 
@@ -12,7 +11,7 @@
 #include <QScrollBar>
 
 namespace {
-constexpr int kFitLimit = 400;     // widths above this take the replacement width
+constexpr int kFitLimit = 400; // widths above this take the replacement width
 } // namespace
 
 TKVXDsgStringGrid::TKVXDsgStringGrid(QWidget* parent)
@@ -137,11 +136,10 @@ void TKVXDsgStringGrid::setCells(int col, int row, const QString& text)
         viewport()->update();
 }
 
-void TKVXDsgStringGrid::setPackedRow(int row, QString packed)
+void TKVXDsgStringGrid::setRowBlock(int first, RowBlock block)
 {
-    FStore.setPackedRow(row, std::move(packed));
-    if (FUpdateCount == 0 && (row < FFixedRows || (row >= FTopRow && row <= FTopRow + visibleRowCount())))
-        viewport()->update();
+    FStore.setRowBlock(first, std::move(block));
+    repaintGrid();
 }
 
 void TKVXDsgStringGrid::setObjects(int col, int row, std::unique_ptr<TGridRowObject> object)
@@ -485,50 +483,122 @@ namespace {
 
 // Text widths as the sum of the characters' advances (no kerning, like the
 // classic text-extent measure), from a per-character cache: fitting 100,000
-// rows must not shape every cell text.
+// rows must not shape every cell text. Widths are kept in 1/64 pixel, the
+// unit the font engine measures in, so that sums are exact integers and only
+// a column's widest text is rounded to pixels.
 class TextWidths {
 public:
     explicit TextWidths(const QFont& font)
         : m_fm(font)
     {
         for (int c = 0; c < 256; ++c)
-            m_latin[c] = float(m_fm.horizontalAdvance(QChar(c)));
+            m_latin[c] = fixed(m_fm.horizontalAdvance(QChar(c)));
     }
+    static int pixels(qint64 width) { return qRound(qreal(width) / 64); }
+
     // Width of the trimmed text; with split, the wider of the parts before
     // and after its first "|".
-    int width(QStringView text, bool split)
+    qint64 width(QStringView text, bool split)
     {
         if (text.front().isSpace() || text.back().isSpace())
             text = text.trimmed();
-        float first = 0;
-        float sum = 0;
-        bool cut = false;
+        qint64 first = 0;
+        qint64 sum = 0;
+        bool cut = !split;
         for (const QChar ch : text) {
             const char16_t u = ch.unicode();
-            if (split && !cut && u == u'|') {
+            if (u == u'|' && !cut) {
+                cut = true;
                 first = sum;
                 sum = 0;
-                cut = true;
-                continue;
-            }
-            if (u < 256) {
+            } else if (u < 256) {
                 sum += m_latin[u];
             } else if (ch.isSurrogate()) {
-                return qRound(m_fm.horizontalAdvance(text.toString()));
+                // A character outside the BMP: the font measures the text.
+                return fixed(qRound(m_fm.horizontalAdvance(text.toString())));
             } else {
-                auto it = m_other.find(u);
-                if (it == m_other.end())
-                    it = m_other.insert(u, float(m_fm.horizontalAdvance(ch)));
-                sum += *it;
+                sum += other(u);
             }
         }
-        return qRound(qMax(first, sum));
+        return qMax(first, sum);
+    }
+    // The same from UTF-8 bytes: plain ASCII and well-formed characters up to
+    // U+FDCF are measured from the bytes; a text with anything else is
+    // decoded and measured as above.
+    qint64 width(QByteArrayView text, bool split)
+    {
+        const char* p = text.data();
+        const char* end = p + text.size();
+        while (p < end && asciiSpace(*p))
+            ++p;
+        while (end > p && asciiSpace(end[-1]))
+            --end;
+        if (p < end && (uchar(*p) >= 0x80 || uchar(end[-1]) >= 0x80))
+            return decoded(text, split); // may start or end with a wider blank
+        qint64 first = 0;
+        qint64 sum = 0;
+        bool cut = !split;
+        while (p < end) {
+            const uchar b = uchar(*p);
+            if (b < 0x80) {
+                ++p;
+                if (b == '|' && !cut) {
+                    cut = true;
+                    first = sum;
+                    sum = 0;
+                } else {
+                    sum += m_latin[b];
+                }
+                continue;
+            }
+            const qint64 advance = multiByte(p, end);
+            if (advance < 0)
+                return decoded(text, split);
+            sum += advance;
+        }
+        return qMax(first, sum);
     }
 
 private:
+    static qint64 fixed(qreal advance) { return qRound64(advance * 64); }
+    static bool asciiSpace(char b) { return b == ' ' || (b >= '\t' && b <= '\r'); }
+
+    // The advance of the character of two or three bytes at p, which moves
+    // past it; -1 for anything else.
+    Q_NEVER_INLINE qint64 multiByte(const char*& p, const char* end)
+    {
+        const uchar b = uchar(*p);
+        char32_t u = 0;
+        if (b >= 0xC2 && b < 0xE0 && end - p >= 2 && (uchar(p[1]) & 0xC0) == 0x80) {
+            u = char32_t(b & 0x1F) << 6 | (uchar(p[1]) & 0x3F);
+            p += 2;
+        } else if (b >= 0xE0 && b < 0xF0 && end - p >= 3 && (uchar(p[1]) & 0xC0) == 0x80 &&
+                   (uchar(p[2]) & 0xC0) == 0x80) {
+            u = char32_t(b & 0x0F) << 12 | char32_t(uchar(p[1]) & 0x3F) << 6 | (uchar(p[2]) & 0x3F);
+            p += 3;
+            if (u < 0x800 || (u >= 0xD800 && u < 0xE000) || u >= 0xFDD0)
+                return -1;
+        } else {
+            return -1;
+        }
+        return u < 256 ? m_latin[u] : other(char16_t(u));
+    }
+    qint64 other(char16_t u)
+    {
+        auto it = m_other.find(u);
+        if (it == m_other.end())
+            it = m_other.insert(u, fixed(m_fm.horizontalAdvance(QChar(u))));
+        return *it;
+    }
+    Q_NEVER_INLINE qint64 decoded(QByteArrayView text, bool split)
+    {
+        const QString s = QString::fromUtf8(text);
+        return s.isEmpty() ? 0 : width(QStringView(s), split);
+    }
+
     QFontMetricsF m_fm;
-    float m_latin[256];
-    QHash<char16_t, float> m_other;
+    qint64 m_latin[256];
+    QHash<char16_t, qint64> m_other;
 };
 
 } // namespace
@@ -537,23 +607,18 @@ void TKVXDsgStringGrid::FitColumnWidths(bool split, int replacementWidth)
 {
     // Row by row, so that every row's texts are read from memory once.
     TextWidths widths(font());
-    std::vector<int> best(size_t(colCount()), 10);
-    const int cols = colCount();
-    for (int r = 0; r < rowCount(); ++r) {
-        const QString& packed = FStore.packedRow(r);
-        const int stored = qMin(cols, PackedRow::cellCount(packed));
-        for (int c = 0; c < stored; ++c) {
-            if (FColWidths[size_t(c)] < 0)
-                continue;
-            const QStringView text = PackedRow::cell(packed, c);
-            if (text.isEmpty())
-                continue;
-            best[size_t(c)] = qMax(best[size_t(c)], widths.width(text, split) + 12);
-        }
-    }
-    for (int c = 0; c < colCount(); ++c) {
+    std::vector<qint64> widest(size_t(colCount()), -1);
+    auto take = [&](int c, auto text) {
         if (FColWidths[size_t(c)] >= 0)
-            FColWidths[size_t(c)] = best[size_t(c)] > kFitLimit ? replacementWidth : best[size_t(c)];
+            widest[size_t(c)] = qMax(widest[size_t(c)], widths.width(text, split));
+    };
+    for (int r = 0; r < rowCount(); ++r)
+        FStore.forEachText(r, take, take);
+    for (int c = 0; c < colCount(); ++c) {
+        if (FColWidths[size_t(c)] < 0)
+            continue;
+        const int best = widest[size_t(c)] < 0 ? 10 : qMax(10, TextWidths::pixels(widest[size_t(c)]) + 12);
+        FColWidths[size_t(c)] = best > kFitLimit ? replacementWidth : best;
     }
     recalcColumns();
     syncScrollBars();

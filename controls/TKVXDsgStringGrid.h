@@ -48,12 +48,13 @@ public:
     void setColWidths(int col, int width);
 
     // Content.
-    QString cells(int col, int row) const { return FStore.cell(col, row).toString(); }
-    // A view of the text, valid until the row is written again (no copy).
-    QStringView cellView(int col, int row) const { return FStore.cell(col, row); }
-    // Sets a whole row's texts at once (packed by PackedRowBuilder): the fast
-    // way to fill large grids.
-    void setPackedRow(int row, QString packed);
+    QString cells(int col, int row) const { return FStore.cell(col, row); }
+    // The fast way to fill large grids: the rows from `first` on take their
+    // texts from the block (as many as it has and the grid has rows).
+    void setRowBlock(int first, RowBlock block);
+    // The block with its memory, to be filled again; the rows that still
+    // showed it become empty.
+    RowBlock takeRowBlock() { return FStore.takeRowBlock(); }
     void setCells(int col, int row, const QString& text);
     TGridRowObject* objects(int col, int row) const { return FStore.object(col, row); }
     void setObjects(int col, int row, std::unique_ptr<TGridRowObject> object);

@@ -19,10 +19,10 @@ QString TKVXDsgStringGrid::RowHint(int row) const
     const QChar slash(QLatin1Char('/'));
     QString hint;
     for (int c = FFixedCols; c < colCount(); ++c) {
-        const QString text = FStore.cell(c, row).toString();
+        const QString text = FStore.cell(c, row);
         if (text.isEmpty())
             continue;
-        QString title = FStore.cell(c, 0).toString();
+        QString title = FStore.cell(c, 0);
         QString value = text;
         hint += title.replace(bar, slash) + QStringLiteral(": ") + value.replace(bar, slash) + QLatin1Char('\n');
     }

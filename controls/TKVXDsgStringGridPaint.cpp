@@ -107,7 +107,7 @@ void TKVXDsgStringGrid::drawFixedCell(QPainter& p, int col, int row, const QRect
     }
     p.setFont(font());
     p.setPen(FFontColor);
-    drawCellText(p, FStore.cell(col, row).toString(), ltrb(l + 2, t + 1, r - 2, b - 2), GetColAlign(col), false);
+    drawCellText(p, FStore.cell(col, row), ltrb(l + 2, t + 1, r - 2, b - 2), GetColAlign(col), false);
 }
 
 void TKVXDsgStringGrid::drawNormalCell(QPainter& p, int col, int row, const QRect& rect, TGridDrawState state)
@@ -122,7 +122,7 @@ void TKVXDsgStringGrid::drawNormalCell(QPainter& p, int col, int row, const QRec
         c2 = focused ? lc.barFocused2() : lc.barSelected2();
     } else if (GetColorsCol(col)) {
         c1 = c2 = FColsColor;
-    } else if (FColorRows > FFixedCols && blank(FStore.cell(FColorRows, row)) != noEmpty) {
+    } else if (FColorRows > FFixedCols && FStore.cellBlank(FColorRows, row) != noEmpty) {
         c1 = c2 = FRowsColor;
     } else if (FDrawMods && row % 2 == 1) {
         c1 = lc.modsColor1();
@@ -131,8 +131,8 @@ void TKVXDsgStringGrid::drawNormalCell(QPainter& p, int col, int row, const QRec
     if (FFillSelected)
         FillVerticalGradient(p, rect, c1, c2);
 
-    const QString text = FStore.cell(col, row).toString();
-    const bool strike = FStrikeCol != -1 && col != FStrikeCol && row != 0 && !blank(FStore.cell(FStrikeCol, row));
+    const QString text = FStore.cell(col, row);
+    const bool strike = FStrikeCol != -1 && col != FStrikeCol && row != 0 && !FStore.cellBlank(FStrikeCol, row);
     const int l = rect.left(), t = rect.top();
     const int r = l + rect.width(), b = t + rect.height();
 
@@ -152,7 +152,7 @@ void TKVXDsgStringGrid::drawNormalCell(QPainter& p, int col, int row, const QRec
     } else if (!blank(text)) {
         p.setFont(font());
         QColor textColor = FFontColor;
-        if (FActiveRows > FFixedCols && blank(FStore.cell(FActiveRows, row)) == FActiveMode)
+        if (FActiveRows > FFixedCols && FStore.cellBlank(FActiveRows, row) == FActiveMode)
             textColor = FInactiveFontColor;
         p.setPen(textColor);
         drawCellText(p, text, ltrb(l + 2, t + 1, r - 2, b - 2), GetColAlign(col), strike);

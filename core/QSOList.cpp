@@ -3,7 +3,6 @@
 #include "Database.h"
 #include "Flags.h"
 #include "Ids.h"
-#include "PackedRow.h"
 
 #include <QSqlDriver>
 #include <climits>
@@ -11,11 +10,10 @@
 
 namespace {
 // Indexed by SearchColumn and SortOrder.
-constexpr std::array<const char*, SearchColumnCount> kSearchColumns = {"t.Station", "t.Operator", "t.QTH",
-                                                                       "t.Land", "Bemerkung"};
+constexpr std::array<const char*, SearchColumnCount> kSearchColumns = {"t.Station", "t.Operator", "t.QTH", "t.Land",
+                                                                       "Bemerkung"};
 constexpr std::array<const char*, SortOrderCount> kSortLines = {
-    nullptr, "ORDER BY Datum ASC,Zeit ASC", "ORDER BY Datum DESC,Zeit DESC", "ORDER BY Station1",
-    "ORDER BY Land1"};
+    nullptr, "ORDER BY Datum ASC,Zeit ASC", "ORDER BY Datum DESC,Zeit DESC", "ORDER BY Station1", "ORDER BY Land1"};
 
 QDateTime startOf(const QDate& d)
 {
@@ -120,57 +118,103 @@ QSOStatement BuildQSOListStatement(const QSOFilter& filter, const QDateTime& now
 }
 
 namespace {
-enum Col { cID, cDatum, cZeit, cDauer, cKanal, cFrequenz, cMode, cDX, cQSL, cFlagge, cBemerkung,
-           cRST1, cRST2, cStation1, cOperator1, cQTH1, cLand1 };
+enum Col {
+    cID,
+    cDatum,
+    cZeit,
+    cDauer,
+    cKanal,
+    cFrequenz,
+    cMode,
+    cDX,
+    cQSL,
+    cFlagge,
+    cBemerkung,
+    cRST1,
+    cRST2,
+    cStation1,
+    cOperator1,
+    cQTH1,
+    cLand1,
+    cColumnCount
+};
 
-struct Column {
+struct Bytes {
     const char* data;
     qsizetype size;
 };
 
-// One value of the current row. The engine locks its connection on every
-// sqlite3_column_* call; taking the value once and reading it with the
-// sqlite3_value_* calls keeps that to one lock per column (the connection is
-// used from this thread only).
-inline sqlite3_value* valueOf(sqlite3_stmt* stmt, int col)
+// A stored text's bytes as they are (the logbook is UTF-8): asking for the
+// text itself would make the engine copy it to add a terminating zero.
+// Numbers and other values come as the engine writes them as text.
+inline Bytes bytesOf(sqlite3_value* v, int type)
 {
-    return sqlite3_column_value(stmt, col);
+    const void* p = type == SQLITE_TEXT ? sqlite3_value_blob(v) : sqlite3_value_text(v);
+    return p ? Bytes{static_cast<const char*>(p), sqlite3_value_bytes(v)} : Bytes{"", 0};
 }
 
-inline Column column(sqlite3_value* v)
+inline bool ascii(const Bytes& b)
 {
-    // A text's bytes as stored (the logbook is UTF-8): asking for the text
-    // itself would make the engine copy it to add a terminating zero.
-    const void* p = sqlite3_value_type(v) == SQLITE_TEXT ? sqlite3_value_blob(v) : sqlite3_value_text(v);
-    return p ? Column{static_cast<const char*>(p), sqlite3_value_bytes(v)} : Column{"", 0};
+    unsigned char high = 0;
+    for (qsizetype i = 0; i < b.size; ++i)
+        high |= static_cast<unsigned char>(b.data[i]);
+    return high < 0x80;
 }
 
-inline Column column(sqlite3_stmt* stmt, int col)
-{
-    return column(valueOf(stmt, col));
-}
+// The values of the current result row. The engine keeps them side by side,
+// so the first one's address gives all of them: two calls into the engine per
+// row instead of one per column. The layout is learnt from the first row and
+// checked on every row's last value; should it ever differ, every value is
+// asked for one by one.
+class RowValues {
+public:
+    explicit RowValues(sqlite3_stmt* stmt)
+        : m_stmt(stmt)
+    {
+    }
+    void next()
+    {
+        auto* first = reinterpret_cast<char*>(sqlite3_column_value(m_stmt, 0));
+        if (m_stride > 0) {
+            auto* last = reinterpret_cast<char*>(sqlite3_column_value(m_stmt, cColumnCount - 1));
+            if (last == first + (cColumnCount - 1) * m_stride) {
+                for (int c = 0; c < cColumnCount; ++c)
+                    m_values[c] = reinterpret_cast<sqlite3_value*>(first + c * m_stride);
+                return;
+            }
+            m_stride = -1;
+        }
+        for (int c = 0; c < cColumnCount; ++c)
+            m_values[c] = sqlite3_column_value(m_stmt, c);
+        if (m_stride == 0)
+            learn();
+    }
+    sqlite3_value* operator[](int col) const { return m_values[col]; }
 
-inline bool ascii(const Column& c)
-{
-    for (qsizetype i = 0; i < c.size; ++i)
-        if (static_cast<unsigned char>(c.data[i]) >= 0x80)
-            return false;
-    return true;
-}
-
-inline QString text(sqlite3_stmt* stmt, int col)
-{
-    const Column c = column(stmt, col);
-    return ascii(c) ? QString::fromLatin1(c.data, c.size) : QString::fromUtf8(c.data, c.size);
-}
-
+private:
+    void learn()
+    {
+        auto at = [this](int c) { return reinterpret_cast<char*>(m_values[c]); };
+        const ptrdiff_t stride = at(1) - at(0);
+        m_stride = -1;
+        if (stride <= 0)
+            return;
+        for (int c = 2; c < cColumnCount; ++c)
+            if (at(c) - at(c - 1) != stride)
+                return;
+        m_stride = stride;
+    }
+    sqlite3_stmt* m_stmt;
+    sqlite3_value* m_values[cColumnCount] = {};
+    ptrdiff_t m_stride = 0; // 0: not known yet, -1: values asked for one by one
+};
 
 // A stored whole number: integers straight from the engine (asking for their
 // text would make the engine format them), texts parsed.
-inline int wholeNumber(sqlite3_stmt* stmt, int col, bool* ok)
+inline int wholeNumber(sqlite3_value* value, bool* ok)
 {
-    sqlite3_value* value = valueOf(stmt, col);
-    switch (sqlite3_value_type(value)) {
+    const int type = sqlite3_value_type(value);
+    switch (type) {
     case SQLITE_INTEGER: {
         const sqlite3_int64 v = sqlite3_value_int64(value);
         *ok = v >= INT_MIN && v <= INT_MAX;
@@ -180,52 +224,19 @@ inline int wholeNumber(sqlite3_stmt* stmt, int col, bool* ok)
         *ok = false;
         return 0;
     default: {
-        const Column c = column(value);
-        return QByteArrayView(c.data, c.size).trimmed().toInt(ok);
+        const Bytes b = bytesOf(value, type);
+        return QByteArrayView(b.data, b.size).trimmed().toInt(ok);
     }
     }
 }
 
-inline bool isOne(sqlite3_stmt* stmt, int col)
+inline bool isOne(sqlite3_value* value)
 {
     bool ok = false;
-    return wholeNumber(stmt, col, &ok) == 1 && ok;
+    return wholeNumber(value, &ok) == 1 && ok;
 }
 
-void appendDate(PackedRowBuilder& b, const Column& c)
-{
-    if (!ascii(c)) {
-        b.append(DBDateToDisplay(QString::fromUtf8(c.data, c.size)));
-        return;
-    }
-    if (c.size < 10)
-        return;
-    const char* d = c.data;
-    const char out[10] = {d[8], d[9], '.', d[5], d[6], '.', d[0], d[1], d[2], d[3]};
-    b.appendLatin1(QLatin1StringView(out, 10));
-}
-
-void appendTime(PackedRowBuilder& b, const Column& c)
-{
-    if (!ascii(c)) {
-        b.append(DBTimeToDisplay(QString::fromUtf8(c.data, c.size)));
-        return;
-    }
-    if (c.size < 6)
-        return;
-    const char out[5] = {c.data[0], c.data[1], ':', c.data[3], c.data[4]};
-    b.appendLatin1(QLatin1StringView(out, 5));
-}
-
-void appendMode(PackedRowBuilder& b, sqlite3_stmt* stmt, int col)
-{
-    bool ok = false;
-    const int mode = wholeNumber(stmt, col, &ok);
-    if (ok && mode >= 0 && mode < ModeCount)
-        b.appendLatin1(QLatin1StringView(kModeNames[size_t(mode)]));
-}
-
-void appendNumber(PackedRowBuilder& b, sqlite3_int64 n)
+void appendNumber(RowBlock& b, sqlite3_int64 n)
 {
     char digits[24];
     int len = 0;
@@ -237,24 +248,64 @@ void appendNumber(PackedRowBuilder& b, sqlite3_int64 n)
     } while (u > 0);
     if (negative)
         digits[23 - len++] = '-';
-    b.appendLatin1(QLatin1StringView(digits + 24 - len, len));
+    b.append(digits + 24 - len, len);
 }
 
 // A stored value as the engine would give it as text.
-void appendValue(PackedRowBuilder& b, sqlite3_stmt* stmt, int col)
+inline void appendValue(RowBlock& b, sqlite3_value* value)
 {
-    sqlite3_value* value = valueOf(stmt, col);
-    switch (sqlite3_value_type(value)) {
-    case SQLITE_INTEGER:
+    const int type = sqlite3_value_type(value);
+    if (type == SQLITE_INTEGER) {
         appendNumber(b, sqlite3_value_int64(value));
-        break;
-    case SQLITE_NULL:
-        break;
-    default: {
-        const Column c = column(value);
-        b.appendUtf8(c.data, c.size);
+    } else if (type != SQLITE_NULL) {
+        const Bytes v = bytesOf(value, type);
+        b.append(v.data, v.size);
     }
+}
+
+void appendText(RowBlock& b, const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    b.append(utf8.constData(), utf8.size());
+}
+
+// Dates and times straight from the stored bytes; anything but plain ASCII
+// goes through the display formats themselves.
+void appendDate(RowBlock& b, sqlite3_value* value)
+{
+    const int type = sqlite3_value_type(value);
+    const Bytes c = type == SQLITE_NULL ? Bytes{"", 0} : bytesOf(value, type);
+    if (!ascii(c)) {
+        appendText(b, DBDateToDisplay(QString::fromUtf8(c.data, c.size)));
+        return;
     }
+    if (c.size < 10)
+        return;
+    const char* d = c.data;
+    const char out[10] = {d[8], d[9], '.', d[5], d[6], '.', d[0], d[1], d[2], d[3]};
+    b.append(out, 10);
+}
+
+void appendTime(RowBlock& b, sqlite3_value* value)
+{
+    const int type = sqlite3_value_type(value);
+    const Bytes c = type == SQLITE_NULL ? Bytes{"", 0} : bytesOf(value, type);
+    if (!ascii(c)) {
+        appendText(b, DBTimeToDisplay(QString::fromUtf8(c.data, c.size)));
+        return;
+    }
+    if (c.size < 6)
+        return;
+    const char out[5] = {c.data[0], c.data[1], ':', c.data[3], c.data[4]};
+    b.append(out, 5);
+}
+
+void appendMode(RowBlock& b, sqlite3_value* value)
+{
+    bool ok = false;
+    const int mode = wholeNumber(value, &ok);
+    if (ok && mode >= 0 && mode < ModeCount)
+        b.append(kModeNames[size_t(mode)], qsizetype(qstrlen(kModeNames[size_t(mode)])));
 }
 
 sqlite3* rawHandle(QSqlDatabase db)
@@ -269,14 +320,12 @@ struct Statement {
     sqlite3_stmt* stmt = nullptr;
     ~Statement() { sqlite3_finalize(stmt); }
 };
-} // namespace
 
-namespace {
-void readRows(QSqlDatabase db, const QSOStatement& statement, const std::function<void(QSOListRow& row)>& sink)
+void readRows(QSqlDatabase db, const QSOStatement& statement, QSOListRows& rows)
 {
     // The overview reads tens of thousands of rows on every keystroke in the
     // search field, so it steps the engine directly instead of going through
-    // a variant per value.
+    // a variant per value, and writes every text into one block.
     sqlite3* handle = rawHandle(db);
     if (!handle)
         throw DbError(QStringLiteral("Die Datenbank ist nicht geöffnet."));
@@ -285,73 +334,74 @@ void readRows(QSqlDatabase db, const QSOStatement& statement, const std::functio
     const QByteArray sql = statement.sql.toUtf8();
     if (sqlite3_prepare_v2(handle, sql.constData(), int(sql.size()), &st.stmt, nullptr) != SQLITE_OK)
         throw DbError(QString::fromUtf8(sqlite3_errmsg(handle)));
+    if (sqlite3_column_count(st.stmt) < cColumnCount)
+        throw DbError(QStringLiteral("Die Abfrage liefert zu wenige Spalten."));
     QList<QByteArray> values;
     for (int i = 0; i < statement.values.size(); ++i) {
         values << statement.values[i].toUtf8();
-        sqlite3_bind_text(st.stmt, i + 1, values.last().constData(), int(values.last().size()),
-                          SQLITE_STATIC);
+        sqlite3_bind_text(st.stmt, i + 1, values.last().constData(), int(values.last().size()), SQLITE_STATIC);
     }
-    QSOListRow row;
-    PackedRowBuilder b(10);
-    const QChar bar(QLatin1Char('|'));
-    const QChar cross(QLatin1Char('X'));
-    auto utf8 = [&b, &st](int col) { appendValue(b, st.stmt, col); };
-    int n = 0;
+    RowBlock& b = rows.cells;
+    RowValues v(st.stmt);
+    auto pair = [&b](sqlite3_value* top, sqlite3_value* bottom) {
+        appendValue(b, top);
+        b.append('|');
+        appendValue(b, bottom);
+        b.endCell();
+    };
+    sqlite3_int64 n = 0;
     for (;;) {
         const int rc = sqlite3_step(st.stmt);
         if (rc == SQLITE_DONE)
             break;
         if (rc != SQLITE_ROW)
             throw DbError(QString::fromUtf8(sqlite3_errmsg(handle)));
-        ++n;
-        row.id = text(st.stmt, cID);
+        v.next();
+        appendValue(rows.ids, v[cID]);
+        rows.ids.endCell();
         bool ok = false;
-        const int flag = wholeNumber(st.stmt, cFlagge, &ok);
-        row.flagge = ok ? ValidFlagIndex(flag) : 0;
-        appendNumber(b, n);
+        const int flag = wholeNumber(v[cFlagge], &ok);
+        rows.flags.push_back(quint8(ok ? ValidFlagIndex(flag) : 0));
+        appendNumber(b, ++n);
         b.endCell();
-        appendDate(b, column(st.stmt, cDatum));
-        b.append(bar);
-        appendTime(b, column(st.stmt, cZeit));
+        appendDate(b, v[cDatum]);
+        b.append('|');
+        appendTime(b, v[cZeit]);
         b.endCell();
-        utf8(cKanal);
-        b.append(bar);
-        utf8(cFrequenz);
+        pair(v[cKanal], v[cFrequenz]);
+        appendMode(b, v[cMode]);
+        b.append('|');
+        appendValue(b, v[cDauer]);
         b.endCell();
-        appendMode(b, st.stmt, cMode);
-        b.append(bar);
-        utf8(cDauer);
+        pair(v[cStation1], v[cOperator1]);
+        pair(v[cQTH1], v[cLand1]);
+        pair(v[cRST1], v[cRST2]);
+        if (isOne(v[cDX]))
+            b.append('X');
+        b.append('|');
+        if (isOne(v[cQSL]))
+            b.append('X');
         b.endCell();
-        utf8(cStation1);
-        b.append(bar);
-        utf8(cOperator1);
+        b.endCell(); // the flag column is drawn from the flags
+        appendValue(b, v[cBemerkung]);
         b.endCell();
-        utf8(cQTH1);
-        b.append(bar);
-        utf8(cLand1);
-        b.endCell();
-        utf8(cRST1);
-        b.append(bar);
-        utf8(cRST2);
-        b.endCell();
-        if (isOne(st.stmt, cDX))
-            b.append(cross);
-        b.append(bar);
-        if (isOne(st.stmt, cQSL))
-            b.append(cross);
-        b.endCell();
-        b.endCell(); // the flag column is drawn from the row object
-        utf8(cBemerkung);
-        b.endCell();
-        row.cells = b.take();
-        sink(row);
     }
 }
 } // namespace
 
-Result ReadQSOList(QSqlDatabase db, const QSOStatement& statement,
-                   const std::function<void(QSOListRow& row)>& sink)
+void QSOListRows::clear()
 {
-    return GuardDb(QStringLiteral("Die Verbindungen konnten nicht gelesen werden."),
-                   [&] { readRows(db, statement, sink); });
+    cells.clear(OverviewColumnCount);
+    ids.clear(1);
+    flags.clear();
+}
+
+Result ReadQSOList(QSqlDatabase db, const QSOStatement& statement, QSOListRows& rows)
+{
+    rows.clear();
+    Result r = GuardDb(QStringLiteral("Die Verbindungen konnten nicht gelesen werden."),
+                       [&] { readRows(db, statement, rows); });
+    if (!r)
+        rows.clear();
+    return r;
 }

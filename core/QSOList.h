@@ -1,12 +1,13 @@
 #pragma once
 #include "Domain.h"
 #include "Result.h"
+#include "RowBlock.h"
 
 #include <QDateTime>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
-#include <functional>
+#include <vector>
 
 // The overview's filter bar.
 struct QSOFilter {
@@ -17,9 +18,9 @@ struct QSOFilter {
 };
 
 struct QSOStatement {
-    QString sql;          // lines joined with "\n"
+    QString sql; // lines joined with "\n"
     QStringList lines;
-    QStringList values;   // bound in order
+    QStringList values; // bound in order
 };
 
 // First and last moment of a period from "Aktuelle Woche" to "Letztes Jahr"
@@ -28,14 +29,18 @@ bool GetPeriodRange(Period period, const QDateTime& now, QDateTime& first, QDate
 
 QSOStatement BuildQSOListStatement(const QSOFilter& filter, const QDateTime& now);
 
-// One listed contact as the overview shows it: the ten cell texts packed
-// into one string (PackedRow), cell 0 the running number.
-struct QSOListRow {
-    QString id;
-    int flagge = 0;
-    QString cells;
+// The listed contacts as the overview shows them: the ten cell texts of every
+// row in one block (cell 0 the running number, the flag cell empty), and
+// beside it every row's contact id and flag.
+struct QSOListRows {
+    RowBlock cells{OverviewColumnCount};
+    RowBlock ids{1};
+    std::vector<quint8> flags; // 0 to 61, 0 = no flag
+
+    int count() const { return ids.rowCount(); }
+    void clear(); // keeps the memory for the next reading
 };
 
-// Runs the statement and hands every result row to the sink, numbered from 1.
-Result ReadQSOList(QSqlDatabase db, const QSOStatement& statement,
-                   const std::function<void(QSOListRow& row)>& sink);
+// Runs the statement and fills `rows`, numbered from 1. The rows are empty
+// after a failure.
+Result ReadQSOList(QSqlDatabase db, const QSOStatement& statement, QSOListRows& rows);

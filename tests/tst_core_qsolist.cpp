@@ -1,5 +1,4 @@
 #include "Database.h"
-#include "PackedRow.h"
 #include "Ids.h"
 #include "QSOList.h"
 #include "testsupport.h"
@@ -40,13 +39,25 @@ void addContact(const TestLogbook& log, const QString& id, const QVariantList& q
              {QStringLiteral("RC") + id.mid(2), id, QStringLiteral("57")});
 }
 
+struct QSOListRow {
+    QString id;
+    int flagge = 0;
+    QStringList cells;
+};
+
 QList<QSOListRow> read(const QSOFilter& filter)
 {
-    QList<QSOListRow> rows;
-    const Result r = ReadQSOList(MainConnection(), BuildQSOListStatement(filter, kNow),
-                                 [&](QSOListRow& row) { rows << row; });
+    QSOListRows list;
+    const Result r = ReadQSOList(MainConnection(), BuildQSOListStatement(filter, kNow), list);
     if (!r)
         qWarning("%s", qPrintable(r.message()));
+    QList<QSOListRow> rows;
+    for (int i = 0; i < list.count(); ++i) {
+        QSOListRow row{list.ids.text(i, 0), list.flags[size_t(i)], {}};
+        for (int c = 0; c < list.cells.cellsPerRow(); ++c)
+            row.cells << list.cells.text(i, c);
+        rows << row;
+    }
     return rows;
 }
 
@@ -155,15 +166,15 @@ private slots:
         const QSOListRow& a = rows[0];
         QCOMPARE(a.id, QStringLiteral("QS000001"));
         QCOMPARE(a.flagge, 13);
-        const QStringList cellsA = PackedRow::unpack(a.cells);
+        const QStringList cellsA = a.cells;
         QCOMPARE(cellsA, QStringList({"1", "15.12.2026|14:07", "7|27.035", "FM|12", "Alpha|Op Alpha",
                                       "QTH Alpha|Deutschland", "59|57", "X|", "", "Rem & Co"}));
         const QSOListRow& b = rows[1];
         QCOMPARE(b.flagge, 0);
-        const QStringList cellsB = PackedRow::unpack(b.cells);
+        const QStringList cellsB = b.cells;
         QCOMPARE(cellsB, QStringList({"2", "|", "|", "|", "|", "|", "|57", "|X", "", ""}));
         QCOMPARE(rows[2].flagge, 0);
-        QCOMPARE(PackedRow::cell(rows[2].cells, 3), QStringLiteral("|"));
+        QCOMPARE(rows[2].cells[3], QStringLiteral("|"));
     }
 
     void searchAndPeriodAndSort()
@@ -193,7 +204,8 @@ private slots:
         TestLogbook log;
         QSOStatement st;
         st.sql = QStringLiteral("SELECT * FROM Nowhere");
-        const Result r = ReadQSOList(log.db(), st, [](QSOListRow&) {});
+        QSOListRows rows;
+        const Result r = ReadQSOList(log.db(), st, rows);
         QVERIFY(!r);
         QCOMPARE(r.message(), QStringLiteral("Die Verbindungen konnten nicht gelesen werden.\n\nno such table: Nowhere"));
     }
@@ -220,7 +232,7 @@ private slots:
                    QStringLiteral("A"), QStringLiteral("B"));
         const QList<QSOListRow> rows = read({});
         QCOMPARE(rows.size(), 1);
-        QCOMPARE(PackedRow::cell(rows[0].cells, ColumnIndex(OverviewColumn::DatumZeit)).toString(),
+        QCOMPARE(rows[0].cells[ColumnIndex(OverviewColumn::DatumZeit)],
                  DBDateToDisplay(datum) + QLatin1Char('|') + DBTimeToDisplay(zeit));
     }
 };

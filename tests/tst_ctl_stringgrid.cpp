@@ -80,6 +80,9 @@ private slots:
     void drawCellSignalFollowsOwnDrawing();
     void fitColumnWidths_data();
     void fitColumnWidths();
+    void blockRowsFitLikeWrittenRows_data();
+    void blockRowsFitLikeWrittenRows();
+    void blockRowsBehaveAsRows();
     void deleteRow();
     void insertRowKeepsData();
     void singleRowIsNotFixed();
@@ -282,6 +285,94 @@ void TestStringGrid::fitColumnWidths()
     }
     QCOMPARE(f.grid->colWidths(2), 10);  // empty column
     QCOMPARE(f.grid->colWidths(3), -1);  // hidden stays hidden
+}
+
+// Rows filled from a block are measured from their UTF-8 bytes; they must fit
+// to the same widths as the same texts written cell by cell.
+void TestStringGrid::blockRowsFitLikeWrittenRows_data()
+{
+    QTest::addColumn<QByteArray>("utf8");
+    QTest::newRow("plain") << QByteArray("Tabasco 12|Klaus");
+    QTest::newRow("umlauts and blanks") << QByteArray("  K\xC3\xB6ln |\xC3\x96sterreich\t");
+    QTest::newRow("wide blank at the edges") << QByteArray("\xC2\xA0Gie\xC3\x9F""en|x\xE3\x80\x80");
+    QTest::newRow("bars") << QByteArray("a|bbbbbbbbbb|c");
+    QTest::newRow("bar only") << QByteArray(" | ");
+    QTest::newRow("blank only") << QByteArray("   ");
+    QTest::newRow("CJK") << QByteArray("\xE6\x97\xA5\xE6\x9C\xAC|x");
+    QTest::newRow("outside the BMP") << QByteArray("Funk \xF0\x9F\x93\xBB|x");
+    QTest::newRow("broken bytes") << QByteArray("ab\xC3(|\xE2\x82|\xFF");
+    QTest::newRow("noncharacter") << QByteArray("x\xEF\xBF\xBFy");
+}
+
+void TestStringGrid::blockRowsFitLikeWrittenRows()
+{
+    QFETCH(QByteArray, utf8);
+    for (const bool split : {true, false}) {
+        GridFixture written;
+        GridFixture filled;
+        RowBlock block(4);
+        for (int c = 0; c < 4; ++c) {
+            // Column 1 the case, column 2 the case after a plain text, column 3 hidden.
+            const QByteArray text = c == 1 ? utf8 : c == 2 ? QByteArray("Nr. 1|") + utf8 : QByteArray();
+            block.append(text.constData(), text.size());
+            block.endCell();
+            written.grid->setCells(c, 1, QString::fromUtf8(text));
+        }
+        filled.grid->setRowBlock(1, std::move(block));
+        for (GridFixture* f : {&written, &filled}) {
+            f->grid->setColWidths(3, -1);
+            f->grid->FitColumnWidths(split, 250);
+        }
+        for (int c = 0; c < 4; ++c) {
+            QCOMPARE(filled.grid->cells(c, 1), written.grid->cells(c, 1));
+            QCOMPARE(filled.grid->colWidths(c), written.grid->colWidths(c));
+        }
+    }
+}
+
+void TestStringGrid::blockRowsBehaveAsRows()
+{
+    GridFixture f;
+    f.grid->setRowCount(5);
+    RowBlock block(4);
+    for (int r = 0; r < 5; ++r) { // one row more than the grid has room for
+        for (int c = 0; c < 4; ++c) {
+            const QByteArray text = QByteArray::number(r) + QByteArray("/") + QByteArray::number(c) + "\xC3\xBC";
+            block.append(text.constData(), text.size());
+            block.endCell();
+        }
+    }
+    f.grid->setCells(1, 0, QStringLiteral("Titel"));
+    f.grid->setRowBlock(1, std::move(block));
+    QCOMPARE(f.grid->cells(1, 0), QStringLiteral("Titel"));
+    QCOMPARE(f.grid->cells(2, 1), QStringLiteral("0/2ü"));
+    QCOMPARE(f.grid->cells(3, 4), QStringLiteral("3/3ü"));
+
+    // Writing a cell touches that row only; rows move with insertions and deletions.
+    f.grid->setCells(2, 2, QStringLiteral("neu"));
+    QCOMPARE(f.grid->cells(1, 2), QStringLiteral("1/1ü"));
+    QCOMPARE(f.grid->cells(2, 2), QStringLiteral("neu"));
+    QCOMPARE(f.grid->cells(2, 3), QStringLiteral("2/2ü"));
+    f.grid->InsertRow(2);
+    QCOMPARE(f.grid->cells(1, 2), QString());
+    QCOMPARE(f.grid->cells(2, 3), QStringLiteral("neu"));
+    QCOMPARE(f.grid->cells(1, 4), QStringLiteral("2/1ü"));
+    f.grid->DeleteRow(1);
+    QCOMPARE(f.grid->cells(1, 1), QString());
+    QCOMPARE(f.grid->cells(2, 2), QStringLiteral("neu"));
+    QCOMPARE(f.grid->cells(1, 3), QStringLiteral("2/1ü"));
+
+    // Fewer columns cut the block's cells off for good.
+    f.grid->setColCount(2);
+    f.grid->setColCount(4);
+    QCOMPARE(f.grid->cells(1, 3), QStringLiteral("2/1ü"));
+    QCOMPARE(f.grid->cells(2, 3), QString());
+
+    RowBlock back = f.grid->takeRowBlock();
+    QCOMPARE(back.rowCount(), 0);
+    QCOMPARE(f.grid->cells(1, 3), QString());
+    QCOMPARE(f.grid->cells(1, 0), QStringLiteral("Titel"));
+    QCOMPARE(f.grid->cells(1, 2), QStringLiteral("1/1ü")); // a written row keeps its texts
 }
 
 void TestStringGrid::deleteRow()
