@@ -161,52 +161,20 @@ inline bool ascii(const Bytes& b)
     return high < 0x80;
 }
 
-// The values of the current result row. The engine keeps them side by side,
-// so the first one's address gives all of them: two calls into the engine per
-// row instead of one per column. The layout is learnt from the first row and
-// checked on every row's last value; should it ever differ, every value is
-// asked for one by one.
+// The current row's values, one engine call per column.
 class RowValues {
 public:
-    explicit RowValues(sqlite3_stmt* stmt)
-        : m_stmt(stmt)
-    {
-    }
+    explicit RowValues(sqlite3_stmt* stmt) : m_stmt(stmt) {}
     void next()
     {
-        auto* first = reinterpret_cast<char*>(sqlite3_column_value(m_stmt, 0));
-        if (m_stride > 0) {
-            auto* last = reinterpret_cast<char*>(sqlite3_column_value(m_stmt, cColumnCount - 1));
-            if (last == first + (cColumnCount - 1) * m_stride) {
-                for (int c = 0; c < cColumnCount; ++c)
-                    m_values[c] = reinterpret_cast<sqlite3_value*>(first + c * m_stride);
-                return;
-            }
-            m_stride = -1;
-        }
         for (int c = 0; c < cColumnCount; ++c)
             m_values[c] = sqlite3_column_value(m_stmt, c);
-        if (m_stride == 0)
-            learn();
     }
     sqlite3_value* operator[](int col) const { return m_values[col]; }
 
 private:
-    void learn()
-    {
-        auto at = [this](int c) { return reinterpret_cast<char*>(m_values[c]); };
-        const ptrdiff_t stride = at(1) - at(0);
-        m_stride = -1;
-        if (stride <= 0)
-            return;
-        for (int c = 2; c < cColumnCount; ++c)
-            if (at(c) - at(c - 1) != stride)
-                return;
-        m_stride = stride;
-    }
     sqlite3_stmt* m_stmt;
     sqlite3_value* m_values[cColumnCount] = {};
-    ptrdiff_t m_stride = 0; // 0: not known yet, -1: values asked for one by one
 };
 
 // A stored whole number: integers straight from the engine (asking for their
