@@ -44,15 +44,14 @@ QString subject(TQSLCardBox::TSide side)
     return QString::fromUtf8(sideTexts(side).subject);
 }
 
-// Reads and scales a card picture for the box.
+// Reads a card picture at the box's size.
 Result loadCardPicture(const QString& fileName, TQSLCardBox::TSide side, QImage& picture)
 {
     QImage image;
-    const Result result = LoadImageFile(fileName, image, subject(side));
-    if (!result)
-        return result;
-    ScaleBitmapToFit(image, TQSLCardBox::PictureRect.width(), TQSLCardBox::PictureRect.height());
-    picture = image;
+    const Result result = LoadImageFileToFit(fileName, image, TQSLCardBox::PictureRect.width(),
+                                             TQSLCardBox::PictureRect.height(), subject(side));
+    if (result)
+        picture = image;
     return result;
 }
 
