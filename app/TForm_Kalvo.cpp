@@ -1,13 +1,13 @@
 #include "TForm_Kalvo.h"
 
+#include "Csv.h"
 #include "Database.h"
-#include "KVXLook.h"
+#include "FileDialogs.h"
 #include "Formats.h"
 #include "Help.h"
 #include "IniFile.h"
 #include "KVXCsvExport.h"
-#include "Csv.h"
-#include "FileDialogs.h"
+#include "KVXLook.h"
 #include "KalvoApplication.h"
 #include "Locations.h"
 #include "Messages.h"
@@ -52,7 +52,8 @@ std::function<PrinterInfo()> TForm_Kalvo::PrinterProbe = [] {
     return info;
 };
 
-TForm_Kalvo::TForm_Kalvo(QWidget* parent) : QMainWindow(parent)
+TForm_Kalvo::TForm_Kalvo(QWidget* parent)
+    : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("Form_Kalvo"));
     FormCreate();
@@ -91,8 +92,11 @@ void TForm_Kalvo::FormCreate()
     // file now places the window and sets the column widths.
     ReadIniFile();
 
-    if (!OpenDatabase())
+    if (!OpenDatabase()) {
+        // The window opens without data.
+        Panel_QSO->ShowNoLogbook();
         return;
+    }
     if (!UpgradeDatabase())
         return;
     FDatabaseReady = true;
@@ -192,6 +196,7 @@ void TForm_Kalvo::CreateMenu()
     KVXMainMenu1 = new TKVXMainMenu(this);
     KVXMainMenu1->setObjectName(QStringLiteral("KVXMainMenu1"));
     KVXMainMenu1->SetMenuFont(KVXLook::Font(13));
+    KVXMainMenu1->SetBoldCaption(false);
     KVXMainMenu1->SetMenuDesigner(KVXMenuDesigner1);
     TKVXPopupMenu* menu = KVXMainMenu1->AddMenu(QStringLiteral("&Menü"));
     menu->setObjectName(QStringLiteral("mMenu"));

@@ -8,6 +8,7 @@
 #include "QSOList.h"
 #include "Settings.h"
 #include "TKVXToolBar.h"
+#include "TPanel_Filter.h"
 #include "TQSOData.h"
 
 #include <QAction>
@@ -17,7 +18,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QVBoxLayout>
-
 
 namespace {
 constexpr int kFlagCol = ColumnIndex(OverviewColumn::Flagge);
@@ -58,8 +58,7 @@ QIcon clearIcon()
     return icon;
 }
 
-template <size_t N>
-QComboBox* choiceBox(QWidget* parent, const char* name, const std::array<const char*, N>& items)
+template <size_t N> QComboBox* choiceBox(QWidget* parent, const char* name, const std::array<const char*, N>& items)
 {
     auto* box = new QComboBox(parent);
     box->setObjectName(QLatin1String(name));
@@ -78,7 +77,8 @@ QLabel* label(QWidget* parent, const char* name, const QString& text)
 }
 } // namespace
 
-TPanel_QSO::TPanel_QSO(TKVXMenuDesigner* designer, QWidget* parent) : QWidget(parent)
+TPanel_QSO::TPanel_QSO(TKVXMenuDesigner* designer, QWidget* parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("Panel_QSO"));
     auto* layout = new QVBoxLayout(this);
@@ -95,7 +95,8 @@ TPanel_QSO::TPanel_QSO(TKVXMenuDesigner* designer, QWidget* parent) : QWidget(pa
     pal.setColor(QPalette::WindowText, Qt::white);
     Label_QSOs_Title->setPalette(pal);
     layout->addWidget(Label_QSOs_Title);
-    layout->addWidget(CreateFilterBar());
+    Panel_Filter = CreateFilterBar();
+    layout->addWidget(Panel_Filter);
 
     StringGrid_QSOs = new TKVXDsgStringGrid(this);
     StringGrid_QSOs->setObjectName(QStringLiteral("StringGrid_QSOs"));
@@ -122,40 +123,32 @@ TPanel_QSO::TPanel_QSO(TKVXMenuDesigner* designer, QWidget* parent) : QWidget(pa
 
 QWidget* TPanel_QSO::CreateFilterBar()
 {
-    // Placed like a designed form: fixed positions from the left; what does
-    // not fit a narrow window is cut off rather than squeezed.
-    auto* bar = new QWidget(this);
-    bar->setObjectName(QStringLiteral("Panel_Filter"));
-    bar->setFixedHeight(41);
-    bar->setMinimumWidth(0);
+    // Labels and fields in one row; on a narrow window the labels give way
+    // to texts inside the fields, so that every field stays in reach.
+    auto* bar = new TPanel_Filter(this);
     bar->setFont(KVXLook::Font(13));
-    const QFontMetrics fm(bar->font());
-    int x = 8;
-    auto place = [&x](QWidget* w, int width, int gap) {
-        w->setGeometry(x, 9, width, 23);
-        x += width + gap;
-    };
-    auto text = [&](const char* name, const QString& caption) {
+    auto text = [bar](const char* name, const QString& caption) {
         QLabel* l = label(bar, name, caption);
         l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        place(l, fm.horizontalAdvance(caption) + 2, 4);
+        return l;
     };
 
-    text("Label_EditSearch", QStringLiteral("Suche:"));
+    QLabel* labelSearch = text("Label_EditSearch", QStringLiteral("Suche:"));
     Edit_Search = new QLineEdit(bar);
     Edit_Search->setObjectName(QStringLiteral("Edit_Search"));
     Edit_SearchClear = Edit_Search->addAction(clearIcon(), QLineEdit::TrailingPosition);
     Edit_SearchClear->setObjectName(QStringLiteral("Edit_SearchRightButton"));
-    place(Edit_Search, 124, 6);
-    text("Label_Search", QStringLiteral("nach"));
+    QLabel* labelNach = text("Label_Search", QStringLiteral("nach"));
     ComboBox_Search = choiceBox(bar, "ComboBox_Search", kSearchItems);
-    place(ComboBox_Search, 94, 14);
-    text("Label_Zeitraum", QStringLiteral("Zeitraum:"));
+    QLabel* labelZeitraum = text("Label_Zeitraum", QStringLiteral("Zeitraum:"));
     ComboBox_Zeitraum = choiceBox(bar, "ComboBox_Zeitraum", kPeriodItems);
-    place(ComboBox_Zeitraum, 132, 14);
-    text("Label_Sort", QStringLiteral("Sortieren:"));
+    QLabel* labelSort = text("Label_Sort", QStringLiteral("Sortieren:"));
     ComboBox_Sort = choiceBox(bar, "ComboBox_Sort", kSortItems);
-    place(ComboBox_Sort, 126, 0);
+    bar->AddField(labelSearch, Edit_Search, 0);
+    bar->AddField(labelNach, ComboBox_Search, 0, QStringLiteral("Suche nach"));
+    bar->AddField(labelZeitraum, ComboBox_Zeitraum, 1, QStringLiteral("Zeitraum"));
+    bar->AddField(labelSort, ComboBox_Sort, 1, QStringLiteral("Sortieren"));
+    bar->SetSearchField(Edit_Search, QStringLiteral("Suche nach"));
     RestoreFilter(QSOFilter());
 
     connect(Edit_Search, &QLineEdit::textChanged, this, &TPanel_QSO::FilterChanged);
@@ -177,15 +170,15 @@ void TPanel_QSO::CreateToolBar(TKVXMenuDesigner* designer)
         a->setObjectName(QLatin1String(name));
         return a;
     };
-    TB_QSO_New = add("TB_QSO_New", ":/icons/tb_new.png", QStringLiteral("   Neu   "),
-                     QStringLiteral("Neue Verbindung (QSO)"));
+    TB_QSO_New =
+        add("TB_QSO_New", ":/icons/tb_new.png", QStringLiteral("   Neu   "), QStringLiteral("Neue Verbindung (QSO)"));
     TB_QSO_Edit = add("TB_QSO_Edit", ":/icons/tb_edit.png", QStringLiteral("  Bearbeiten  "),
                       QStringLiteral("Verbindung (QSO) bearbeiten"));
     TB_QSO_Delete = add("TB_QSO_Delete", ":/icons/tb_delete.png", QStringLiteral("  Löschen  "),
                         QStringLiteral("Gewählte Verbindung entfernen"));
     KVXToolBar_QSOs->addSeparator();
-    TB_QSO_Print = add("TB_QSO_Print", ":/icons/tb_print.png", QStringLiteral("  Drucken  "),
-                       QStringLiteral("Übersicht drucken"));
+    TB_QSO_Print =
+        add("TB_QSO_Print", ":/icons/tb_print.png", QStringLiteral("  Drucken  "), QStringLiteral("Übersicht drucken"));
     TB_QSO_Save = add("TB_QSO_Save", ":/icons/tb_save.png", QStringLiteral("  Speichern  "),
                       QStringLiteral("Übersicht speichern"));
 }
@@ -231,8 +224,8 @@ void TPanel_QSO::SetupGrid()
 
 void TPanel_QSO::SetRSTitle(bool onlyRS)
 {
-    StringGrid_QSOs->setCells(kRSTCol, 0, onlyRS ? QStringLiteral("R/S (RX)|R/S (TX)")
-                                           : QStringLiteral("R/S/T (RX)|R/S/T (TX)"));
+    StringGrid_QSOs->setCells(kRSTCol, 0,
+                              onlyRS ? QStringLiteral("R/S (RX)|R/S (TX)") : QStringLiteral("R/S/T (RX)|R/S/T (TX)"));
 }
 
 void TPanel_QSO::ApplyOptions()
@@ -394,8 +387,7 @@ void TPanel_QSO::SelectQSO(const QString& qsoId)
         StringGrid_QSOs->setRow(row);
 }
 
-void TPanel_QSO::StringGrid_QSOsDrawCell(QPainter& p, int col, int row, const QRect& rect,
-                                         TGridDrawState state)
+void TPanel_QSO::StringGrid_QSOsDrawCell(QPainter& p, int col, int row, const QRect& rect, TGridDrawState state)
 {
     Q_UNUSED(state);
     TKVXDsgStringGrid* g = StringGrid_QSOs;
@@ -438,6 +430,17 @@ void TPanel_QSO::StringGrid_QSOsKeyDown(int key, Qt::KeyboardModifiers modifiers
         emit deleteRequested();
 }
 
+void TPanel_QSO::ShowNoLogbook()
+{
+    FNoLogbook = true;
+    // Every reload would only repeat the failure.
+    Panel_Filter->setEnabled(false);
+    ClearQSOList();
+    StringGrid_QSOs->setRowCount(1);
+    StringGrid_QSOs->setRow(0);
+    Timer1Timer();
+}
+
 void TPanel_QSO::Timer1Timer()
 {
     // Only changed states are set, so the timer causes no repainting.
@@ -445,8 +448,8 @@ void TPanel_QSO::Timer1Timer()
         if (a->isEnabled() != on)
             a->setEnabled(on);
     };
-    const bool selected = StringGrid_QSOs->row() > 0;
-    const bool listed = StringGrid_QSOs->rowCount() > 1;
+    const bool selected = !FNoLogbook && StringGrid_QSOs->row() > 0;
+    const bool listed = !FNoLogbook && StringGrid_QSOs->rowCount() > 1;
     set(TB_QSO_Edit, selected);
     set(TB_QSO_Delete, selected);
     set(TB_QSO_Print, listed);

@@ -34,6 +34,10 @@ public:
     void SetColumnWidths(const std::array<int, StoredColumnCount>& widths);
 
     void LoadQSOList();
+    // No logbook could be opened: the grid shows only its title row, the
+    // filter bar is disabled and the row commands stay off.
+    void ShowNoLogbook();
+    bool HasLogbook() const { return !FNoLogbook; }
     void ClearQSOList();
     QString GetSelectedQSOID() const;
     int FindQSORow(const QString& qsoId) const;
@@ -64,6 +68,7 @@ private:
     void Timer1Timer();
 
     QLabel* Label_QSOs_Title;
+    QWidget* Panel_Filter = nullptr;
     QLineEdit* Edit_Search;
     QComboBox* ComboBox_Search;
     QComboBox* ComboBox_Zeitraum;
@@ -78,4 +83,5 @@ private:
     QAction* Edit_SearchClear = nullptr;
     QTimer Timer1;
     bool FChangeLocked = false;
+    bool FNoLogbook = false;
 };

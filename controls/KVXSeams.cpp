@@ -1,9 +1,13 @@
 #include "KVXSeams.h"
 
+#include "TPictureFileDialog.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
+
+#include <memory>
 
 MsgResult QtMessageSeam::show(const MessageRequest& request)
 {
@@ -60,8 +64,7 @@ QStringList QtFilterList(const QString& filters)
         if (!desc.contains(QLatin1Char('(')))
             desc += QStringLiteral(" (") + patterns + QLatin1Char(')');
         else
-            desc = desc.left(desc.lastIndexOf(QLatin1Char('('))) + QLatin1Char('(') + patterns +
-                   QLatin1Char(')');
+            desc = desc.left(desc.lastIndexOf(QLatin1Char('('))) + QLatin1Char('(') + patterns + QLatin1Char(')');
         out << desc;
     }
     return out;
@@ -69,7 +72,12 @@ QStringList QtFilterList(const QString& filters)
 
 QString QtFileDialogSeam::run(QObject* parent, const FileDialogRequest& request)
 {
-    QFileDialog dialog(qobject_cast<QWidget*>(parent), request.title, request.directory);
+    std::unique_ptr<QFileDialog> made;
+    if (request.picturePreview)
+        made = std::make_unique<TPictureFileDialog>(qobject_cast<QWidget*>(parent), request.title, request.directory);
+    else
+        made = std::make_unique<QFileDialog>(qobject_cast<QWidget*>(parent), request.title, request.directory);
+    QFileDialog& dialog = *made;
     dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     if (request.folder) {
         dialog.setFileMode(QFileDialog::Directory);

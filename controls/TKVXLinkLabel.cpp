@@ -7,25 +7,35 @@
 #include <QUrl>
 
 namespace {
-TLinkOpener& Opener()
+TCheckedLinkOpener& Opener()
 {
-    static TLinkOpener opener;
+    static TCheckedLinkOpener opener;
     return opener;
 }
 } // namespace
 
 void SetLinkOpener(TLinkOpener opener)
 {
+    if (!opener) {
+        Opener() = nullptr;
+        return;
+    }
+    Opener() = [opener = std::move(opener)](const QString& address) {
+        opener(address);
+        return true;
+    };
+}
+
+void SetCheckedLinkOpener(TCheckedLinkOpener opener)
+{
     Opener() = std::move(opener);
 }
 
-void OpenLink(const QString& address)
+bool OpenLink(const QString& address)
 {
-    if (Opener()) {
-        Opener()(address);
-        return;
-    }
-    QDesktopServices::openUrl(QUrl(address, QUrl::TolerantMode));
+    if (Opener())
+        return Opener()(address);
+    return QDesktopServices::openUrl(QUrl(address, QUrl::TolerantMode));
 }
 
 TKVXLinkLabel::TKVXLinkLabel(QWidget* parent)
@@ -91,8 +101,7 @@ void TKVXLinkLabel::mousePressEvent(QMouseEvent* event)
 void TKVXLinkLabel::mouseReleaseEvent(QMouseEvent* event)
 {
     QLabel::mouseReleaseEvent(event);
-    const bool click = FPressed && event->button() == Qt::LeftButton
-                       && rect().contains(event->position().toPoint());
+    const bool click = FPressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
     FPressed = false;
     if (click) {
         emit clicked();
