@@ -10,8 +10,7 @@
 #include <QTranslator>
 #include <exception>
 
-KalvoApplication::KalvoApplication(int& argc, char** argv)
-    : QApplication(argc, argv)
+KalvoApplication::KalvoApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
     // No display name: the desktop would append it to every window title.
     setApplicationName(QStringLiteral("Kalvo"));

@@ -1,13 +1,13 @@
 #include "TForm_Kalvo.h"
 
-#include "Csv.h"
 #include "Database.h"
-#include "FileDialogs.h"
+#include "KVXLook.h"
 #include "Formats.h"
 #include "Help.h"
 #include "IniFile.h"
 #include "KVXCsvExport.h"
-#include "KVXLook.h"
+#include "Csv.h"
+#include "FileDialogs.h"
 #include "KalvoApplication.h"
 #include "Locations.h"
 #include "Messages.h"
@@ -52,8 +52,7 @@ std::function<PrinterInfo()> TForm_Kalvo::PrinterProbe = [] {
     return info;
 };
 
-TForm_Kalvo::TForm_Kalvo(QWidget* parent)
-    : QMainWindow(parent)
+TForm_Kalvo::TForm_Kalvo(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("Form_Kalvo"));
     FormCreate();

@@ -19,6 +19,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+
 namespace {
 constexpr int kFlagCol = ColumnIndex(OverviewColumn::Flagge);
 constexpr int kRemarkCol = ColumnIndex(OverviewColumn::Bemerkung);
@@ -58,7 +59,8 @@ QIcon clearIcon()
     return icon;
 }
 
-template <size_t N> QComboBox* choiceBox(QWidget* parent, const char* name, const std::array<const char*, N>& items)
+template <size_t N>
+QComboBox* choiceBox(QWidget* parent, const char* name, const std::array<const char*, N>& items)
 {
     auto* box = new QComboBox(parent);
     box->setObjectName(QLatin1String(name));
@@ -77,8 +79,7 @@ QLabel* label(QWidget* parent, const char* name, const QString& text)
 }
 } // namespace
 
-TPanel_QSO::TPanel_QSO(TKVXMenuDesigner* designer, QWidget* parent)
-    : QWidget(parent)
+TPanel_QSO::TPanel_QSO(TKVXMenuDesigner* designer, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("Panel_QSO"));
     auto* layout = new QVBoxLayout(this);
@@ -170,15 +171,15 @@ void TPanel_QSO::CreateToolBar(TKVXMenuDesigner* designer)
         a->setObjectName(QLatin1String(name));
         return a;
     };
-    TB_QSO_New =
-        add("TB_QSO_New", ":/icons/tb_new.png", QStringLiteral("   Neu   "), QStringLiteral("Neue Verbindung (QSO)"));
+    TB_QSO_New = add("TB_QSO_New", ":/icons/tb_new.png", QStringLiteral("   Neu   "),
+                     QStringLiteral("Neue Verbindung (QSO)"));
     TB_QSO_Edit = add("TB_QSO_Edit", ":/icons/tb_edit.png", QStringLiteral("  Bearbeiten  "),
                       QStringLiteral("Verbindung (QSO) bearbeiten"));
     TB_QSO_Delete = add("TB_QSO_Delete", ":/icons/tb_delete.png", QStringLiteral("  Löschen  "),
                         QStringLiteral("Gewählte Verbindung entfernen"));
     KVXToolBar_QSOs->addSeparator();
-    TB_QSO_Print =
-        add("TB_QSO_Print", ":/icons/tb_print.png", QStringLiteral("  Drucken  "), QStringLiteral("Übersicht drucken"));
+    TB_QSO_Print = add("TB_QSO_Print", ":/icons/tb_print.png", QStringLiteral("  Drucken  "),
+                       QStringLiteral("Übersicht drucken"));
     TB_QSO_Save = add("TB_QSO_Save", ":/icons/tb_save.png", QStringLiteral("  Speichern  "),
                       QStringLiteral("Übersicht speichern"));
 }
@@ -224,8 +225,8 @@ void TPanel_QSO::SetupGrid()
 
 void TPanel_QSO::SetRSTitle(bool onlyRS)
 {
-    StringGrid_QSOs->setCells(kRSTCol, 0,
-                              onlyRS ? QStringLiteral("R/S (RX)|R/S (TX)") : QStringLiteral("R/S/T (RX)|R/S/T (TX)"));
+    StringGrid_QSOs->setCells(kRSTCol, 0, onlyRS ? QStringLiteral("R/S (RX)|R/S (TX)")
+                                           : QStringLiteral("R/S/T (RX)|R/S/T (TX)"));
 }
 
 void TPanel_QSO::ApplyOptions()
@@ -387,7 +388,8 @@ void TPanel_QSO::SelectQSO(const QString& qsoId)
         StringGrid_QSOs->setRow(row);
 }
 
-void TPanel_QSO::StringGrid_QSOsDrawCell(QPainter& p, int col, int row, const QRect& rect, TGridDrawState state)
+void TPanel_QSO::StringGrid_QSOsDrawCell(QPainter& p, int col, int row, const QRect& rect,
+                                         TGridDrawState state)
 {
     Q_UNUSED(state);
     TKVXDsgStringGrid* g = StringGrid_QSOs;

@@ -64,7 +64,8 @@ QStringList QtFilterList(const QString& filters)
         if (!desc.contains(QLatin1Char('(')))
             desc += QStringLiteral(" (") + patterns + QLatin1Char(')');
         else
-            desc = desc.left(desc.lastIndexOf(QLatin1Char('('))) + QLatin1Char('(') + patterns + QLatin1Char(')');
+            desc = desc.left(desc.lastIndexOf(QLatin1Char('('))) + QLatin1Char('(') + patterns +
+                   QLatin1Char(')');
         out << desc;
     }
     return out;
