@@ -19,6 +19,7 @@ constexpr int kFieldHeight = 23;
 constexpr int kLabelGap = 4;  // label to its field
 constexpr int kSearchGap = 6; // search field to the next label
 constexpr int kFieldGap = 10; // a list to the next label
+constexpr int kNarrowGap = 6; // fields next to each other without labels
 // The search field's least width while labels are shown: the full row of
 // labels needs a field one can type in, one level less a usable one.
 constexpr int kSearchWithLabels = 90;
@@ -62,7 +63,7 @@ int TPanel_Filter::ComboWidthFor(const QComboBox* box)
     opt.frame = box->hasFrame();
     opt.currentText = box->currentText();
     const QFontMetrics fm = box->fontMetrics();
-    const QSize text(fm.horizontalAdvance(opt.currentText) + 4, fm.height());
+    const QSize text(fm.horizontalAdvance(opt.currentText), fm.height());
     return box->style()->sizeFromContents(QStyle::CT_ComboBox, &opt, text, box).width();
 }
 
@@ -71,6 +72,14 @@ int TPanel_Filter::FieldWidth(const TFilterItem& item) const
     if (auto* box = qobject_cast<QComboBox*>(item.field))
         return ComboWidthFor(box);
     return 0;
+}
+
+int TPanel_Filter::GapAfter(size_t index, int hidden) const
+{
+    if (FItems[index].field == FSearch)
+        return kSearchGap;
+    const bool nextLabel = index + 1 < FItems.size() && FItems[index + 1].level >= hidden;
+    return nextLabel ? kFieldGap : kNarrowGap;
 }
 
 int TPanel_Filter::SearchWidthWith(int hidden) const
@@ -82,7 +91,7 @@ int TPanel_Filter::SearchWidthWith(int hidden) const
             used += labelWidth(item.label) + kLabelGap;
         used += FieldWidth(item);
         if (i + 1 < FItems.size())
-            used += item.field == FSearch ? kSearchGap : kFieldGap;
+            used += GapAfter(i, hidden);
     }
     return width() - used;
 }
@@ -113,7 +122,7 @@ void TPanel_Filter::Arrange()
             item.field->setToolTip(labelShown ? QString() : item.hint);
         const int w = item.field == FSearch ? searchWidth : FieldWidth(item);
         item.field->setGeometry(x, kTop, w, kFieldHeight);
-        x += w + (item.field == FSearch ? kSearchGap : kFieldGap);
+        x += w + GapAfter(i, hidden);
         if (item.field == FSearch)
             FSearch->setPlaceholderText(labelShown ? QString() : FPlaceholder);
     }

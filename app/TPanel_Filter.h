@@ -54,6 +54,8 @@ private:
         QString hint;
     };
     int FieldWidth(const TFilterItem& item) const;
+    // The room after a field: more before a label than before a field.
+    int GapAfter(size_t index, int hidden) const;
     // The search field's width with `hidden` levels of labels hidden.
     int SearchWidthWith(int hidden) const;
 
