@@ -123,7 +123,12 @@ private slots:
         QVERIFY(middle.red() > 180 && middle.green() < 60 && middle.blue() < 60);
         QCOMPARE(cross.pixelColor(8, 1).alpha(), 0);
 
+        QTemporaryDir dir;
         TQSLCardBox box(TQSLCardBox::Front);
+        QVERIFY(box.SetFileName(WritePhoto(dir.filePath(QStringLiteral("karte.jpg")), QSize(600, 400))));
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        withContextMenu(&box, [](QMenu* menu) { saveShot(menu, "card_menu.png"); });
         const char* names[] = {"PM_QSL_Change", "PM_QSL_View", "PM_QSL_Remove"};
         for (int i = 0; i < 3; ++i) {
             const QImage shown = child<QAction>(&box, QLatin1String(names[i]))->icon().pixmap(16, 16).toImage();
