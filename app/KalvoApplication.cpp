@@ -2,14 +2,21 @@
 
 #include "Database.h"
 #include "Messages.h"
+#include "Result.h"
 
 #include <QCursor>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <exception>
 
 KalvoApplication::KalvoApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
+    // No display name: the desktop would append it to every window title.
     setApplicationName(QStringLiteral("Kalvo"));
-    setApplicationDisplayName(QStringLiteral("Kalvo"));
+    // The desktop finds the program's menu entry and symbol by this name.
+    setDesktopFileName(QStringLiteral("de.kalvo_funk.Kalvo"));
+    InstallQtTranslations(this);
     BusyCursor::SetIndicator([](bool busy) {
         if (busy)
             QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
@@ -26,7 +33,18 @@ KalvoApplication::~KalvoApplication()
 void HandleUncaughtError(const QString& text)
 {
     // The busy cursor of the failed operation is already gone (RAII).
-    ShowError(text);
+    ShowError(WithReason(QStringLiteral("Bei der Ausführung ist ein unerwarteter Fehler aufgetreten."), text));
+}
+
+bool InstallQtTranslations(QCoreApplication* app)
+{
+    auto* translator = new QTranslator(app);
+    if (!translator->load(QLocale(QLocale::German, QLocale::Germany), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    return QCoreApplication::installTranslator(translator);
 }
 
 bool KalvoApplication::notify(QObject* receiver, QEvent* event)

@@ -11,5 +11,11 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 };
 
-// Shows an escaped error as the general handler does.
+// Shows an escaped error as the general handler does: a German sentence,
+// then the error's own text.
 void HandleUncaughtError(const QString& text);
+
+// Installs Qt's own German texts (file dialogs, edit menus, standard
+// buttons) from the translations folder of the Qt installation. False when
+// they are not installed; the program then goes on with Qt's English texts.
+bool InstallQtTranslations(QCoreApplication* app);

@@ -99,8 +99,11 @@ void TForm_Kalvo::FormCreate()
     // file now places the window and sets the column widths.
     ReadIniFile();
 
-    if (!OpenDatabase())
+    if (!OpenDatabase()) {
+        // The window opens without data.
+        Panel_QSO->ShowNoLogbook();
         return;
+    }
     if (!UpgradeDatabase())
         return;
     FDatabaseReady = true;
@@ -186,6 +189,7 @@ void TForm_Kalvo::CreateMenu()
     KVXMainMenu1 = new TKVXMainMenu(this);
     KVXMainMenu1->setObjectName(QStringLiteral("KVXMainMenu1"));
     KVXMainMenu1->SetMenuFont(KVXLook::Font(13));
+    KVXMainMenu1->SetBoldCaption(false);
     KVXMainMenu1->SetMenuDesigner(KVXMenuDesigner1);
     TKVXPopupMenu* menu = KVXMainMenu1->AddMenu(QStringLiteral("&Menü"));
     menu->setObjectName(QStringLiteral("mMenu"));

@@ -8,6 +8,7 @@
 #include "QSOList.h"
 #include "Settings.h"
 #include "TKVXToolBar.h"
+#include "TPanel_Filter.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -93,7 +94,8 @@ TPanel_QSO::TPanel_QSO(TKVXMenuDesigner* designer, QWidget* parent)
     pal.setColor(QPalette::WindowText, Qt::white);
     Label_QSOs_Title->setPalette(pal);
     layout->addWidget(Label_QSOs_Title);
-    layout->addWidget(CreateFilterBar());
+    Panel_Filter = CreateFilterBar();
+    layout->addWidget(Panel_Filter);
 
     StringGrid_QSOs = new TKVXDsgStringGrid(this);
     StringGrid_QSOs->setObjectName(QStringLiteral("StringGrid_QSOs"));
@@ -120,40 +122,32 @@ TPanel_QSO::TPanel_QSO(TKVXMenuDesigner* designer, QWidget* parent)
 
 QWidget* TPanel_QSO::CreateFilterBar()
 {
-    // Placed like a designed form: fixed positions from the left; what does
-    // not fit a narrow window is cut off rather than squeezed.
-    auto* bar = new QWidget(this);
-    bar->setObjectName(QStringLiteral("Panel_Filter"));
-    bar->setFixedHeight(41);
-    bar->setMinimumWidth(0);
+    // Labels and fields in one row; on a narrow window the labels give way
+    // to texts inside the fields, so that every field stays in reach.
+    auto* bar = new TPanel_Filter(this);
     bar->setFont(KVXLook::Font(13));
-    const QFontMetrics fm(bar->font());
-    int x = 8;
-    auto place = [&x](QWidget* w, int width, int gap) {
-        w->setGeometry(x, 9, width, 23);
-        x += width + gap;
-    };
-    auto text = [&](const char* name, const QString& caption) {
+    auto text = [bar](const char* name, const QString& caption) {
         QLabel* l = label(bar, name, caption);
         l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        place(l, fm.horizontalAdvance(caption) + 2, 4);
+        return l;
     };
 
-    text("Label_EditSearch", QStringLiteral("Suche:"));
+    QLabel* labelSearch = text("Label_EditSearch", QStringLiteral("Suche:"));
     Edit_Search = new QLineEdit(bar);
     Edit_Search->setObjectName(QStringLiteral("Edit_Search"));
     Edit_SearchClear = Edit_Search->addAction(clearIcon(), QLineEdit::TrailingPosition);
     Edit_SearchClear->setObjectName(QStringLiteral("Edit_SearchRightButton"));
-    place(Edit_Search, 124, 6);
-    text("Label_Search", QStringLiteral("nach"));
+    QLabel* labelNach = text("Label_Search", QStringLiteral("nach"));
     ComboBox_Search = choiceBox(bar, "ComboBox_Search", kSearchItems);
-    place(ComboBox_Search, 94, 14);
-    text("Label_Zeitraum", QStringLiteral("Zeitraum:"));
+    QLabel* labelZeitraum = text("Label_Zeitraum", QStringLiteral("Zeitraum:"));
     ComboBox_Zeitraum = choiceBox(bar, "ComboBox_Zeitraum", kPeriodItems);
-    place(ComboBox_Zeitraum, 132, 14);
-    text("Label_Sort", QStringLiteral("Sortieren:"));
+    QLabel* labelSort = text("Label_Sort", QStringLiteral("Sortieren:"));
     ComboBox_Sort = choiceBox(bar, "ComboBox_Sort", kSortItems);
-    place(ComboBox_Sort, 126, 0);
+    bar->AddField(labelSearch, Edit_Search, 0);
+    bar->AddField(labelNach, ComboBox_Search, 0, QStringLiteral("Suche nach"));
+    bar->AddField(labelZeitraum, ComboBox_Zeitraum, 1, QStringLiteral("Zeitraum"));
+    bar->AddField(labelSort, ComboBox_Sort, 1, QStringLiteral("Sortieren"));
+    bar->SetSearchField(Edit_Search, QStringLiteral("Suche nach"));
     RestoreFilter(QSOFilter());
 
     connect(Edit_Search, &QLineEdit::textChanged, this, &TPanel_QSO::FilterChanged);
@@ -431,6 +425,17 @@ void TPanel_QSO::StringGrid_QSOsKeyDown(int key, Qt::KeyboardModifiers modifiers
         emit deleteRequested();
 }
 
+void TPanel_QSO::ShowNoLogbook()
+{
+    FNoLogbook = true;
+    // Every reload would only repeat the failure.
+    Panel_Filter->setEnabled(false);
+    ClearQSOList();
+    StringGrid_QSOs->setRowCount(1);
+    StringGrid_QSOs->setRow(0);
+    Timer1Timer();
+}
+
 void TPanel_QSO::Timer1Timer()
 {
     // Only changed states are set, so the timer causes no repainting.
@@ -438,8 +443,8 @@ void TPanel_QSO::Timer1Timer()
         if (a->isEnabled() != on)
             a->setEnabled(on);
     };
-    const bool selected = StringGrid_QSOs->row() > 0;
-    const bool listed = StringGrid_QSOs->rowCount() > 1;
+    const bool selected = !FNoLogbook && StringGrid_QSOs->row() > 0;
+    const bool listed = !FNoLogbook && StringGrid_QSOs->rowCount() > 1;
     set(TB_QSO_Edit, selected);
     set(TB_QSO_Delete, selected);
     set(TB_QSO_Print, listed);

@@ -34,6 +34,10 @@ public:
     void SetColumnWidths(const std::array<int, StoredColumnCount>& widths);
 
     void LoadQSOList();
+    // No logbook could be opened: the grid shows only its title row, the
+    // filter bar is disabled and the row commands stay off.
+    void ShowNoLogbook();
+    bool HasLogbook() const { return !FNoLogbook; }
     void ClearQSOList();
     QString GetSelectedQSOID() const;
     int FindQSORow(const QString& qsoId) const;
@@ -64,6 +68,7 @@ private:
     void Timer1Timer();
 
     QLabel* Label_QSOs_Title;
+    QWidget* Panel_Filter = nullptr;
     QLineEdit* Edit_Search;
     QComboBox* ComboBox_Search;
     QComboBox* ComboBox_Zeitraum;
@@ -80,4 +85,5 @@ private:
     bool FChangeLocked = false;
     // Ids and flags of the listed rows (grid row - 1); their texts are in the grid.
     QSOListRows FList;
+    bool FNoLogbook = false;
 };

@@ -2,11 +2,14 @@
 
 #include "TVistaQuadButton.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QDialog>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
+#include <QStyle>
 
 namespace KVXLook {
 QColor WindowColor()
@@ -67,6 +70,22 @@ QLabel* AddLabel(QWidget* parent, const char* name, const QString& text, int x, 
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     return label;
 }
+void FitPopupWidth(QComboBox* box)
+{
+    QAbstractItemView* view = box->view();
+    int widest = 0;
+    const QFontMetrics fm(view->font());
+    for (int i = 0; i < box->count(); ++i)
+        widest = std::max(widest, fm.horizontalAdvance(box->itemText(i)));
+    // Room for the item's own margins, the list's frame and, when the list
+    // scrolls, its scroll bar.
+    int extra = 2 * view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 16 +
+                2 * view->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, view);
+    if (box->count() > box->maxVisibleItems())
+        extra += view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
+    view->setMinimumWidth(widest + extra);
+}
+
 QImage MapPinIcon(int size, const QColor& color)
 {
     QImage image(size, size, QImage::Format_ARGB32_Premultiplied);

@@ -5,6 +5,7 @@
 #include <QSize>
 #include <QString>
 
+class QComboBox;
 class QDialog;
 class QLabel;
 class QWidget;
@@ -26,6 +27,9 @@ TVistaQuadButton* FlatButton(QWidget* parent, const char* name, const QString& c
                              const QString& hint = QString());
 // A plain label at a place.
 QLabel* AddLabel(QWidget* parent, const char* name, const QString& text, int x, int y, int width = -1);
+// Lets the open list of a drop-down list be at least as wide as its
+// longest item (call again after changing the items).
+void FitPopupWidth(QComboBox* box);
 // A map pin outline of that size in a colour, on a transparent ground
 // (the coordinates buttons).
 QImage MapPinIcon(int size, const QColor& color);

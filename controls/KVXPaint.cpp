@@ -1,7 +1,11 @@
 #include "KVXPaint.h"
 
+#include <QFont>
+#include <QFontMetrics>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QStringList>
+#include <QTextLayout>
 
 void FillVerticalGradient(QPainter& painter, const QRect& rect, const QColor& top,
                           const QColor& bottom)
@@ -54,4 +58,31 @@ QColor AdjustLuma(const QColor& color, int steps)
     const QColor hsl = color.toHsl();
     const int l = qBound(0, hsl.lightness() + steps * 255 / 240, 255);
     return QColor::fromHsl(hsl.hslHue(), hsl.hslSaturation(), l).toRgb();
+}
+
+QString WrapTextLines(const QString& text, const QFont& font, int maxWidth)
+{
+    const QFontMetrics fm(font);
+    const QString indent = QStringLiteral("  ");
+    QStringList out;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        if (fm.horizontalAdvance(line) <= maxWidth) {
+            out << line;
+            continue;
+        }
+        QTextLayout layout(line, font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        bool first = true;
+        for (QTextLine l = layout.createLine(); l.isValid(); l = layout.createLine()) {
+            l.setLineWidth(first ? maxWidth : maxWidth - fm.horizontalAdvance(indent));
+            const QString part = line.mid(l.textStart(), l.textLength());
+            out << (first ? part.trimmed() : indent + part.trimmed());
+            first = false;
+        }
+        layout.endLayout();
+    }
+    return out.join(QLatin1Char('\n'));
 }

@@ -21,3 +21,10 @@ QImage TopLeftTransparent(const QImage& image);
 // Lightens (positive) or darkens (negative) a colour by luminance steps on a
 // 0..240 scale.
 QColor AdjustLuma(const QColor& color, int steps);
+
+class QFont;
+class QString;
+// Breaks every line of a plain text that is wider than maxWidth pixels in
+// the font: at blanks where it can, inside a long word where it must. The
+// continued parts are indented by two blanks.
+QString WrapTextLines(const QString& text, const QFont& font, int maxWidth);

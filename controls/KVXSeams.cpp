@@ -1,9 +1,13 @@
 #include "KVXSeams.h"
 
+#include "TPictureFileDialog.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
+
+#include <memory>
 
 MsgResult QtMessageSeam::show(const MessageRequest& request)
 {
@@ -75,7 +79,12 @@ QString QtFileDialogSeam::run(QObject* parent, const FileDialogRequest& request)
 QString QtFileDialogSeam::runChoosingFilter(QObject* parent, const FileDialogRequest& request, int& chosenFilter)
 {
     chosenFilter = request.filterIndex;
-    QFileDialog dialog(qobject_cast<QWidget*>(parent), request.title, request.directory);
+    std::unique_ptr<QFileDialog> made;
+    if (request.picturePreview)
+        made = std::make_unique<TPictureFileDialog>(qobject_cast<QWidget*>(parent), request.title, request.directory);
+    else
+        made = std::make_unique<QFileDialog>(qobject_cast<QWidget*>(parent), request.title, request.directory);
+    QFileDialog& dialog = *made;
     dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     if (request.folder) {
         dialog.setFileMode(QFileDialog::Directory);

@@ -142,11 +142,15 @@ public:
     // The row hint: "Title: text\n" for every non-fixed column with text,
     // "|" shown as "/". Empty for fixed rows.
     QString RowHint(int row) const;
+    // The row hint as the tool tip shows it: long values wrapped to lines of
+    // at most maxWidth pixels; HintWidth is half the screen, 600 at most.
+    static QString HintText(const QString& hint, int maxWidth);
+    int HintWidth() const;
 
 signals:
     void drawCell(QPainter& painter, int col, int row, const QRect& rect, TGridDrawState state);
     void currentRowChanged(int row);
-    void dblClick();
+    void dblClick();                                        // on a cell below the title rows, or on empty space
     void keyDown(int key, Qt::KeyboardModifiers modifiers); // before the grid's own handling
     void columnResized(int col, int width);
 

@@ -1,11 +1,17 @@
 // Mouse, keyboard and row hint of the designer string grid.
 #include "TKVXDsgStringGrid.h"
 
+#include "KVXPaint.h"
+
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QScrollBar>
+#include <QTextDocument>
 #include <QToolTip>
+
+#include <algorithm>
 
 namespace {
 constexpr int kSizingMargin = 3; // mouse distance from a column edge that resizes
@@ -112,8 +118,32 @@ void TKVXDsgStringGrid::mouseReleaseEvent(QMouseEvent* event)
 
 void TKVXDsgStringGrid::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton && sizingColAt(event->position().toPoint()) < 0)
-        emit dblClick();
+    const QPoint pos = event->position().toPoint();
+    if (event->button() != Qt::LeftButton || sizingColAt(pos) >= 0)
+        return;
+    // The title rows hold no data: a double click there means no row.
+    int col, row;
+    if (mouseToCell(pos, col, row) && row < FFixedRows)
+        return;
+    emit dblClick();
+}
+
+int TKVXDsgStringGrid::HintWidth() const
+{
+    // Half the screen at most, so that the hint fits beside the mouse.
+    const QScreen* s = screen();
+    const int available = s ? s->availableGeometry().width() : 1024;
+    return std::min(600, available / 2);
+}
+
+QString TKVXDsgStringGrid::HintText(const QString& hint, int maxWidth)
+{
+    const QString wrapped = WrapTextLines(hint, QToolTip::font(), maxWidth);
+    // Plain text stays plain even when a value looks like markup.
+    if (!Qt::mightBeRichText(wrapped))
+        return wrapped;
+    return QStringLiteral("<p style=\"white-space:pre\">") +
+           wrapped.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")) + QStringLiteral("</p>");
 }
 
 bool TKVXDsgStringGrid::viewportEvent(QEvent* event)
@@ -129,7 +159,7 @@ bool TKVXDsgStringGrid::viewportEvent(QEvent* event)
         if (hint.isEmpty())
             QToolTip::hideText();
         else
-            QToolTip::showText(help->globalPos(), hint, viewport());
+            QToolTip::showText(help->globalPos(), HintText(hint, HintWidth()), viewport());
         return true;
     }
     return QAbstractScrollArea::viewportEvent(event);

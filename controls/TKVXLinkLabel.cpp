@@ -7,25 +7,35 @@
 #include <QUrl>
 
 namespace {
-TLinkOpener& Opener()
+TCheckedLinkOpener& Opener()
 {
-    static TLinkOpener opener;
+    static TCheckedLinkOpener opener;
     return opener;
 }
 } // namespace
 
 void SetLinkOpener(TLinkOpener opener)
 {
+    if (!opener) {
+        Opener() = nullptr;
+        return;
+    }
+    Opener() = [opener = std::move(opener)](const QString& address) {
+        opener(address);
+        return true;
+    };
+}
+
+void SetCheckedLinkOpener(TCheckedLinkOpener opener)
+{
     Opener() = std::move(opener);
 }
 
-void OpenLink(const QString& address)
+bool OpenLink(const QString& address)
 {
-    if (Opener()) {
-        Opener()(address);
-        return;
-    }
-    QDesktopServices::openUrl(QUrl(address, QUrl::TolerantMode));
+    if (Opener())
+        return Opener()(address);
+    return QDesktopServices::openUrl(QUrl(address, QUrl::TolerantMode));
 }
 
 TKVXLinkLabel::TKVXLinkLabel(QWidget* parent)

@@ -3,12 +3,15 @@
 
 #include <functional>
 
-// Opens a web or mail address with the desktop's default program. Tests
-// replace it (SetLinkOpener) so that nothing is launched; nullptr restores
-// the desktop's opener. A failure is not reported.
+// Opens a web or mail address with the desktop's default program and says
+// whether a program took it. Tests replace the opener (SetLinkOpener, which
+// always succeeds, or SetCheckedLinkOpener) so that nothing is launched;
+// nullptr restores the desktop's opener. OpenLink reports nothing itself.
 using TLinkOpener = std::function<void(const QString& address)>;
+using TCheckedLinkOpener = std::function<bool(const QString& address)>;
 void SetLinkOpener(TLinkOpener opener);
-void OpenLink(const QString& address);
+void SetCheckedLinkOpener(TCheckedLinkOpener opener);
+bool OpenLink(const QString& address);
 
 // A transparent label that looks like a link: blue, hand cursor, underlined
 // while the mouse is over it. The plain link label has no action of its own:

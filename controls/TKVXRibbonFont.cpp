@@ -67,7 +67,17 @@ void TKVXRibbonFont::AssignTo(TKVXRibbonFont& other) const
 
 QFont TKVXRibbonFont::ToFont() const
 {
+    // Where a Windows font is missing its metric-compatible Liberation font
+    // takes its place, so that captions keep their widths.
+    static const struct {
+        const char* name;
+        const char* substitute;
+    } kSubstitutes[] = {
+        {"Arial", "Liberation Sans"}, {"Times New Roman", "Liberation Serif"}, {"Courier New", "Liberation Mono"}};
     QFont font(m_name);
+    for (const auto& s : kSubstitutes)
+        if (m_name.compare(QLatin1String(s.name), Qt::CaseInsensitive) == 0)
+            font.setFamilies({m_name, QLatin1String(s.substitute)});
     font.setPointSize(m_size > 0 ? m_size : 9);
     return font;
 }

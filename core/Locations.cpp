@@ -58,7 +58,11 @@ QString below(const QString& root, const QString& name)
 void SetDataLocations(const QString& appDir, const QString& settingsRoot, const QString& documentsRoot)
 {
     AppDir = withSlash(appDir);
+    // Beside the program file in the build; in the share folder once installed.
     HelpFileName = AppDir + QStringLiteral("Kalvo.html");
+    const QString installed = QDir::cleanPath(AppDir + QStringLiteral("../share/kalvo/Kalvo.html"));
+    if (!QFileInfo::exists(HelpFileName) && QFileInfo::exists(installed))
+        HelpFileName = installed;
     SettingsDir = below(settingsRoot, QStringLiteral("Kalvo/"));
     DataDir = below(documentsRoot, QStringLiteral("Kalvo/"));
     QSLCardsDir = below(DataDir, QStringLiteral("QSLCards/"));

@@ -138,15 +138,19 @@ MsgResult ShowMessageBox(const QString& text, MsgBoxIcon icon, MsgButtons button
 
 QString NoPrinterText(const QString& lineBreak)
 {
-    return QString::fromUtf8(
-               "Es wurde kein Drucker gefunden! Ohne Drucker können Probleme während der "
-               "Programmausführung auftreten.") +
+    return QString::fromUtf8("Es wurde kein Drucker gefunden! Ohne Drucker können Probleme während der "
+                             "Programmausführung auftreten.") +
            lineBreak + lineBreak +
-           QString::fromUtf8(
-               "Bitte öffnen Sie über das Windows-Startmenü den Dialog "
-               "\"Geräte und Drucker\" und legen Sie ein Gerät als Standarddrucker "
-               "fest. Sind keine Geräte vorhanden, können Sie einen kostenlosen "
-               "Druckertreiber wie z.B. \"doPDF free PDF\" installieren und das Problem beheben.");
+           QString::fromUtf8("Bitte richten Sie in den Druckereinstellungen Ihrer Arbeitsumgebung einen Drucker ein "
+                             "und legen Sie ihn als Standarddrucker fest. Ist kein Gerät vorhanden, können Sie einen "
+                             "PDF-Drucker einrichten, unter Debian z.B. mit dem Paket \"printer-driver-cups-pdf\", "
+                             "und das Problem beheben.");
+}
+
+QString NoBrowserText(const QString& address)
+{
+    return QString::fromUtf8("Es konnte kein Webbrowser geöffnet werden.") + QStringLiteral("\n\n") +
+           QString::fromUtf8("Bitte öffnen Sie die Seite \"%1\" selbst in einem Webbrowser.").arg(address);
 }
 
 void ShowNoPrinterMessage()

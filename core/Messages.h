@@ -44,6 +44,8 @@ enum class MsgBoxIcon { Stop, Question, Exclamation, Information };
 MsgResult ShowMessageBox(const QString& text, MsgBoxIcon icon, MsgButtons buttons);
 
 QString NoPrinterText(const QString& lineBreak);
+// A web page could not be shown because no browser opened.
+QString NoBrowserText(const QString& address);
 void ShowNoPrinterMessage(); // two line feeds between the paragraphs
 void ShowNoPrinterDialog();  // two CR LF pairs; the printer selection shows it
 

@@ -38,32 +38,104 @@ QString readerReason(const QImageReader& reader)
         return QStringLiteral("Die Bilddaten konnten nicht gelesen werden.");
     }
 }
+
+QString quotedFile(const QString& fileName)
+{
+    return QStringLiteral(" \"") + QDir::toNativeSeparators(fileName) + QStringLiteral("\"");
+}
+
+Result readFailure(const QString& subject, const QString& fileName, const QString& reason)
+{
+    return Result::Fail(
+        WithReason(subject + quotedFile(fileName) + QStringLiteral(" konnte nicht gelesen werden."), reason));
+}
+
+bool isJpegName(const QString& fileName)
+{
+    const QString ext = QFileInfo(fileName).suffix().toUpper();
+    return ext == QLatin1String("JPG") || ext == QLatin1String("JPEG");
+}
+
+// Bytes of the picture reader's memory limit (0: none).
+qint64 readerLimitBytes()
+{
+    return qint64(QImageReader::allocationLimit()) * 1024 * 1024;
+}
+
+// Whether a picture of that size fits the reader's limit when decoded whole
+// (four bytes a pixel).
+bool fitsReaderLimit(const QSize& size)
+{
+    const qint64 limit = readerLimitBytes();
+    return limit <= 0 || qint64(size.width()) * size.height() * 4 <= limit;
+}
+
+Result tooLarge(const QString& subject, const QString& fileName, const QSize& size)
+{
+    const qint64 megapixels = readerLimitBytes() / 4 / 1000000;
+    return Result::Fail(
+        WithReason(subject + quotedFile(fileName) +
+                       QStringLiteral(" kann nicht angezeigt werden, weil das Bild zu groß ist (%1 × %2 Bildpunkte).")
+                           .arg(size.width())
+                           .arg(size.height()),
+                   QStringLiteral("Bilder im Format BMP oder PNG werden bis %1 Megapixel gelesen, Fotos im Format "
+                                  "JPEG auch größer. Bitte speichern Sie das Bild verkleinert oder als JPEG.")
+                       .arg(megapixels)));
+}
+
+// A picture with transparency drawn at the top left of a white 24-bit bitmap
+// of its size.
+QImage onWhite(const QImage& image)
+{
+    QImage flat(image.size(), QImage::Format_RGB888);
+    flat.fill(Qt::white);
+    QPainter painter(&flat);
+    painter.drawImage(0, 0, image);
+    painter.end();
+    return flat;
+}
 } // namespace
 
 Result LoadImageFile(const QString& fileName, QImage& bitmap, const QString& subject)
 {
     if (!QFileInfo::exists(fileName))
         return Result::Ok();
-    const QString ext = QFileInfo(fileName).suffix().toUpper();
-    const bool jpeg = ext == QLatin1String("JPG") || ext == QLatin1String("JPEG");
+    const bool jpeg = isJpegName(fileName);
     QImageReader reader(fileName, jpeg ? QByteArray("jpg") : QByteArray());
     reader.setAutoTransform(false);
     QImage image = reader.read();
     if (image.isNull())
-        return Result::Fail(WithReason(subject + QStringLiteral(" \"") + QDir::toNativeSeparators(fileName) +
-                                           QStringLiteral("\" konnte nicht gelesen werden."),
-                                       readerReason(reader)));
-    if (jpeg) {
-        bitmap = image;
+        return readFailure(subject, fileName, readerReason(reader));
+    bitmap = jpeg ? image : onWhite(image);
+    return Result::Ok();
+}
+
+Result LoadImageFileToFit(const QString& fileName, QImage& bitmap, int width, int height, const QString& subject)
+{
+    if (!QFileInfo::exists(fileName))
         return Result::Ok();
+    QImageReader reader(fileName, isJpegName(fileName) ? QByteArray("jpg") : QByteArray());
+    reader.setAutoTransform(false);
+    if (!reader.canRead())
+        return readFailure(subject, fileName, readerReason(reader));
+    const bool jpeg = reader.format() == "jpeg" || reader.format() == "jpg";
+    const QSize full = reader.size();
+    // Only the JPEG reader decodes at a reduced size; the others would take
+    // the whole picture's memory first.
+    if (full.isValid() && !jpeg && !fitsReaderLimit(full))
+        return tooLarge(subject, fileName, full);
+    const QSize shown = ScaledSizeToFit(full, width, height);
+    if (jpeg && full.isValid() && !shown.isEmpty() && shown.width() < full.width())
+        reader.setScaledSize(shown);
+    QImage image = reader.read();
+    if (image.isNull()) {
+        // A picture whose memory the reader refused is not damaged.
+        if (reader.error() == QImageReader::InvalidDataError && full.isValid() && !fitsReaderLimit(full))
+            return tooLarge(subject, fileName, full);
+        return readFailure(subject, fileName, readerReason(reader));
     }
-    // Drawn at the top left of a 24-bit bitmap of the picture's size.
-    QImage flat(image.size(), QImage::Format_RGB888);
-    flat.fill(Qt::white);
-    QPainter painter(&flat);
-    painter.drawImage(0, 0, image);
-    painter.end();
-    bitmap = flat;
+    ScaleBitmapToFit(image, width, height);
+    bitmap = jpeg ? image : onWhite(image);
     return Result::Ok();
 }
 

@@ -22,6 +22,17 @@ QImage LoadJPGResource(int number);
 // `subject` says what the picture is ("Die QSL-Vorderseite").
 Result LoadImageFile(const QString& fileName, QImage& bitmap, const QString& subject = QStringLiteral("Die Bilddatei"));
 
+// Reads a picture file at the size it is shown: scaled to fit width x height
+// as ScaleBitmapToFit does (a smaller picture keeps its size). A JPEG is
+// decoded at the reduced size, so a photo of any size only takes the memory of
+// the shown picture; BMP and PNG files are decoded whole and then scaled, as
+// far as the picture reader's memory limit allows. A missing file leaves the
+// bitmap unchanged. Three failures are told apart, each naming the file: the
+// file is no picture of a readable format, its picture data are damaged, or
+// the picture is too large to be read.
+Result LoadImageFileToFit(const QString& fileName, QImage& bitmap, int width, int height,
+                          const QString& subject = QStringLiteral("Die Bilddatei"));
+
 // Scales proportionally in place so that it fits width x height
 // (upright and square pictures by height, wide ones by width).
 void ScaleBitmapToFit(QImage& bitmap, int width, int height);

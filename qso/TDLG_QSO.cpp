@@ -161,9 +161,9 @@ void TDLG_QSO::CreateTabs()
 {
     TabsControl_QSO = new TKVXRibbonTabsControl(this);
     TabsControl_QSO->setObjectName(QStringLiteral("TabsControl_QSO"));
-    TabsControl_QSO->SetTabsStyle(rsFlatBlue);
+    TabsControl_QSO->SetTabsStyle(rsFlatGray);
     TabsControl_QSO->SetFontStyle(rfsDefault);
-    TabsControl_QSO->MenuFont()->SetName(QStringLiteral("Roboto"));
+    TabsControl_QSO->MenuFont()->SetName(QStringLiteral("Arial"));
     TabsControl_QSO->MenuFont()->SetSize(10);
     TabsControl_QSO->SetActiveBold(true);
     TabsControl_QSO->setGeometry(kTabsRect);

@@ -56,9 +56,9 @@ Result TDLG_Viewer::ShowViewerImage()
     if (!QFileInfo(FImageFile).isFile())
         return Result::Ok();
     QImage image;
-    if (Result result = LoadImageFile(FImageFile, image, FSubject); !result)
+    if (Result result = LoadImageFileToFit(FImageFile, image, Image_Viewer->width(), Image_Viewer->height(), FSubject);
+        !result)
         return result;
-    ScaleBitmapToFit(image, Image_Viewer->width(), Image_Viewer->height());
     FImage = image;
     Image_Viewer->setPixmap(QPixmap::fromImage(FImage));
     return Result::Ok();

@@ -71,6 +71,7 @@ TPanel_Station::TPanel_Station(const QString& prefix, QWidget* parent)
     ComboBox_Land->setInsertPolicy(QComboBox::NoInsert);
     ComboBox_Land->addItems(CountryList());
     ComboBox_Land->setMaxVisibleItems(12);
+    KVXLook::FitPopupWidth(ComboBox_Land);
     ComboBox_Land->setEditText(DefaultCountry());
     ComboBox_Land->setGeometry(kLeftEdit, rowY(3), kLeftWidth, 22);
     Edit_Position = edit("Position", QStringLiteral("QTH-Locator:"), 0, 4);

@@ -44,15 +44,14 @@ QString subject(TQSLCardBox::TSide side)
     return QString::fromUtf8(sideTexts(side).subject);
 }
 
-// Reads and scales a card picture for the box.
+// Reads a card picture at the box's size.
 Result loadCardPicture(const QString& fileName, TQSLCardBox::TSide side, QImage& picture)
 {
     QImage image;
-    const Result result = LoadImageFile(fileName, image, subject(side));
-    if (!result)
-        return result;
-    ScaleBitmapToFit(image, TQSLCardBox::PictureRect.width(), TQSLCardBox::PictureRect.height());
-    picture = image;
+    const Result result = LoadImageFileToFit(fileName, image, TQSLCardBox::PictureRect.width(),
+                                             TQSLCardBox::PictureRect.height(), subject(side));
+    if (result)
+        picture = image;
     return result;
 }
 
@@ -75,15 +74,13 @@ TQSLCardBox::TQSLCardBox(TSide side, QWidget* parent)
     FPopupMenu->SetMenuFont(menuFont);
     FPopupMenu->SetMenuDesigner(FOwnDesigner);
 
-    PM_QSL_Change =
-        FPopupMenu->addAction(QIcon(QStringLiteral(":/icons/qsl_change.png")), QStringLiteral("&QSL-Karte wählen"));
+    auto icon = [](int index) { return QIcon(QPixmap::fromImage(MenuIcon(index))); };
+    PM_QSL_Change = FPopupMenu->addAction(icon(0), QStringLiteral("&QSL-Karte wählen"));
     PM_QSL_Change->setObjectName(QStringLiteral("PM_QSL_Change"));
-    PM_QSL_View =
-        FPopupMenu->addAction(QIcon(QStringLiteral(":/icons/qsl_view.png")), QStringLiteral("Im &Viewer betrachten"));
+    PM_QSL_View = FPopupMenu->addAction(icon(1), QStringLiteral("Im &Viewer betrachten"));
     PM_QSL_View->setObjectName(QStringLiteral("PM_QSL_View"));
     FPopupMenu->addSeparator()->setObjectName(QStringLiteral("N1"));
-    PM_QSL_Remove = FPopupMenu->addAction(QIcon(QStringLiteral(":/icons/qsl_remove.png")),
-                                          QStringLiteral("Verknüpfung &entfernen"));
+    PM_QSL_Remove = FPopupMenu->addAction(icon(2), QStringLiteral("Verknüpfung &entfernen"));
     PM_QSL_Remove->setObjectName(QStringLiteral("PM_QSL_Remove"));
 
     connect(FPopupMenu, &QMenu::aboutToShow, this, &TQSLCardBox::PopupMenu_QSLPopup);
@@ -139,6 +136,42 @@ void TQSLCardBox::SetMenuDesigner(TKVXMenuDesigner* designer)
     FPopupMenu->SetMenuDesigner(designer ? designer : FOwnDesigner);
 }
 
+QImage TQSLCardBox::MenuIcon(int index)
+{
+    QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    switch (index) {
+    case 0: { // a yellow folder
+        const QColor edge(0xB0, 0x80, 0x10);
+        p.setPen(edge);
+        p.setBrush(QColor(0xE8, 0xB0, 0x20));
+        p.drawPolygon(
+            QPolygon({QPoint(1, 3), QPoint(6, 3), QPoint(7, 4), QPoint(14, 4), QPoint(14, 13), QPoint(1, 13)}));
+        p.setBrush(QColor(0xFF, 0xD8, 0x40));
+        p.drawRect(1, 6, 13, 7);
+        break;
+    }
+    case 1: // a window with a green title bar
+        p.setPen(QColor(0x50, 0x50, 0x50));
+        p.setBrush(Qt::white);
+        p.drawRect(1, 2, 13, 11);
+        p.fillRect(2, 3, 12, 3, QColor(0x2E, 0xA0, 0x3C));
+        break;
+    case 2: { // a red cross
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor(0xD8, 0x20, 0x20), 3, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(4, 4), QPointF(12, 12));
+        p.drawLine(QPointF(12, 4), QPointF(4, 12));
+        break;
+    }
+    default:
+        break;
+    }
+    p.end();
+    return image;
+}
+
 void TQSLCardBox::Paint(QPainter& p, const QRect& rect, const QImage& picture)
 {
     p.fillRect(rect, TColor(kFrameColor));
@@ -187,6 +220,7 @@ void TQSLCardBox::PM_QSL_ChangeClick()
                                      "PNG - Portable Network Graphics|*.png|"
                                      "Alle unterstützten Formate|*.bmp;*.jpeg;*.jpg;*.png");
     request.filterIndex = 4;
+    request.picturePreview = true;
     const QString chosen = RunFileDialog(this, request);
     if (chosen.isEmpty())
         return;

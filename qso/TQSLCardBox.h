@@ -61,6 +61,9 @@ public:
     void SetMenuDesigner(TKVXMenuDesigner* designer);
 
     static void Paint(QPainter& p, const QRect& rect, const QImage& picture);
+    // The menu's 16 x 16 icons: 0 a yellow folder (choose), 1 a window with a
+    // green title bar (view), 2 a red cross (remove the link).
+    static QImage MenuIcon(int index);
 
 signals:
     // The link was changed from the menu.

@@ -6,6 +6,9 @@ kalvo_install_deps() {
               libqt6sql6-sqlite libqt6svg6-dev qt6-svg-dev libsqlite3-dev
               fonts-roboto xvfb xauth libgl-dev libxkbcommon-dev
               clang-format cups printer-driver-cups-pdf poppler-utils tesseract-ocr tesseract-ocr-deu)
+  # Qt's German texts, the Arial twin for the editor's tabs, and the desktop
+  # file checks of the tests.
+  pkgs+=(qt6-translations-l10n fonts-liberation desktop-file-utils appstream file)
   local missing=()
   for p in "${pkgs[@]}"; do
     dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

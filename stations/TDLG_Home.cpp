@@ -105,6 +105,7 @@ void TDLG_Home::CreateFields()
     ComboBox_Land->setInsertPolicy(QComboBox::NoInsert);
     ComboBox_Land->addItems(CountryList());
     ComboBox_Land->setMaxVisibleItems(12);
+    KVXLook::FitPopupWidth(ComboBox_Land);
     ComboBox_Land->setEditText(DefaultCountry());
     ComboBox_Land->setGeometry(kLeftEdit, kFirstRow + 3 * kRowStep, kLeftWidth, 22);
     Edit_Position = edit("Edit_Position", "Label_Position", QStringLiteral("QTH-Locator:"), 0, 4);
@@ -231,7 +232,8 @@ void TDLG_Home::Button_HelpClick()
 
 void TDLG_Home::Button_KoordinatenClick()
 {
-    OpenLink(CoordinatesUrl);
+    if (!OpenLink(CoordinatesUrl))
+        ShowError(NoBrowserText(CoordinatesUrl));
 }
 
 void TDLG_Home::Edit_PowerKeyPress(QObject*, QChar& Key)

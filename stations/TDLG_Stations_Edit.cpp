@@ -287,7 +287,8 @@ void TDLG_Stations_Edit::Button_HelpClick()
 
 void TDLG_Stations_Edit::Button_KoordinatenClick()
 {
-    OpenLink(CoordinatesUrl);
+    if (!OpenLink(CoordinatesUrl))
+        ShowError(NoBrowserText(CoordinatesUrl));
 }
 
 void TDLG_Stations_Edit::Button_FrequenzClick()

@@ -6,6 +6,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QImageWriter>
+#include <QRect>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <stdexcept>
@@ -86,4 +89,28 @@ void FreshHome::makeLogbook(const QStringList& sql) const
         db.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("fixture"));
+}
+
+QString WritePhoto(const QString& path, const QSize& size)
+{
+    QImage image(size, QImage::Format_RGB888);
+    const int w = size.width();
+    const int h = size.height();
+    const int side = h / 6;
+    const QRect square(w / 2 - side / 2, h / 2 - side / 2, side, side);
+    for (int y = 0; y < h; ++y) {
+        uchar* line = image.scanLine(y);
+        const uchar ground[3] = {uchar(y < h / 2 ? 40 : 30), uchar(y < h / 2 ? 110 : 150), uchar(y < h / 2 ? 220 : 40)};
+        for (int x = 0; x < w; ++x) {
+            const bool red = y >= square.top() && y <= square.bottom() && x >= square.left() && x <= square.right();
+            line[3 * x] = red ? 220 : ground[0];
+            line[3 * x + 1] = red ? 20 : ground[1];
+            line[3 * x + 2] = red ? 20 : ground[2];
+        }
+    }
+    QImageWriter writer(path, "jpg");
+    writer.setQuality(60);
+    if (!writer.write(image))
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
 }

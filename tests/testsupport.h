@@ -35,3 +35,8 @@ struct FreshHome {
     // A logbook with tables at the documents place, filled by `sql` statements.
     void makeLogbook(const QStringList& sql) const;
 };
+
+// A JPEG photo of that size, as a phone writes it: a blue sky over green
+// ground with a red square in the middle (a sixth of the height high).
+// Written scan line by scan line, so that even 48 megapixels are quick.
+QString WritePhoto(const QString& path, const QSize& size);

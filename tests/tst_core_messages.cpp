@@ -62,9 +62,12 @@ private slots:
         const MessageRequest dialog = messages.shown[1];
         QCOMPARE(box.caption, QStringLiteral("Information"));
         QCOMPARE(dialog.caption, QStringLiteral("Informationen"));
-        QVERIFY(box.text.contains(QStringLiteral("auftreten.\n\nBitte öffnen Sie")));
-        QVERIFY(dialog.text.contains(QStringLiteral("auftreten.\r\n\r\nBitte öffnen Sie")));
-        QVERIFY(box.text.endsWith(QStringLiteral("\"doPDF free PDF\" installieren und das Problem beheben.")));
+        QVERIFY(box.text.contains(QStringLiteral("auftreten.\n\nBitte richten Sie in den Druckereinstellungen")));
+        QVERIFY(dialog.text.contains(QStringLiteral("auftreten.\r\n\r\nBitte richten Sie")));
+        // A Linux user is sent to the desktop's printer settings and to a
+        // PDF printer from Debian, not to a Windows start menu.
+        QVERIFY(box.text.contains(QStringLiteral("\"printer-driver-cups-pdf\"")));
+        QVERIFY(!box.text.contains(QStringLiteral("Windows")));
         QCOMPARE(QString(dialog.text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")), box.text);
     }
 

@@ -227,6 +227,7 @@ private slots:
                                            "PNG - Portable Network Graphics|*.png|"
                                            "Alle unterstützten Formate|*.bmp;*.jpeg;*.jpg;*.png"));
         QCOMPARE(r.filterIndex, 4);
+        QVERIFY(r.picturePreview);
 
         QCOMPARE(cards.front->FileName(), chosen);
         QCOMPARE(cards.front->Picture().size(), QSize(200, 133));
@@ -280,6 +281,36 @@ private slots:
         QCOMPARE(spy.size(), 1);
         QVERIFY(QFileInfo::exists(scan));
         QCOMPARE(box.grab().toImage().pixelColor(101, 121), QColor(255, 255, 255));
+    }
+
+    // A phone photo of 48 megapixels links and shows in the box and in the
+    // viewer, read at the size they show it.
+    void largePhotoInBoxAndViewer()
+    {
+        const QString photo = WritePhoto(m_other + QStringLiteral("IMG_4800.jpg"), QSize(8000, 6000));
+        CardPanel cards;
+        ScriptedMessages messages;
+        ScriptedFileDialogs dialogs;
+        dialogs.answer(photo);
+        cards.panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&cards.panel));
+        chooseFromContextMenu(cards.front, QStringLiteral("PM_QSL_Change"));
+        QCOMPARE(messages.shown.size(), 0);
+        QCOMPARE(cards.front->FileName(), photo);
+        QCOMPARE(cards.front->Picture().size(), QSize(200, 150));
+        const QImage box = cards.front->grab().toImage();
+        QCOMPARE(box.pixelColor(101, 121).red() > 180, true); // the red square in the middle
+        saveShot(&cards.panel, "qsl_large_photo.png");
+
+        TDLG_Viewer viewer(nullptr, cards.front->ViewerTitle(), photo);
+        QCOMPARE(viewer.ViewerImage().size(), QSize(794, 595));
+        viewer.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+        const QImage shown = viewer.grab().toImage();
+        QVERIFY(shown.pixelColor(397, 335).red() > 180);
+        QVERIFY(shown.pixelColor(397, 60).blue() > 180);
+        saveShot(&viewer, "viewer_large_photo.png");
+        viewer.close();
     }
 
     void unreadablePicture()

@@ -274,7 +274,9 @@ private slots:
         Thrower thrower;
         QCoreApplication::postEvent(&thrower, new QEvent(QEvent::User));
         QCoreApplication::processEvents();
-        QCOMPARE(texts(messages), QStringList{QStringLiteral("Fehler:no such table: Nirgends")});
+        // A German sentence first; the engine's own text follows.
+        QCOMPARE(texts(messages), QStringList{QStringLiteral("Fehler:Bei der Ausführung ist ein unerwarteter Fehler "
+                                                             "aufgetreten.\n\nno such table: Nirgends")});
     }
 
     void helpOpensAtContext()

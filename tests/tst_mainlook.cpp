@@ -1,0 +1,321 @@
+// What a user meets first in the main window: the filter bar at the usual
+// window sizes, the title row, the menu, the row hint and a logbook that
+// cannot be opened.
+#include "KalvoApplication.h"
+#include "Messages.h"
+#include "Settings.h"
+#include "TForm_Kalvo.h"
+#include "TKVXDsgStringGrid.h"
+#include "TKVXMainMenu.h"
+#include "TKVXPopupMenu.h"
+#include "TPanel_Filter.h"
+#include "TPanel_QSO.h"
+#include "dialogtest.h"
+#include "testsupport.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QScreen>
+#include <QToolTip>
+#include <QtTest>
+
+namespace {
+QStringList contacts(int count, const QString& remark = QStringLiteral("Gut"))
+{
+    QStringList sql;
+    for (int n = 1; n <= count; ++n) {
+        const QString id = QStringLiteral("%1").arg(n, 6, 10, QLatin1Char('0'));
+        sql << QStringLiteral("INSERT INTO QSO VALUES ('QS%1','2026-05-%2','10:00:00',5,%3,'27,065',1,0,0,0,'%4')")
+                   .arg(id)
+                   .arg(n % 28 + 1, 2, 10, QLatin1Char('0'))
+                   .arg(n)
+                   .arg(remark)
+            << QStringLiteral("INSERT INTO Transmitter (Transmitter_ID,QSO_ID,Station,Operator,QTH,Land,RST) VALUES "
+                              "('TM%1','QS%1','Station %2','Op','Ort','Deutschland','59')")
+                   .arg(id)
+                   .arg(n)
+            << QStringLiteral("INSERT INTO Receiver (Receiver_ID,QSO_ID,RST) VALUES ('RC%1','QS%1','57')").arg(id);
+    }
+    return sql;
+}
+
+void saveShot(QWidget* w, const char* name)
+{
+    const QString dir = qEnvironmentVariable("KALVO_SCREENSHOTS");
+    if (!dir.isEmpty())
+        w->grab().save(dir + QLatin1Char('/') + QLatin1String(name));
+}
+
+// How much ink a caption takes: the darkness of every pixel in the band
+// added up, against the lightest pixel there (the item's background).
+qint64 inkMass(const QImage& image, const QRect& band)
+{
+    int ground = 0;
+    for (int x = band.left(); x <= band.right(); ++x)
+        for (int y = band.top(); y <= band.bottom(); ++y)
+            ground = std::max(ground, qGray(image.pixel(x, y)));
+    qint64 mass = 0;
+    for (int x = band.left(); x <= band.right(); ++x)
+        for (int y = band.top(); y <= band.bottom(); ++y)
+            mass += ground - qGray(image.pixel(x, y));
+    return mass;
+}
+
+// The ink of a text drawn black on white in the font.
+qint64 textInk(const QFont& font, const QString& text)
+{
+    const QFontMetrics fm(font);
+    QImage image(fm.horizontalAdvance(text) + 4, fm.height() + 4, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setFont(font);
+    p.setPen(Qt::black);
+    p.drawText(2, 2 + fm.ascent(), text);
+    p.end();
+    return inkMass(image, image.rect());
+}
+
+// Closes every modal dialog that shows up and keeps its caption.
+struct ModalWatch {
+    QStringList captions;
+    QTimer timer;
+    ModalWatch()
+    {
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            if (QWidget* w = QApplication::activeModalWidget()) {
+                captions << w->windowTitle();
+                w->close();
+            }
+        });
+        timer.start();
+    }
+};
+} // namespace
+
+class TestMainLook : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { ResetSettings(); }
+
+    // Every field of the filter bar lies inside the overview and shows its
+    // current item in full, at the usual size and at the least one, also
+    // with the longest items chosen; every list opens as wide as its items.
+    void filterBarKeepsEveryFieldInReach_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("search");
+        QTest::addColumn<int>("period");
+        QTest::addColumn<int>("sort");
+        QTest::addColumn<bool>("periodLabels");
+        QTest::newRow("1000 x 700") << QSize(1000, 700) << 0 << 10 << 0 << true;
+        QTest::newRow("1000 x 700, longest items") << QSize(1000, 700) << 4 << 10 << 1 << false;
+        QTest::newRow("900 x 600") << QSize(900, 600) << 0 << 10 << 0 << false;
+        QTest::newRow("900 x 600, longest items") << QSize(900, 600) << 4 << 6 << 1 << false;
+        QTest::newRow("1400 x 800") << QSize(1400, 800) << 4 << 10 << 1 << true;
+    }
+    void filterBarKeepsEveryFieldInReach()
+    {
+        QFETCH(QSize, size);
+        QFETCH(int, search);
+        QFETCH(int, period);
+        QFETCH(int, sort);
+        QFETCH(bool, periodLabels);
+        FreshHome home;
+        home.makeLogbook(contacts(3));
+        ScriptedMessages messages;
+        TForm_Kalvo window;
+        window.resize(size);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_COMPARE(window.size(), size);
+        chooseItem(child<QComboBox>(&window, "ComboBox_Search"), search);
+        chooseItem(child<QComboBox>(&window, "ComboBox_Zeitraum"), period);
+        chooseItem(child<QComboBox>(&window, "ComboBox_Sort"), sort);
+
+        auto* bar = child<TPanel_Filter>(&window, "Panel_Filter");
+        QCOMPARE(bar->height(), 41);
+        const QRect overview = child<QWidget>(&window, "Panel_QSO")->geometry();
+        int right = 0;
+        for (const char* name : {"Edit_Search", "ComboBox_Search", "ComboBox_Zeitraum", "ComboBox_Sort"}) {
+            auto* field = child<QWidget>(&window, name);
+            QVERIFY2(field->isVisible(), name);
+            const QRect r(field->mapTo(&window, QPoint(0, 0)), field->size());
+            QVERIFY2(r.left() >= right, name); // no field covers another
+            QVERIFY2(r.right() < overview.right(), name);
+            right = r.right();
+            if (auto* box = qobject_cast<QComboBox*>(field)) {
+                QVERIFY2(box->width() >= TPanel_Filter::ComboWidthFor(box), name);
+                int longest = 0;
+                for (int i = 0; i < box->count(); ++i)
+                    longest = std::max(longest, box->view()->fontMetrics().horizontalAdvance(box->itemText(i)));
+                QVERIFY2(box->view()->minimumWidth() >= longest + 16, name);
+            }
+        }
+        QVERIFY(child<QLineEdit>(&window, "Edit_Search")->width() >= 80);
+        // The labels give way only where the row is too narrow; the search
+        // field then says what it is for.
+        QCOMPARE(child<QLabel>(&window, "Label_Zeitraum")->isVisible(), periodLabels);
+        QCOMPARE(child<QLabel>(&window, "Label_Sort")->isVisible(), periodLabels);
+        const bool searchLabel = child<QLabel>(&window, "Label_EditSearch")->isVisible();
+        QCOMPARE(child<QLineEdit>(&window, "Edit_Search")->placeholderText(),
+                 searchLabel ? QString() : QStringLiteral("Suche nach"));
+        if (!periodLabels)
+            QCOMPARE(child<QComboBox>(&window, "ComboBox_Sort")->toolTip(), QStringLiteral("Sortieren"));
+        QString shot = QString::fromUtf8(QTest::currentDataTag());
+        shot.replace(QLatin1Char(' '), QString()).replace(QLatin1Char(','), QLatin1Char('_'));
+        saveShot(&window, qPrintable(QStringLiteral("main_") + shot + QStringLiteral(".png")));
+    }
+
+    // A double click on the title row opens no editor, not even for the
+    // current contact; one on a contact opens it.
+    void titleRowDoubleClickDoesNothing()
+    {
+        FreshHome home;
+        home.makeLogbook(contacts(3));
+        ScriptedMessages messages;
+        TForm_Kalvo window;
+        window.resize(1000, 700);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* grid = child<TKVXDsgStringGrid>(&window, "StringGrid_QSOs");
+        QCOMPARE(grid->row(), 1);
+        ModalWatch watch;
+        for (int col : {0, 4})
+            QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->cellRect(col, 0).center());
+        QTest::qWait(50);
+        QCOMPARE(watch.captions, QStringList());
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->cellRect(4, 2).center());
+        QTRY_COMPARE(watch.captions.size(), 1);
+    }
+
+    // The menu's captions are drawn in the normal weight.
+    void menuCaptionsAreNotBold()
+    {
+        FreshHome home;
+        home.makeLogbook({});
+        ScriptedMessages messages;
+        TForm_Kalvo window;
+        window.resize(1000, 700);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* bar = child<TKVXMainMenu>(&window, "KVXMainMenu1");
+        QVERIFY(!bar->BoldCaption());
+        auto* menu = child<TKVXPopupMenu>(&window, "mMenu");
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+        QTRY_VERIFY(menu->isVisible());
+        const QImage image = menu->grab().toImage();
+        saveShot(menu, "main_menu.png");
+        QAction* home_ = child<QAction>(&window, "mHome");
+        const QRect item = menu->actionGeometry(home_);
+        const int middle = item.top() + item.height() / 2;
+        // The caption's line: from the text's left edge to the right, above
+        // the hint line.
+        const QRect band(item.left() + 37, item.top() + 2, item.width() - 41, middle - item.top() - 2);
+        QFont normal = bar->MenuFont();
+        QFont bold = normal;
+        bold.setBold(true);
+        const qint64 plain = textInk(normal, QStringLiteral("Meine Station"));
+        const qint64 heavy = textInk(bold, QStringLiteral("Meine Station"));
+        QVERIFY(heavy > plain * 6 / 5);
+        // The underline of the mnemonic "M" adds a little ink.
+        const qint64 ink = inkMass(image, band);
+        QVERIFY2(ink < (plain + heavy) / 2,
+                 qPrintable(QStringLiteral("ink %1, plain %2, bold %3").arg(ink).arg(plain).arg(heavy)));
+        QVERIFY(ink > plain * 4 / 5);
+        menu->close();
+    }
+
+    // A long remark wraps in the row hint, which stays narrower than the screen.
+    void rowHintWrapsLongValues()
+    {
+        const QString remark =
+            QStringLiteral("Sehr lange Bemerkung ").repeated(20) + QStringLiteral("Ohne_Leerzeichen_").repeated(12);
+        FreshHome home;
+        home.makeLogbook(contacts(2, remark));
+        ScriptedMessages messages;
+        TForm_Kalvo window;
+        window.resize(1000, 700);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* grid = child<TKVXDsgStringGrid>(&window, "StringGrid_QSOs");
+        const int limit = grid->HintWidth();
+        QVERIFY(limit <= grid->screen()->availableGeometry().width() / 2);
+        QString rowHint = grid->RowHint(1);
+        rowHint.chop(1); // the last line's break
+        const QString hint = TKVXDsgStringGrid::HintText(rowHint, limit);
+        const QFontMetrics fm(QToolTip::font());
+        const QStringList lines = hint.split(QLatin1Char('\n'));
+        QVERIFY(lines.size() > 10);
+        for (const QString& line : lines)
+            QVERIFY2(fm.horizontalAdvance(line) <= limit, qPrintable(line));
+        // Nothing is lost: the lines joined again hold the whole remark.
+        QString joined;
+        for (const QString& line : lines)
+            joined += line;
+        QVERIFY(joined.remove(QLatin1Char(' ')).contains(QString(remark).remove(QLatin1Char(' '))));
+
+        // As the mouse rests on the row, the hint shows those lines.
+        const QPoint at = grid->cellRect(4, 1).center();
+        QHelpEvent event(QEvent::ToolTip, at, grid->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(grid->viewport(), &event);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), hint);
+        QToolTip::hideText();
+    }
+
+    // A logbook file that cannot be opened: the message, then a window
+    // without data whose row commands stay off.
+    void damagedLogbookOpensWindowWithoutData()
+    {
+        FreshHome home;
+        QDir().mkpath(home.documents());
+        QFile db(home.documents() + QStringLiteral("Kalvo.db"));
+        QVERIFY(db.open(QIODevice::WriteOnly));
+        db.write(QByteArray("Dies ist keine Datenbank. ").repeated(200));
+        db.close();
+        ScriptedMessages messages;
+        TForm_Kalvo window;
+        QVERIFY(!window.terminated());
+        QVERIFY(!window.databaseReady());
+        window.resize(1000, 700);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        // The help file is not beside the test program; that message aside,
+        // the logbook's is the only one.
+        if (!messages.shown.isEmpty() &&
+            messages.shown.first().text == QStringLiteral("Die Hilfedatei wurde nicht gefunden!"))
+            messages.shown.removeFirst();
+        QCOMPARE(messages.shown.size(), 1);
+        QCOMPARE(messages.shown.first().caption, QStringLiteral("Fehler"));
+        // A German sentence first, the engine's own text after it.
+        QVERIFY(messages.shown.first().text.startsWith(QStringLiteral("Das Logbuch \"")));
+        QVERIFY(messages.shown.first().text.endsWith(
+            QStringLiteral("konnte nicht geöffnet werden.\n\nfile is not a database")));
+
+        auto* grid = child<TKVXDsgStringGrid>(&window, "StringGrid_QSOs");
+        QCOMPARE(grid->rowCount(), 1);
+        QCOMPARE(grid->row(), 0);
+        QTest::qWait(350); // one turn of the timer
+        for (const char* name : {"TB_QSO_Edit", "TB_QSO_Delete", "TB_QSO_Print", "TB_QSO_Save"})
+            QVERIFY2(!child<QAction>(&window, name)->isEnabled(), name);
+        QVERIFY(!child<QWidget>(&window, "Panel_Filter")->isEnabled());
+        QCOMPARE(child<TPanel_QSO>(&window, "Panel_QSO")->title(), QStringLiteral(" Funkverbindungen (0)"));
+        // Nothing else was reported on the way.
+        QCOMPARE(messages.shown.size(), 1);
+        saveShot(&window, "main_nologbook.png");
+    }
+};
+
+int main(int argc, char** argv)
+{
+    KalvoApplication app(argc, argv);
+    TForm_Kalvo::PrinterProbe = [] { return PrinterInfo{true, 0}; };
+    TestMainLook test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_mainlook.moc"
