@@ -7,7 +7,9 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-HelpWindow::HelpWindow(QWidget* parent) : QDialog(parent), m_browser(new QTextBrowser(this))
+HelpWindow::HelpWindow(QWidget* parent)
+    : QDialog(parent)
+    , m_browser(new QTextBrowser(this))
 {
     setObjectName(QStringLiteral("HelpWindow"));
     setWindowTitle(QStringLiteral("Kalvo - Hilfe"));
@@ -41,7 +43,5 @@ HelpWindow* HelpWindow::instance()
 
 void HelpWindow::install()
 {
-    SetHelpViewer([](const QString& fileName, int context) {
-        instance()->showContext(fileName, context);
-    });
+    SetHelpViewer([](const QString& fileName, int context) { instance()->showContext(fileName, context); });
 }

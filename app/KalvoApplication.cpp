@@ -10,7 +10,8 @@
 #include <QTranslator>
 #include <exception>
 
-KalvoApplication::KalvoApplication(int& argc, char** argv) : QApplication(argc, argv)
+KalvoApplication::KalvoApplication(int& argc, char** argv)
+    : QApplication(argc, argv)
 {
     // No display name: the desktop would append it to every window title.
     setApplicationName(QStringLiteral("Kalvo"));

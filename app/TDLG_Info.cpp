@@ -38,7 +38,8 @@ QString TDLG_Info::VersionText()
     return QStringLiteral("Version ") + QStringLiteral("1.4") + QStringLiteral(" (64-bit)");
 }
 
-TDLG_Info::TDLG_Info(QWidget* parent) : QDialog(parent)
+TDLG_Info::TDLG_Info(QWidget* parent)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("DLG_Info"));
     KVXLook::SetupDialog(this, QStringLiteral("Information"), QSize(465, 371));

@@ -1,16 +1,16 @@
 #include "TForm_Kalvo.h"
 
+#include "Csv.h"
 #include "Database.h"
-#include "KVXLook.h"
+#include "FileDialogs.h"
 #include "Formats.h"
 #include "Help.h"
 #include "IniFile.h"
 #include "KVXCsvExport.h"
 #include "KVXListPrint.h"
-#include "ListPreview.h"
-#include "Csv.h"
-#include "FileDialogs.h"
+#include "KVXLook.h"
 #include "KalvoApplication.h"
+#include "ListPreview.h"
 #include "Locations.h"
 #include "Messages.h"
 #include "QSORecord.h"
@@ -23,11 +23,11 @@
 #include "TDLG_QSO.h"
 #include "TDLG_Setup.h"
 #include "TDLG_Stations.h"
-#include "TMapView.h"
 #include "TKVXLinkLabel.h"
 #include "TKVXMainMenu.h"
 #include "TKVXMenuDesigner.h"
 #include "TKVXPopupMenu.h"
+#include "TMapView.h"
 #include "TPanel_Library.h"
 #include "TPanel_QSO.h"
 #include "TVistaGradPanel.h"
@@ -58,7 +58,8 @@ std::function<PrinterInfo()> TForm_Kalvo::PrinterProbe = [] {
     return info;
 };
 
-TForm_Kalvo::TForm_Kalvo(QWidget* parent) : QMainWindow(parent)
+TForm_Kalvo::TForm_Kalvo(QWidget* parent)
+    : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("Form_Kalvo"));
     FormCreate();

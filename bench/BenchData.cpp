@@ -33,18 +33,17 @@ struct Stmt {
     }
 };
 
-const char* const kNames[] = {"Alpha", "Bravo", "Charlie", "Delta", "Echo", "Foxtrot", "Golf", "Hotel",
-                              "India", "Juliett", "Kilo", "Lima", "Mike", "November", "Oscar", "Papa",
-                              "Tabasco", "Adler", "Falke", "Habicht", "Kranich", "Zander", "Barsch", "Hecht"};
+const char* const kNames[] = {"Alpha",   "Bravo",   "Charlie", "Delta",   "Echo",    "Foxtrot",  "Golf",   "Hotel",
+                              "India",   "Juliett", "Kilo",    "Lima",    "Mike",    "November", "Oscar",  "Papa",
+                              "Tabasco", "Adler",   "Falke",   "Habicht", "Kranich", "Zander",   "Barsch", "Hecht"};
 const char* const kOperators[] = {"Jürgen", "Klaus", "Petra", "Sabine", "Michael", "Andreas", "Monika",
-                                  "Stefan", "Ute", "Frank", "Karin", "Thomas", "Birgit", "Uwe"};
-const char* const kPlaces[] = {"Köln", "Berlin", "München", "Hamburg", "Bremen", "Kassel", "Ulm", "Graz",
-                               "Wien", "Bern", "Linz", "Gießen", "Düsseldorf", "Dresden", "Leipzig"};
-const char* const kLands[] = {"Deutschland", "Österreich", "Schweiz", "Italien", "Frankreich", "Polen",
-                              "Niederlande", "Belgien", "Dänemark", "Spanien"};
+                                  "Stefan", "Ute",   "Frank", "Karin",  "Thomas",  "Birgit",  "Uwe"};
+const char* const kPlaces[] = {"Köln", "Berlin", "München", "Hamburg", "Bremen",     "Kassel",  "Ulm",    "Graz",
+                               "Wien", "Bern",   "Linz",    "Gießen",  "Düsseldorf", "Dresden", "Leipzig"};
+const char* const kLands[] = {"Deutschland", "Österreich",  "Schweiz", "Italien",  "Frankreich",
+                              "Polen",       "Niederlande", "Belgien", "Dänemark", "Spanien"};
 
-template <size_t N>
-QString pick(const char* const (&list)[N], QRandomGenerator& rng)
+template <size_t N> QString pick(const char* const (&list)[N], QRandomGenerator& rng)
 {
     return QString::fromUtf8(list[rng.bounded(int(N))]);
 }
@@ -73,7 +72,8 @@ void FillLogbook(const QString& fileName, int count, const QDate& today)
             const int channel = 1 + rng.bounded(80);
             qso.text(1, id);
             qso.text(2, date.toString(QStringLiteral("yyyy-MM-dd")));
-            qso.text(3, QStringLiteral("%1:%2:00").arg(rng.bounded(24), 2, 10, QLatin1Char('0'))
+            qso.text(3, QStringLiteral("%1:%2:00")
+                            .arg(rng.bounded(24), 2, 10, QLatin1Char('0'))
                             .arg(rng.bounded(60), 2, 10, QLatin1Char('0')));
             qso.integer(4, 1 + rng.bounded(30));
             qso.integer(5, channel);

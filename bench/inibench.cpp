@@ -28,8 +28,8 @@ void run(const char* name, const QString& file, const QByteArray& content)
     t.restart();
     ini.save();
     const double save = double(t.nsecsElapsed()) / 1e6;
-    std::printf("%-28s %8.1f MB %10.1f ms load %10.1f ms save (%s)\n", name, double(content.size()) / 1e6, load,
-                save, qPrintable(value));
+    std::printf("%-28s %8.1f MB %10.1f ms load %10.1f ms save (%s)\n", name, double(content.size()) / 1e6, load, save,
+                qPrintable(value));
 }
 } // namespace
 

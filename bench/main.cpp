@@ -16,8 +16,8 @@
 #include "TPanel_QSO.h"
 
 #include <QDir>
-#include <QFile>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -56,8 +56,8 @@ int main(int argc, char** argv)
         {"Datum absteigend", {QString(), SearchColumn::Station, Period::All, SortOrder::DateDescending}},
     };
     const QString dataDir = home.path() + QStringLiteral("/Documents/Kalvo/");
-    std::printf("%-9s %-26s %9s %9s %6s %12s %8s\n", "contacts", "filter", "ms", "floor ms", "ratio",
-                "no-index ms", "speed-up");
+    std::printf("%-9s %-26s %9s %9s %6s %12s %8s\n", "contacts", "filter", "ms", "floor ms", "ratio", "no-index ms",
+                "speed-up");
     for (int count : {1000, 10000, 100000}) {
         if (count > maxCount)
             break;
@@ -90,8 +90,8 @@ int main(int argc, char** argv)
             const double ms = best(load);
             const double fl = best(floor);
             const double pf = best(plainFloor);
-            std::printf("%-9d %-26s %9.1f %9.1f %6.2f %12.1f %7.2fx   (%d rows)\n", count, c.name, ms, fl, ms / fl,
-                        pf, pf / fl, rows);
+            std::printf("%-9d %-26s %9.1f %9.1f %6.2f %12.1f %7.2fx   (%d rows)\n", count, c.name, ms, fl, ms / fl, pf,
+                        pf / fl, rows);
             std::fflush(stdout);
         }
     }

@@ -8,7 +8,11 @@
 namespace {
 class TKeyPressFilter : public QObject {
 public:
-    TKeyPressFilter(QLineEdit* edit, TKeyPressHandler handler) : QObject(edit), m_handler(std::move(handler)) {}
+    TKeyPressFilter(QLineEdit* edit, TKeyPressHandler handler)
+        : QObject(edit)
+        , m_handler(std::move(handler))
+    {
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override

@@ -11,15 +11,15 @@ using Field = QColor TMenuColors::*;
 
 // The fields in the order of the rows of the table below.
 constexpr std::array<Field, 28> kFields = {
-    &TMenuColors::GutterColor,      &TMenuColors::LineColor,       &TMenuColors::ItemBackColor,
-    &TMenuColors::ItemFontColor,    &TMenuColors::ItemHintColor,   &TMenuColors::ItemFontDisabled,
-    &TMenuColors::ItemHoverColor1,  &TMenuColors::ItemHoverColor2, &TMenuColors::ItemHoverColor3,
-    &TMenuColors::ItemHoverColor4,  &TMenuColors::ItemHoverFrame,  &TMenuColors::ItemDownColor1,
-    &TMenuColors::ItemDownColor2,   &TMenuColors::ItemDownColor3,  &TMenuColors::ItemDownColor4,
-    &TMenuColors::ItemDownFrame,    &TMenuColors::MenuBackColor,   &TMenuColors::MenuFontColor,
-    &TMenuColors::MenuHoverFontColor, &TMenuColors::MenuFrameColor, &TMenuColors::MenuHoverColor1,
-    &TMenuColors::MenuHoverColor2,  &TMenuColors::MenuHoverFrame,  &TMenuColors::ToolBarBackColor,
-    &TMenuColors::ToolBarFrame,     &TMenuColors::CheckedFrame,    &TMenuColors::CheckedColor,
+    &TMenuColors::GutterColor,        &TMenuColors::LineColor,       &TMenuColors::ItemBackColor,
+    &TMenuColors::ItemFontColor,      &TMenuColors::ItemHintColor,   &TMenuColors::ItemFontDisabled,
+    &TMenuColors::ItemHoverColor1,    &TMenuColors::ItemHoverColor2, &TMenuColors::ItemHoverColor3,
+    &TMenuColors::ItemHoverColor4,    &TMenuColors::ItemHoverFrame,  &TMenuColors::ItemDownColor1,
+    &TMenuColors::ItemDownColor2,     &TMenuColors::ItemDownColor3,  &TMenuColors::ItemDownColor4,
+    &TMenuColors::ItemDownFrame,      &TMenuColors::MenuBackColor,   &TMenuColors::MenuFontColor,
+    &TMenuColors::MenuHoverFontColor, &TMenuColors::MenuFrameColor,  &TMenuColors::MenuHoverColor1,
+    &TMenuColors::MenuHoverColor2,    &TMenuColors::MenuHoverFrame,  &TMenuColors::ToolBarBackColor,
+    &TMenuColors::ToolBarFrame,       &TMenuColors::CheckedFrame,    &TMenuColors::CheckedColor,
     &TMenuColors::CheckedArrow,
 };
 
@@ -118,21 +118,17 @@ void CopyMainMenuColors(const TMenuColors& from, TMenuColors& to)
 {
     CopyFields(from, to, kPopupFields);
     CopyFields(from, to,
-               {&TMenuColors::MenuBackColor, &TMenuColors::MenuFontColor,
-                &TMenuColors::MenuHoverFontColor, &TMenuColors::MenuFrameColor,
-                &TMenuColors::MenuHoverColor1, &TMenuColors::MenuHoverColor2,
+               {&TMenuColors::MenuBackColor, &TMenuColors::MenuFontColor, &TMenuColors::MenuHoverFontColor,
+                &TMenuColors::MenuFrameColor, &TMenuColors::MenuHoverColor1, &TMenuColors::MenuHoverColor2,
                 &TMenuColors::MenuHoverFrame});
 }
 
 void CopyToolBarColors(const TMenuColors& from, TMenuColors& to)
 {
     CopyFields(from, to,
-               {&TMenuColors::LineColor, &TMenuColors::ItemFontColor,
-                &TMenuColors::ItemFontDisabled, &TMenuColors::ItemHoverColor1,
-                &TMenuColors::ItemHoverColor2, &TMenuColors::ItemHoverColor3,
-                &TMenuColors::ItemHoverColor4, &TMenuColors::ItemHoverFrame,
-                &TMenuColors::ItemDownColor1, &TMenuColors::ItemDownColor2,
-                &TMenuColors::ItemDownColor3, &TMenuColors::ItemDownColor4,
-                &TMenuColors::ItemDownFrame, &TMenuColors::ToolBarBackColor,
-                &TMenuColors::ToolBarFrame});
+               {&TMenuColors::LineColor, &TMenuColors::ItemFontColor, &TMenuColors::ItemFontDisabled,
+                &TMenuColors::ItemHoverColor1, &TMenuColors::ItemHoverColor2, &TMenuColors::ItemHoverColor3,
+                &TMenuColors::ItemHoverColor4, &TMenuColors::ItemHoverFrame, &TMenuColors::ItemDownColor1,
+                &TMenuColors::ItemDownColor2, &TMenuColors::ItemDownColor3, &TMenuColors::ItemDownColor4,
+                &TMenuColors::ItemDownFrame, &TMenuColors::ToolBarBackColor, &TMenuColors::ToolBarFrame});
 }

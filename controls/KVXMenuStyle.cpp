@@ -78,8 +78,8 @@ void PaintCheck(QPainter& p, const QRect& r, const TKVXMenuLook& look, const TMe
     p.restore();
 }
 
-void PaintHoverBar(QPainter& p, const QRect& r, const QColor& c1, const QColor& c2,
-                   const QColor& c3, const QColor& c4, const QColor& frame)
+void PaintHoverBar(QPainter& p, const QRect& r, const QColor& c1, const QColor& c2, const QColor& c3, const QColor& c4,
+                   const QColor& frame)
 {
     p.save();
     QPainterPath clip;
@@ -152,8 +152,7 @@ void PaintMenuSeparator(QPainter& p, const QRect& r, const TMenuColors& c)
     p.restore();
 }
 
-void PaintMenuItem(QPainter& p, const QRect& r, const TKVXMenuLook& look,
-                   const TMenuItemState& item)
+void PaintMenuItem(QPainter& p, const QRect& r, const TKVXMenuLook& look, const TMenuItemState& item)
 {
     const TMenuColors& c = look.Colors;
     const bool hint = HasHint(look, item);
@@ -161,23 +160,22 @@ void PaintMenuItem(QPainter& p, const QRect& r, const TKVXMenuLook& look,
     p.save();
     FillGutter(p, r, c);
     if (item.Highlighted)
-        PaintHoverBar(p, r.adjusted(0, 0, 0, -1), c.ItemHoverColor1, c.ItemHoverColor2,
-                      c.ItemHoverColor3, c.ItemHoverColor4, c.ItemHoverFrame);
+        PaintHoverBar(p, r.adjusted(0, 0, 0, -1), c.ItemHoverColor1, c.ItemHoverColor2, c.ItemHoverColor3,
+                      c.ItemHoverColor4, c.ItemHoverFrame);
 
     QFont font = look.Font;
     font.setBold(look.BoldCaption && hint);
     p.setFont(font);
     p.setPen(item.Enabled ? c.ItemFontColor : c.ItemFontDisabled);
-    const QRect text(QPoint(r.left() + kTextLeft, r.top() + 2),
-                     QPoint(r.right() - 4, hint ? m - 1 : r.bottom()));
+    const QRect text(QPoint(r.left() + kTextLeft, r.top() + 2), QPoint(r.right() - 4, hint ? m - 1 : r.bottom()));
     p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, item.Caption);
     if (!item.ShortCut.isEmpty())
         p.drawText(text, Qt::AlignRight | Qt::AlignVCenter, item.ShortCut);
     if (hint) {
         p.setFont(HintFont(look));
         p.setPen(item.Enabled ? c.ItemHintColor : c.ItemFontDisabled);
-        p.drawText(QRect(QPoint(text.left(), m), QPoint(text.right(), r.bottom())),
-                   Qt::AlignLeft | Qt::AlignVCenter, item.Hint);
+        p.drawText(QRect(QPoint(text.left(), m), QPoint(text.right(), r.bottom())), Qt::AlignLeft | Qt::AlignVCenter,
+                   item.Hint);
     }
 
     if (item.Checked)
@@ -188,14 +186,13 @@ void PaintMenuItem(QPainter& p, const QRect& r, const TKVXMenuLook& look,
     p.restore();
 }
 
-void PaintMenuBarItem(QPainter& p, const QRect& r, const TKVXMenuLook& look,
-                      const TMenuItemState& item)
+void PaintMenuBarItem(QPainter& p, const QRect& r, const TKVXMenuLook& look, const TMenuItemState& item)
 {
     const TMenuColors& c = look.Colors;
     p.save();
     if (item.Highlighted)
-        PaintHoverBar(p, r, c.MenuHoverColor1, c.MenuHoverColor2, c.MenuHoverColor1,
-                      c.MenuHoverColor2, c.MenuHoverFrame);
+        PaintHoverBar(p, r, c.MenuHoverColor1, c.MenuHoverColor2, c.MenuHoverColor1, c.MenuHoverColor2,
+                      c.MenuHoverFrame);
     else
         p.fillRect(r, c.MenuBackColor);
     QFont font = look.Font;
@@ -214,8 +211,8 @@ TKVXMenuStyle::TKVXMenuStyle(const TKVXMenuLook* look)
 {
 }
 
-void TKVXMenuStyle::drawControl(ControlElement element, const QStyleOption* option,
-                                QPainter* painter, const QWidget* widget) const
+void TKVXMenuStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                                const QWidget* widget) const
 {
     const auto* o = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
     const TMenuColors& c = m_look->Colors;
@@ -247,8 +244,8 @@ void TKVXMenuStyle::drawControl(ControlElement element, const QStyleOption* opti
     QProxyStyle::drawControl(element, option, painter, widget);
 }
 
-void TKVXMenuStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option,
-                                  QPainter* painter, const QWidget* widget) const
+void TKVXMenuStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                                  const QWidget* widget) const
 {
     const TMenuColors& c = m_look->Colors;
     switch (element) {
@@ -271,8 +268,8 @@ void TKVXMenuStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* 
     QProxyStyle::drawPrimitive(element, option, painter, widget);
 }
 
-QSize TKVXMenuStyle::sizeFromContents(ContentsType type, const QStyleOption* option,
-                                      const QSize& size, const QWidget* widget) const
+QSize TKVXMenuStyle::sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                                      const QWidget* widget) const
 {
     if (type == CT_MenuItem) {
         if (const auto* o = qstyleoption_cast<const QStyleOptionMenuItem*>(option)) {
@@ -294,8 +291,7 @@ QSize TKVXMenuStyle::sizeFromContents(ContentsType type, const QStyleOption* opt
     return QProxyStyle::sizeFromContents(type, option, size, widget);
 }
 
-int TKVXMenuStyle::pixelMetric(PixelMetric metric, const QStyleOption* option,
-                               const QWidget* widget) const
+int TKVXMenuStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const
 {
     switch (metric) {
     case PM_MenuPanelWidth:

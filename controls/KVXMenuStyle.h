@@ -10,10 +10,10 @@
 struct TKVXMenuLook {
     TMenuColors Colors = MenuColorsWithoutDesigner();
     QFont Font;
-    bool BoldCaption = true;   // caption bold when the item shows a hint line
-    bool ShowItemHint = true;  // the item's hint as a second line
+    bool BoldCaption = true;    // caption bold when the item shows a hint line
+    bool ShowItemHint = true;   // the item's hint as a second line
     bool SmallSizeHint = false; // hint line one point smaller
-    QImage CheckedSymbol;      // replaces the drawn tick when set
+    QImage CheckedSymbol;       // replaces the drawn tick when set
 };
 
 // One menu item as the paint functions see it.
@@ -30,14 +30,12 @@ struct TMenuItemState {
 
 // Width and height of an item (caption + hint + 8 high).
 QSize MeasureMenuItem(const TKVXMenuLook& look, const TMenuItemState& item);
-void PaintMenuItem(QPainter& p, const QRect& r, const TKVXMenuLook& look,
-                   const TMenuItemState& item);
+void PaintMenuItem(QPainter& p, const QRect& r, const TKVXMenuLook& look, const TMenuItemState& item);
 // A separator is 10 x 4.
 QSize MeasureMenuSeparator();
 void PaintMenuSeparator(QPainter& p, const QRect& r, const TMenuColors& colors);
 // An item of the main menu's bar.
-void PaintMenuBarItem(QPainter& p, const QRect& r, const TKVXMenuLook& look,
-                      const TMenuItemState& item);
+void PaintMenuBarItem(QPainter& p, const QRect& r, const TKVXMenuLook& look, const TMenuItemState& item);
 
 // The item's hint: the action's property "hint" when set, else its status tip.
 QString MenuItemHint(const QAction* action);

@@ -7,8 +7,7 @@
 #include <QStringList>
 #include <QTextLayout>
 
-void FillVerticalGradient(QPainter& painter, const QRect& rect, const QColor& top,
-                          const QColor& bottom)
+void FillVerticalGradient(QPainter& painter, const QRect& rect, const QColor& top, const QColor& bottom)
 {
     if (rect.isEmpty())
         return;

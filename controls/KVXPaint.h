@@ -8,8 +8,7 @@ class QRect;
 // Small drawing helpers shared by the controls of this library.
 
 // Fills the rectangle with a vertical gradient, top colour to bottom colour.
-void FillVerticalGradient(QPainter& painter, const QRect& rect, const QColor& top,
-                          const QColor& bottom);
+void FillVerticalGradient(QPainter& painter, const QRect& rect, const QColor& top, const QColor& bottom);
 
 // Every pixel set to (77 red + 151 green + 28 blue) / 256 in all three channels.
 QImage GrayImage(const QImage& image);

@@ -115,7 +115,7 @@ void TKVXDsgListBox::DrawItem(QPainter& p, int index, const QRect& rect, TListIt
     const bool focusedSel = state.selected && state.focused;
     if (state.selected)
         FillVerticalGradient(p, rect, focusedSel ? lc.barFocused1() : lc.barSelected1(),
-                     focusedSel ? lc.barFocused2() : lc.barSelected2());
+                             focusedSel ? lc.barFocused2() : lc.barSelected2());
     else if (FDrawMods && index % 2 == 1)
         FillVerticalGradient(p, rect, lc.modsColor1(), lc.modsColor2());
     else

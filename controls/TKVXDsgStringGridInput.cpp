@@ -42,15 +42,33 @@ void TKVXDsgStringGrid::keyPressEvent(QKeyEvent* event)
     emit keyDown(event->key(), event->modifiers());
     const int page = qMax(1, visibleRowCount());
     switch (event->key()) {
-    case Qt::Key_Up: setRow(FRow - 1); break;
-    case Qt::Key_Down: setRow(FRow + 1); break;
-    case Qt::Key_PageUp: setRow(FRow - page); break;
-    case Qt::Key_PageDown: setRow(FRow + page); break;
-    case Qt::Key_Home: setRow(FFixedRows); break;
-    case Qt::Key_End: setRow(rowCount() - 1); break;
-    case Qt::Key_Left: horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub); break;
-    case Qt::Key_Right: horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd); break;
-    default: event->ignore(); return;
+    case Qt::Key_Up:
+        setRow(FRow - 1);
+        break;
+    case Qt::Key_Down:
+        setRow(FRow + 1);
+        break;
+    case Qt::Key_PageUp:
+        setRow(FRow - page);
+        break;
+    case Qt::Key_PageDown:
+        setRow(FRow + page);
+        break;
+    case Qt::Key_Home:
+        setRow(FFixedRows);
+        break;
+    case Qt::Key_End:
+        setRow(rowCount() - 1);
+        break;
+    case Qt::Key_Left:
+        horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
+        break;
+    case Qt::Key_Right:
+        horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        break;
+    default:
+        event->ignore();
+        return;
     }
     event->accept();
 }

@@ -101,8 +101,7 @@ void TKVXLinkLabel::mousePressEvent(QMouseEvent* event)
 void TKVXLinkLabel::mouseReleaseEvent(QMouseEvent* event)
 {
     QLabel::mouseReleaseEvent(event);
-    const bool click = FPressed && event->button() == Qt::LeftButton
-                       && rect().contains(event->position().toPoint());
+    const bool click = FPressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
     FPressed = false;
     if (click) {
         emit clicked();

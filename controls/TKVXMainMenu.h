@@ -1,7 +1,7 @@
 #pragma once
-#include <memory>
 #include "KVXMenuStyle.h"
 #include "TKVXMenuDesigner.h"
+#include <memory>
 
 #include <QMenuBar>
 #include <QPointer>

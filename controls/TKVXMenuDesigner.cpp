@@ -45,7 +45,8 @@ void TKVXMenuDesigner::Notify()
     emit OnChange(this);
 }
 
-TMenuDesignerLink::TMenuDesignerLink(std::function<void()> changed) : FChanged(std::move(changed))
+TMenuDesignerLink::TMenuDesignerLink(std::function<void()> changed)
+    : FChanged(std::move(changed))
 {
     QObject::connect(&FEventChange, &TEventChange::OnChange, [this] {
         if (FDesigner && FChanged)

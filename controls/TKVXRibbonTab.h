@@ -10,11 +10,11 @@
 // Everything a ribbon tab's picture depends on.
 struct TKVXRibbonTabPaintState {
     QString caption;
-    QFont font;                // regular weight; made bold when active and activeBold
+    QFont font; // regular weight; made bold when active and activeBold
     const TKVXRibbonTabsColors* colors = nullptr;
-    QPixmap symbol;            // already masked; may be empty
+    QPixmap symbol; // already masked; may be empty
     bool active = false;
-    bool hover = false;        // mouse inside
+    bool hover = false; // mouse inside
     bool activeBold = false;
 };
 

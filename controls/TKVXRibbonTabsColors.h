@@ -7,10 +7,22 @@ enum TKVXRibbonStyle { rsSilver, rsBlack, rsOffice2010, rsWindows7, rsSymphony, 
 
 // The sixteen colours of a ribbon tab strip, in the order of the preset table.
 enum class TKVXRibbonColor {
-    TabInactive1, TabInactive2, TabHover1, TabHover2, TabActive1, TabActive2,
-    TabFrameActive, TabFrameInactive, TabFrameHover,
-    TabInnerFrameActive, TabInnerFrameInactive, TabInnerFrameHover,
-    TabInactiveFont, TabActiveFont, TabHoverFont, TabBackColor,
+    TabInactive1,
+    TabInactive2,
+    TabHover1,
+    TabHover2,
+    TabActive1,
+    TabActive2,
+    TabFrameActive,
+    TabFrameInactive,
+    TabFrameHover,
+    TabInnerFrameActive,
+    TabInnerFrameInactive,
+    TabInnerFrameHover,
+    TabInactiveFont,
+    TabActiveFont,
+    TabHoverFont,
+    TabBackColor,
 };
 constexpr int TKVXRibbonColorCount = 16;
 
@@ -32,8 +44,14 @@ public:
     static bool PresetColor(TKVXRibbonStyle style, TKVXRibbonColor which, QColor* color);
 
 #define KVX_RIBBON_COLOR(Name)                                                                                         \
-    QColor Name() const { return Color(TKVXRibbonColor::Name); }                                                      \
-    void Set##Name(const QColor& color) { SetColor(TKVXRibbonColor::Name, color); }
+    QColor Name() const                                                                                                \
+    {                                                                                                                  \
+        return Color(TKVXRibbonColor::Name);                                                                           \
+    }                                                                                                                  \
+    void Set##Name(const QColor& color)                                                                                \
+    {                                                                                                                  \
+        SetColor(TKVXRibbonColor::Name, color);                                                                        \
+    }
     KVX_RIBBON_COLOR(TabInactive1)
     KVX_RIBBON_COLOR(TabInactive2)
     KVX_RIBBON_COLOR(TabHover1)

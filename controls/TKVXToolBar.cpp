@@ -22,8 +22,8 @@ public:
     {
     }
 
-    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
-                            QPainter* painter, const QWidget* widget) const override
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget) const override
     {
         const auto* o = qstyleoption_cast<const QStyleOptionToolButton*>(option);
         if (control != CC_ToolButton || !o) {
@@ -62,8 +62,7 @@ public:
         QProxyStyle::drawPrimitive(element, option, painter, widget);
     }
 
-    int pixelMetric(PixelMetric metric, const QStyleOption* option,
-                    const QWidget* widget) const override
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
     {
         switch (metric) {
         case PM_ToolBarSeparatorExtent:
@@ -111,8 +110,7 @@ QFont ToolBarCaptionFont(const QFont& font)
     return f;
 }
 
-void PaintToolBarBackground(QPainter& p, const QRect& r, const TMenuColors& c, bool topLine,
-                            bool bottomLine)
+void PaintToolBarBackground(QPainter& p, const QRect& r, const TMenuColors& c, bool topLine, bool bottomLine)
 {
     p.save();
     p.fillRect(r, c.ToolBarBackColor);
@@ -137,18 +135,16 @@ void PaintToolBarSeparator(QPainter& p, const QRect& r, const TMenuColors& c)
     p.restore();
 }
 
-void PaintToolBarButton(QPainter& p, const QRect& r, const TMenuColors& c, const QFont& font,
-                        const TToolButtonState& b)
+void PaintToolBarButton(QPainter& p, const QRect& r, const TMenuColors& c, const QFont& font, const TToolButtonState& b)
 {
     struct Set {
         QColor c1, c2, c3, c4, frame;
     };
-    const Set set = b.Pressed ? Set{c.ItemDownColor1, c.ItemDownColor2, c.ItemDownColor3,
-                                    c.ItemDownColor4, c.ItemDownFrame}
-                    : b.Hover ? Set{c.ItemHoverColor1, c.ItemHoverColor2, c.ItemHoverColor3,
-                                    c.ItemHoverColor4, c.ItemHoverFrame}
-                              : Set{c.ToolBarBackColor, c.ToolBarBackColor, c.ToolBarBackColor,
-                                    c.ToolBarBackColor, c.ToolBarBackColor};
+    const Set set =
+        b.Pressed ? Set{c.ItemDownColor1, c.ItemDownColor2, c.ItemDownColor3, c.ItemDownColor4, c.ItemDownFrame}
+        : b.Hover
+            ? Set{c.ItemHoverColor1, c.ItemHoverColor2, c.ItemHoverColor3, c.ItemHoverColor4, c.ItemHoverFrame}
+            : Set{c.ToolBarBackColor, c.ToolBarBackColor, c.ToolBarBackColor, c.ToolBarBackColor, c.ToolBarBackColor};
     const int w = r.width();
     const int h = r.height() - 2;
     p.save();

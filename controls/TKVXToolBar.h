@@ -1,6 +1,6 @@
 #pragma once
-#include <memory>
 #include "TKVXMenuDesigner.h"
+#include <memory>
 
 #include <QPointer>
 #include <QToolBar>
@@ -17,13 +17,12 @@ struct TToolButtonState {
 };
 
 // The bar's background with its optional top and bottom lines.
-void PaintToolBarBackground(QPainter& p, const QRect& r, const TMenuColors& colors, bool topLine,
-                            bool bottomLine);
+void PaintToolBarBackground(QPainter& p, const QRect& r, const TMenuColors& colors, bool topLine, bool bottomLine);
 // An etched separator: dark line at 3 px, white line at 4 px from its left.
 void PaintToolBarSeparator(QPainter& p, const QRect& r, const TMenuColors& colors);
 // A button in its rectangle on the bar (drawn 1 px in from top and bottom).
-void PaintToolBarButton(QPainter& p, const QRect& r, const TMenuColors& colors,
-                        const QFont& font, const TToolButtonState& button);
+void PaintToolBarButton(QPainter& p, const QRect& r, const TMenuColors& colors, const QFont& font,
+                        const TToolButtonState& button);
 // The caption font: the bar's font, normal style, at most 10 pt.
 QFont ToolBarCaptionFont(const QFont& font);
 

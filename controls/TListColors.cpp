@@ -21,4 +21,7 @@ constexpr TListViewColors::PresetTable kListPresets = {
 };
 } // namespace
 
-TListColors::TListColors(QObject* parent) : TListViewColors(kListPresets, parent) {}
+TListColors::TListColors(QObject* parent)
+    : TListViewColors(kListPresets, parent)
+{
+}

@@ -25,9 +25,14 @@ constexpr TListViewColors::PresetTable kPresets = {
 
 } // namespace
 
-TListViewColors::TListViewColors(QObject* parent) : TListViewColors(kPresets, parent) {}
+TListViewColors::TListViewColors(QObject* parent)
+    : TListViewColors(kPresets, parent)
+{
+}
 
-TListViewColors::TListViewColors(const PresetTable& presets, QObject* parent) : QObject(parent), FPresets(presets)
+TListViewColors::TListViewColors(const PresetTable& presets, QObject* parent)
+    : QObject(parent)
+    , FPresets(presets)
 {
     FColors.fill(QColor(Qt::black));
 }

@@ -17,12 +17,20 @@ class TListViewColors : public QObject {
     Q_OBJECT
 public:
     enum Role {
-        HeaderColor1, HeaderColor2, HeaderColor3, HeaderColor4,
-        BarColor1, BarColor2,
-        BarSelected1, BarSelected2,
-        BarFocused1, BarFocused2,
-        LineColor, LineFocused,
-        ModsColor1, ModsColor2,
+        HeaderColor1,
+        HeaderColor2,
+        HeaderColor3,
+        HeaderColor4,
+        BarColor1,
+        BarColor2,
+        BarSelected1,
+        BarSelected2,
+        BarFocused1,
+        BarFocused2,
+        LineColor,
+        LineFocused,
+        ModsColor1,
+        ModsColor2,
         RoleCount
     };
 

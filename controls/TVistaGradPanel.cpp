@@ -15,22 +15,19 @@ struct StyleRow {
 
 // Start, end and line colour of gsBLUE .. gsDARKGRAY (decimal, red low byte).
 constexpr StyleRow kStyles[] = {
-    {16771804, 16765873, 8150603}, {13428975, 7261942, 8150603},   {14675932, 10801819, 8150603},
-    {14606074, 12369141, 8150603}, {14541542, 12503245, 8150603},  {15658219, 13880779, 11512223},
-    {15460568, 13879981, 9869205}, {14261615, 12677171, 8150603},  {5806310, 2124246, 8150603},
+    {16771804, 16765873, 8150603}, {13428975, 7261942, 8150603},  {14675932, 10801819, 8150603},
+    {14606074, 12369141, 8150603}, {14541542, 12503245, 8150603}, {15658219, 13880779, 11512223},
+    {15460568, 13879981, 9869205}, {14261615, 12677171, 8150603}, {5806310, 2124246, 8150603},
     {12558674, 10382624, 8150603}, {9868435, 6710886, 8150603},
 };
 
-const QString kDays[] = {QStringLiteral("Montag"),     QStringLiteral("Dienstag"),
-                         QStringLiteral("Mittwoch"),   QStringLiteral("Donnerstag"),
-                         QStringLiteral("Freitag"),    QStringLiteral("Samstag"),
+const QString kDays[] = {QStringLiteral("Montag"),     QStringLiteral("Dienstag"), QStringLiteral("Mittwoch"),
+                         QStringLiteral("Donnerstag"), QStringLiteral("Freitag"),  QStringLiteral("Samstag"),
                          QStringLiteral("Sonntag")};
-const QString kMonths[] = {QStringLiteral("Januar"),   QStringLiteral("Februar"),
-                           QStringLiteral("März"),     QStringLiteral("April"),
-                           QStringLiteral("Mai"),      QStringLiteral("Juni"),
-                           QStringLiteral("Juli"),     QStringLiteral("August"),
-                           QStringLiteral("September"), QStringLiteral("Oktober"),
-                           QStringLiteral("November"), QStringLiteral("Dezember")};
+const QString kMonths[] = {QStringLiteral("Januar"),  QStringLiteral("Februar"),  QStringLiteral("März"),
+                           QStringLiteral("April"),   QStringLiteral("Mai"),      QStringLiteral("Juni"),
+                           QStringLiteral("Juli"),    QStringLiteral("August"),   QStringLiteral("September"),
+                           QStringLiteral("Oktober"), QStringLiteral("November"), QStringLiteral("Dezember")};
 
 } // namespace
 
@@ -65,25 +62,21 @@ QString TVistaGradPanel::ClockText(const QDateTime& now, bool date, bool kw, boo
     const QDate d = now.date();
     QString text;
     if (date)
-        text = kDays[d.dayOfWeek() - 1] + QStringLiteral(", ") + d.toString(QStringLiteral("dd"))
-               + QStringLiteral(". ") + kMonths[d.month() - 1] + QLatin1Char(' ')
-               + QString::number(d.year());
+        text = kDays[d.dayOfWeek() - 1] + QStringLiteral(", ") + d.toString(QStringLiteral("dd")) +
+               QStringLiteral(". ") + kMonths[d.month() - 1] + QLatin1Char(' ') + QString::number(d.year());
     if (kw)
         text += QStringLiteral("  (") + QString::number(d.weekNumber()) + QStringLiteral(". KW)");
     if (time)
-        text += QStringLiteral("  ") + now.time().toString(QStringLiteral("HH:mm"))
-                + QStringLiteral(" Uhr");
+        text += QStringLiteral("  ") + now.time().toString(QStringLiteral("HH:mm")) + QStringLiteral(" Uhr");
     return text;
 }
 
-void TVistaGradPanel::Paint(QPainter& p, const QRect& r, const TLook& look,
-                            const QString& caption, const QString& clock, const QImage& picture)
+void TVistaGradPanel::Paint(QPainter& p, const QRect& r, const TLook& look, const QString& caption,
+                            const QString& clock, const QImage& picture)
 {
     p.save();
-    const bool horizontal =
-        look.GradOrientation == goLeftToRigth || look.GradOrientation == goRightToLeft;
-    const bool reversed =
-        look.GradOrientation == goRightToLeft || look.GradOrientation == goBottomToTop;
+    const bool horizontal = look.GradOrientation == goLeftToRigth || look.GradOrientation == goRightToLeft;
+    const bool reversed = look.GradOrientation == goRightToLeft || look.GradOrientation == goBottomToTop;
     if (look.StartColor == look.EndColor) {
         p.fillRect(r, look.StartColor);
     } else {
@@ -105,8 +98,7 @@ void TVistaGradPanel::Paint(QPainter& p, const QRect& r, const TLook& look,
 
     const int h = r.height();
     if (!picture.isNull())
-        p.drawImage(r.left() + 3, r.top() + h / 2 - picture.height() / 2,
-                    TopLeftTransparent(picture));
+        p.drawImage(r.left() + 3, r.top() + h / 2 - picture.height() / 2, TopLeftTransparent(picture));
 
     p.setFont(look.Font);
     p.setPen(look.FontColor);
@@ -114,17 +106,14 @@ void TVistaGradPanel::Paint(QPainter& p, const QRect& r, const TLook& look,
     if (!clock.trimmed().isEmpty()) {
         const int x = r.right() + 1 - fm.horizontalAdvance(clock) - 4;
         const int y = r.top() + h / 2 - fm.height() / 2 - 1;
-        p.drawText(QRect(x, y, r.right() + 1 - x, fm.height()), Qt::AlignLeft | Qt::AlignTop,
-                   clock);
+        p.drawText(QRect(x, y, r.right() + 1 - x, fm.height()), Qt::AlignLeft | Qt::AlignTop, clock);
     }
     if (!caption.isEmpty()) {
         const int left = picture.isNull() ? 4 : picture.width() + 6;
-        const QRect text(QPoint(r.left() + left, r.top() + 2),
-                         QPoint(r.right() - 4, r.bottom() - 2));
-        static constexpr Qt::Alignment kAlign[] = {Qt::AlignLeft, Qt::AlignHCenter,
-                                                   Qt::AlignRight};
-        const int flags = kAlign[look.Orientation]
-                          | (look.WordBreak ? Qt::AlignTop | Qt::TextWordWrap : Qt::AlignVCenter);
+        const QRect text(QPoint(r.left() + left, r.top() + 2), QPoint(r.right() - 4, r.bottom() - 2));
+        static constexpr Qt::Alignment kAlign[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
+        const int flags =
+            kAlign[look.Orientation] | (look.WordBreak ? Qt::AlignTop | Qt::TextWordWrap : Qt::AlignVCenter);
         p.drawText(text, flags, caption);
     }
     p.restore();
@@ -286,9 +275,8 @@ void TVistaGradPanel::UpdateTimer()
 void TVistaGradPanel::ClockTick()
 {
     const QDateTime now = Now();
-    if (now.date() != FOldTime.date() || now.time().second() != FOldTime.time().second()
-        || now.time().minute() != FOldTime.time().minute()
-        || now.time().hour() != FOldTime.time().hour()) {
+    if (now.date() != FOldTime.date() || now.time().second() != FOldTime.time().second() ||
+        now.time().minute() != FOldTime.time().minute() || now.time().hour() != FOldTime.time().hour()) {
         FOldTime = now;
         update();
     }

@@ -18,8 +18,20 @@
 class TVistaGradPanel : public QWidget {
     Q_OBJECT
 public:
-    enum TGradStyle { gsBLUE, gsYELLOW, gsGREEN, gsRED, gsGRAY, gsSILVER, gsSAPHIR, gsDARKBLUE,
-                      gsORANGE, gsDARKGREEN, gsDARKGRAY, gsDEFAULT };
+    enum TGradStyle {
+        gsBLUE,
+        gsYELLOW,
+        gsGREEN,
+        gsRED,
+        gsGRAY,
+        gsSILVER,
+        gsSAPHIR,
+        gsDARKBLUE,
+        gsORANGE,
+        gsDARKGREEN,
+        gsDARKGRAY,
+        gsDEFAULT
+    };
     enum TGradOrientation { goLeftToRigth, goRightToLeft, goTopToBottom, goBottomToTop };
     enum TOrientation { oLeft, oCenter, oRight };
 
@@ -40,8 +52,8 @@ public:
     static void StyleColors(TGradStyle style, QColor& start, QColor& end, QColor& line);
     // "dddd, dd. mmmm yyyy", "  (<ISO week>. KW)", "  hh:nn Uhr" as switched on.
     static QString ClockText(const QDateTime& now, bool date, bool kw, bool time);
-    static void Paint(QPainter& p, const QRect& r, const TLook& look, const QString& caption,
-                      const QString& clock, const QImage& picture);
+    static void Paint(QPainter& p, const QRect& r, const TLook& look, const QString& caption, const QString& clock,
+                      const QImage& picture);
 
     QString Caption() const { return FCaption; }
     void SetCaption(const QString& caption);

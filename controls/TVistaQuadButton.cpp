@@ -31,17 +31,23 @@ constexpr StyleRow kStyles[] = {
       {14286079, 9693183, 4839167, 8577791, 2531311},
       {11195901, 6335994, 3643640, 8244474, 29410},
       kBlueDisabled},
-     29410, 5319699, 8421504}, // sBLUE
+     29410,
+     5319699,
+     8421504}, // sBLUE
     {{{16579836, 15461355, 14474460, 13618896, 7368816},
       {16314862, 16051429, 15131343, 14735813, 11110450},
       {15131343, 14735813, 14143155, 14407097, 8487297},
       kBlueDisabled},
-     10782006, 0, 8421504}, // sGRAY
+     10782006,
+     0,
+     8421504}, // sGRAY
     {{{16052976, 15592167, 14868186, 14012360, 11708314},
       {15658219, 14539477, 13617088, 14868442, 9869205},
       {13485757, 12168866, 11115663, 13551551, 9865852},
       kBlueDisabled},
-     10782006, 131072, 8421504}, // sSILVER
+     10782006,
+     131072,
+     8421504}, // sSILVER
     {{All(15981760), All(16116191), All(16238993), All(12763842)}, 13542014, 0, 8421504},
     {{All(10969878), All(13929002), All(8277008), All(12763842)}, 8277008, 16777215, 8421504},
     {{All(12763842), All(15132390), All(10197915), All(12763842)}, 10197915, 0, 8421504},
@@ -49,7 +55,9 @@ constexpr StyleRow kStyles[] = {
       {16511461, 16511461, 16511461, 16511461, 14120960},
       {16245964, 16245964, 16245964, 16245964, 10048512},
       {13421772, 13421772, 13421772, 13421772, 12566463}},
-     14120960, 0, 8618883}, // sWin10
+     14120960,
+     0,
+     8618883}, // sWin10
 };
 
 bool IsEnter(const QKeyEvent* e)
@@ -92,8 +100,7 @@ void TVistaQuadButton::Paint(QPainter& p, const QRect& r, const TPaintState& s)
     int pw = 0;
     const bool icon = !s.Icon.isNull();
     if (icon) {
-        const QImage pic =
-            TopLeftTransparent(s.State == stDisabled ? GrayImage(s.Icon) : s.Icon);
+        const QImage pic = TopLeftTransparent(s.State == stDisabled ? GrayImage(s.Icon) : s.Icon);
         pw = pic.width();
         const int x = s.Caption.isEmpty() ? w / 2 - pw / 2 : 4;
         p.drawImage(x, h / 2 - pic.height() / 2, pic);
@@ -382,8 +389,7 @@ bool TVistaQuadButton::eventFilter(QObject* watched, QEvent* event)
     // swallows its key.
     if (watched == FWatched && event->type() == QEvent::KeyPress && isVisibleTo(FWatched)) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (NoModifiers(key)
-            && ((FDefault && IsEnter(key)) || (FCancel && key->key() == Qt::Key_Escape))) {
+        if (NoModifiers(key) && ((FDefault && IsEnter(key)) || (FCancel && key->key() == Qt::Key_Escape))) {
             Click();
             return true;
         }

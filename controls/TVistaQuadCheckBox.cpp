@@ -27,14 +27,32 @@ constexpr BoxColors All(unsigned c)
 
 // Decimal colours (red in the low byte), one row per TStyle.
 constexpr StyleRow kStyles[] = {
-    {{16178115, 16576222, 14261615}, {16178115, 16576222, 14261615}, kBlueDisabled, 29410,
-     5319699, 8618883, 8618883, 39423}, // sBLUE
-    {{13552325, 15658220, 7368816}, {13552325, 15658220, 7368816}, kBlueDisabled, 11110450,
-     7167059, 8618883, 8618883, 16374369}, // sGRAY
+    {{16178115, 16576222, 14261615},
+     {16178115, 16576222, 14261615},
+     kBlueDisabled,
+     29410,
+     5319699,
+     8618883,
+     8618883,
+     39423}, // sBLUE
+    {{13552325, 15658220, 7368816},
+     {13552325, 15658220, 7368816},
+     kBlueDisabled,
+     11110450,
+     7167059,
+     8618883,
+     8618883,
+     16374369}, // sGRAY
     {All(10969878), All(13929002), All(12763842), 10197915, 16777215, 8618883, 8618883, 0},
     {All(12763842), All(15132390), All(12763842), 8277008, 0, 8618883, 8618883, 0},
-    {{14803425, 14803425, 11382189}, {16511461, 16511461, 14120960},
-     {13421772, 13421772, 12566463}, 14120960, 0, 8487297, 8487297, 0}, // sWin10
+    {{14803425, 14803425, 11382189},
+     {16511461, 16511461, 14120960},
+     {13421772, 13421772, 12566463},
+     14120960,
+     0,
+     8487297,
+     8487297,
+     0}, // sWin10
 };
 
 constexpr int kBox = 15;
@@ -72,8 +90,7 @@ void TVistaQuadCheckBox::Paint(QPainter& p, const QRect& r, const TPaintState& s
         outline(QRect(1, 1, 13, 13), TColor(row.secondOutline));
 
     if (s.Checked) {
-        p.setPen(QPen(TColor(s.Enabled ? row.mark : row.markDisabled), 2, Qt::SolidLine,
-                      Qt::SquareCap, Qt::MiterJoin));
+        p.setPen(QPen(TColor(s.Enabled ? row.mark : row.markDisabled), 2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
         if (s.CheckSymbol == sCross) {
             p.drawLine(4, 4, 10, 10);
             p.drawLine(4, 10, 10, 4);
@@ -84,7 +101,7 @@ void TVistaQuadCheckBox::Paint(QPainter& p, const QRect& r, const TPaintState& s
     }
 
     if (!s.Caption.isEmpty()) {
-        const QColor color = !s.Enabled    ? TColor(row.captionDisabled)
+        const QColor color = !s.Enabled     ? TColor(row.captionDisabled)
                              : !s.HighLight ? QColor(Qt::black)
                              : s.Hover      ? s.FontColor
                                             : TColor(8150603);

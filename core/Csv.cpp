@@ -94,8 +94,7 @@ QString GridToCsvText(int rowCount, int colCount, const std::function<QString(in
     return out;
 }
 
-QString ListToCsvText(const QStringList& titles, const QStringList& captions,
-                      const QList<QStringList>& items)
+QString ListToCsvText(const QStringList& titles, const QStringList& captions, const QList<QStringList>& items)
 {
     const QString crlf = QStringLiteral("\r\n");
     const QString empty = QStringLiteral("\"\"");

@@ -17,8 +17,7 @@ QString GridToCsvText(int rowCount, int colCount, const std::function<QString(in
 
 // The stations list's CSV text: title lines, the header and numbered items
 // (the stations list's export writes it).
-QString ListToCsvText(const QStringList& titles, const QStringList& captions,
-                      const QList<QStringList>& items);
+QString ListToCsvText(const QStringList& titles, const QStringList& captions, const QList<QStringList>& items);
 
 // Writes the text as Windows-1252 without byte-order mark; replaces the file
 // whole or leaves it as it was.

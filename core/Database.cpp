@@ -20,7 +20,8 @@ QString engineText(const QSqlError& error)
 } // namespace
 
 DbError::DbError(const QString& text)
-    : std::runtime_error(text.toStdString()), m_text(text)
+    : std::runtime_error(text.toStdString())
+    , m_text(text)
 {
 }
 
@@ -52,9 +53,9 @@ const char* const kCreateIndexes[3] = {
 };
 
 const UpgradeColumn kUpgradeColumns[9] = {
-    {"QSO", "Flagge", "INTEGER"},   {"Stations", "Position", "TEXT"}, {"Stations", "RST", "TEXT"},
-    {"Stations", "NN", "TEXT"},     {"Stations", "Breite", "TEXT"},   {"Stations", "Laenge", "TEXT"},
-    {"Home", "NN", "TEXT"},         {"Home", "Breite", "TEXT"},       {"Home", "Laenge", "TEXT"},
+    {"QSO", "Flagge", "INTEGER"}, {"Stations", "Position", "TEXT"}, {"Stations", "RST", "TEXT"},
+    {"Stations", "NN", "TEXT"},   {"Stations", "Breite", "TEXT"},   {"Stations", "Laenge", "TEXT"},
+    {"Home", "NN", "TEXT"},       {"Home", "Breite", "TEXT"},       {"Home", "Laenge", "TEXT"},
 };
 
 namespace {
@@ -192,7 +193,9 @@ BusyCursor::~BusyCursor()
         gIndicator(false);
 }
 
-Query::Query(QSqlDatabase db, const QString& sql) : m_query(db), m_sql(sql)
+Query::Query(QSqlDatabase db, const QString& sql)
+    : m_query(db)
+    , m_sql(sql)
 {
     m_query.setForwardOnly(true);
 }
@@ -236,7 +239,8 @@ void Execute(QSqlDatabase db, const QString& sql, const QVariantList& values)
     q.exec();
 }
 
-Transaction::Transaction(QSqlDatabase db) : m_db(db)
+Transaction::Transaction(QSqlDatabase db)
+    : m_db(db)
 {
     if (!m_db.transaction())
         throw DbError(engineText(m_db.lastError()));

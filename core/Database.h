@@ -103,8 +103,7 @@ void Execute(QSqlDatabase db, const QString& sql, const QVariantList& values = {
 
 // Runs `body`, whose statements may throw DbError; returns Ok, or a failed
 // result saying `what` failed, with the engine's text after it.
-template <class Body>
-Result GuardDb(const QString& what, Body&& body)
+template <class Body> Result GuardDb(const QString& what, Body&& body)
 {
     try {
         body();

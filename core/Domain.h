@@ -99,13 +99,11 @@ constexpr int DefaultColumnWidth(OverviewColumn c)
 }
 
 // Item index <-> value; an index outside the items gives the fallback.
-template <typename E, int Count>
-constexpr E FromIndex(int index, E fallback)
+template <typename E, int Count> constexpr E FromIndex(int index, E fallback)
 {
     return index >= 0 && index < Count ? static_cast<E>(index) : fallback;
 }
-template <typename E>
-constexpr int ToIndex(E value)
+template <typename E> constexpr int ToIndex(E value)
 {
     return static_cast<int>(value);
 }
@@ -127,8 +125,7 @@ inline Mode ModeFromIndex(int i, Mode fallback = DefaultMode)
     return FromIndex<Mode, ModeCount>(i, fallback);
 }
 
-template <size_t N>
-QString ItemText(const std::array<const char*, N>& items, int index)
+template <size_t N> QString ItemText(const std::array<const char*, N>& items, int index)
 {
     return index >= 0 && index < int(N) ? QString::fromUtf8(items[size_t(index)]) : QString();
 }

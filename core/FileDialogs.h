@@ -8,11 +8,11 @@ class QObject;
 struct FileDialogRequest {
     bool save = false;
     QString title;
-    QString directory;    // starting folder
-    QString fileName;     // proposed name
-    QString filters;      // "Desc (*.a)|*.a|..." as the windows describe them
-    int filterIndex = 1;  // 1-based, as preselected
-    bool folder = false;  // choose a folder (with a button for a new one); the answer is its path
+    QString directory;   // starting folder
+    QString fileName;    // proposed name
+    QString filters;     // "Desc (*.a)|*.a|..." as the windows describe them
+    int filterIndex = 1; // 1-based, as preselected
+    bool folder = false; // choose a folder (with a button for a new one); the answer is its path
     // Shows the selected picture beside the file list.
     bool picturePreview = false;
 };

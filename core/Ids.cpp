@@ -2,12 +2,11 @@
 
 #include "Database.h"
 
-QString GetNextID(QSqlDatabase db, const QString& prefix, const QString& table,
-                  const QString& keyColumn)
+QString GetNextID(QSqlDatabase db, const QString& prefix, const QString& table, const QString& keyColumn)
 {
     // Table and column come from the fixed prefix table; the prefix is bound.
-    Query q(db, QStringLiteral("SELECT MAX(CAST(LTRIM(") + keyColumn +
-                    QStringLiteral(",?) AS INTEGER)) + 1 ID FROM ") + table);
+    Query q(db, QStringLiteral("SELECT MAX(CAST(LTRIM(") + keyColumn + QStringLiteral(",?) AS INTEGER)) + 1 ID FROM ") +
+                    table);
     q.bind(prefix);
     q.exec();
     if (!q.next())

@@ -5,8 +5,7 @@
 
 // Next free identifier of a table: prefix and number, at least six digits.
 // Engine errors throw DbError.
-QString GetNextID(QSqlDatabase db, const QString& prefix, const QString& table,
-                  const QString& keyColumn);
+QString GetNextID(QSqlDatabase db, const QString& prefix, const QString& table, const QString& keyColumn);
 QString FormatID(const QString& prefix, const QString& number);
 
 // "yyyy-mm-dd" -> "dd.mm.yyyy"; empty for texts shorter than 10 characters.
@@ -17,5 +16,5 @@ QString DBTimeToDisplay(const QString& stored);
 bool TryParseDate(const QString& text, QDate& date);
 
 // Stored forms.
-QString DateToDB(const QDate& date);     // "yyyy-mm-dd"
-QString TimeToDB(const QTime& time);     // "hh:nn:ss"
+QString DateToDB(const QDate& date); // "yyyy-mm-dd"
+QString TimeToDB(const QTime& time); // "hh:nn:ss"

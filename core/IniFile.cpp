@@ -16,7 +16,10 @@ bool needsFolding(QStringView name)
 }
 } // namespace
 
-IniFile::IniFile(const QString& fileName) : m_fileName(fileName) {}
+IniFile::IniFile(const QString& fileName)
+    : m_fileName(fileName)
+{
+}
 
 QStringView IniFile::keep(const QString& text)
 {
@@ -217,8 +220,7 @@ bool IniFile::readBool(const QString& section, const QString& key, bool def) con
 void IniFile::writeString(const QString& section, const QString& key, const QString& value)
 {
     const Section* existing = find(section);
-    Section& s = existing ? const_cast<Section&>(*existing)
-                          : ensure(keep(section), keep(section.toCaseFolded()));
+    Section& s = existing ? const_cast<Section&>(*existing) : ensure(keep(section), keep(section.toCaseFolded()));
     const QString foldedKey = key.toCaseFolded();
     const qsizetype at = findKey(s, foldedKey);
     if (at >= 0) {

@@ -39,9 +39,9 @@ private:
     // Texts point into the loaded file's text or into texts written since;
     // nothing is copied per line while loading.
     struct Line {
-        QStringView key;    // empty for a line kept as it was
-        QStringView value;  // the value, or the whole kept line
-        QStringView folded; // the key as it is matched
+        QStringView key;      // empty for a line kept as it was
+        QStringView value;    // the value, or the whole kept line
+        QStringView folded;   // the key as it is matched
         bool dropped = false; // a repeated key whose value went to the first
     };
     struct Section {
@@ -59,7 +59,7 @@ private:
     QStringView keep(const QString& text);
 
     QString m_fileName;
-    QString m_content;      // the file as loaded
+    QString m_content;       // the file as loaded
     QString m_foldedContent; // the same, case folded, where that keeps every position
     std::deque<QString> m_kept;
     QList<Section> m_sections;

@@ -15,8 +15,8 @@ QString DatabaseFileName;
 
 QString GetSpecialFolder(SpecialFolder folder)
 {
-    const auto location = folder == SpecialFolder::AppData ? QStandardPaths::GenericConfigLocation
-                                                           : QStandardPaths::DocumentsLocation;
+    const auto location =
+        folder == SpecialFolder::AppData ? QStandardPaths::GenericConfigLocation : QStandardPaths::DocumentsLocation;
     QString path = QStandardPaths::writableLocation(location);
     if (path.isEmpty())
         return {};

@@ -46,8 +46,7 @@ void SetMessageSeam(MessageSeam* seam)
 
 MsgResult DefaultResult(MsgButtons buttons)
 {
-    return buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoCancel ? MsgResult::Yes
-                                                                              : MsgResult::Ok;
+    return buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoCancel ? MsgResult::Yes : MsgResult::Ok;
 }
 
 QList<QString> ButtonTexts(MsgButtons buttons)
@@ -163,7 +162,8 @@ void ShowNoPrinterDialog()
     ShowInformation(NoPrinterText(QStringLiteral("\r\n")));
 }
 
-ScriptedMessages::ScriptedMessages() : m_previous(g_seam)
+ScriptedMessages::ScriptedMessages()
+    : m_previous(g_seam)
 {
     g_seam = this;
 }

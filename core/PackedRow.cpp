@@ -60,7 +60,8 @@ QStringList unpack(const QString& packed)
 }
 } // namespace PackedRow
 
-PackedRowBuilder::PackedRowBuilder(int cells) : m_cells(qBound(1, cells, 0xFFFF))
+PackedRowBuilder::PackedRowBuilder(int cells)
+    : m_cells(qBound(1, cells, 0xFFFF))
 {
     m_buffer.resize(size_t(header(m_cells) + 256));
     reset();

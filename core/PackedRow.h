@@ -32,7 +32,7 @@ public:
 
 private:
     char16_t* reserve(qsizetype extra); // room for `extra` more characters
-    std::vector<char16_t> m_buffer;      // the row being built, header first
+    std::vector<char16_t> m_buffer;     // the row being built, header first
     qsizetype m_size = 0;
     int m_cells;
     int m_index = 0;

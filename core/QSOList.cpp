@@ -164,7 +164,10 @@ inline bool ascii(const Bytes& b)
 // The current row's values, one engine call per column.
 class RowValues {
 public:
-    explicit RowValues(sqlite3_stmt* stmt) : m_stmt(stmt) {}
+    explicit RowValues(sqlite3_stmt* stmt)
+        : m_stmt(stmt)
+    {
+    }
     void next()
     {
         for (int c = 0; c < cColumnCount; ++c)

@@ -32,8 +32,8 @@ struct OptionKey {
     bool TSetupOptions::*field;
 };
 const OptionKey kOptions[] = {
-    {"DrawMods", &TSetupOptions::DrawMods},   {"ShowFlag", &TSetupOptions::ShowFlag},
-    {"ShowComm", &TSetupOptions::ShowComm},   {"AutoWidth", &TSetupOptions::AutoWidth},
+    {"DrawMods", &TSetupOptions::DrawMods}, {"ShowFlag", &TSetupOptions::ShowFlag},
+    {"ShowComm", &TSetupOptions::ShowComm}, {"AutoWidth", &TSetupOptions::AutoWidth},
     {"OnlyRS", &TSetupOptions::OnlyRS},
 };
 } // namespace
@@ -76,8 +76,8 @@ WindowSettings ReadSettings(const IniFile& ini, const QSize& screen, const Print
     w.top = qMax(0, ini.readInteger(kWindow, QStringLiteral("Top"), screen.height() / 2 - 350));
     const WindowSettings defaults;
     for (int i = 0; i < StoredColumnCount; ++i)
-        w.cols[size_t(i)] = qMax(20, ini.readInteger(kGrid, QStringLiteral("Col%1").arg(i + 1),
-                                                     defaults.cols[size_t(i)]));
+        w.cols[size_t(i)] =
+            qMax(20, ini.readInteger(kGrid, QStringLiteral("Col%1").arg(i + 1), defaults.cols[size_t(i)]));
 
     LibraryIndex = ranged(ini, QStringLiteral("LIBRARY"), QStringLiteral("Index"), 2, 2, 7);
     LastSearch = SearchColumnFromIndex(ini.readInteger(kLast, QStringLiteral("Search"), ToIndex(DefaultSearchColumn)));
@@ -106,8 +106,8 @@ QRect FitWindowRect(int left, int top, int width, int height, const QRect& avail
     const int h = qMax(minimum.height(), qMin(height, available.height()));
     constexpr qint64 kTitleGrip = 100; // title bar that must stay on screen
     constexpr qint64 kTitleHeight = 30;
-    const qint64 x = qBound(qint64(available.left()) - w + kTitleGrip, qint64(left),
-                            qint64(available.right()) - kTitleGrip);
+    const qint64 x =
+        qBound(qint64(available.left()) - w + kTitleGrip, qint64(left), qint64(available.right()) - kTitleGrip);
     const qint64 y = qBound(qint64(available.top()), qint64(top), qint64(available.bottom()) - kTitleHeight);
     return QRect(int(x), int(y), w, h);
 }

@@ -455,4 +455,3 @@ void TDLG_Preview::TB_CloseClick()
 {
     reject();
 }
-

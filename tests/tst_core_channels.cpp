@@ -32,8 +32,7 @@ private slots:
     void everyChannelHasThreeDecimalsWithPoint()
     {
         for (int ch = 1; ch <= 80; ++ch)
-            QVERIFY2(QRegularExpression(QStringLiteral("^2[67]\\.\\d{3}$"))
-                         .match(ChannelToFrequency(ch)).hasMatch(),
+            QVERIFY2(QRegularExpression(QStringLiteral("^2[67]\\.\\d{3}$")).match(ChannelToFrequency(ch)).hasMatch(),
                      qPrintable(QString::number(ch)));
     }
 };

@@ -47,8 +47,8 @@ class TestCsv : public QObject {
 private slots:
     void titleRecordOfTheOverview()
     {
-        const QStringList titles{"Nr", "Datum|Zeit", "Kanal|Frequenz", "Mode|Dauer", "Station|Operator",
-                                 "QTH|Land", "R/S (RX)|R/S (TX)", "DX|QSL", "Flagge", "Bemerkung"};
+        const QStringList titles{"Nr",       "Datum|Zeit",        "Kanal|Frequenz", "Mode|Dauer", "Station|Operator",
+                                 "QTH|Land", "R/S (RX)|R/S (TX)", "DX|QSL",         "Flagge",     "Bemerkung"};
         const QString text = GridToCsvText(1, 10, [&](int col, int) { return titles[col]; });
         QCOMPARE(text, QStringLiteral("\"Nr\";\"Datum\r\nZeit\";\"Kanal\r\nFrequenz\";\"Mode\r\nDauer\";\"Station\r\n"
                                       "Operator\";\"QTH\r\nLand\";\"R/S (RX)\r\nR/S (TX)\";\"DX\r\nQSL\";\"Flagge\";"
@@ -57,8 +57,8 @@ private slots:
 
     void contactRecordBytes()
     {
-        const QStringList cells{"1", "05.03.2024|14:07", "7|", "FM|", "Jürgen|Öz", "QTH|Österreich",
-                                "59|57", "X|", "", "a;b \"q\" ß"};
+        const QStringList cells{"1", "05.03.2024|14:07", "7|", "FM|", "Jürgen|Öz", "QTH|Österreich", "59|57", "X|",
+                                "",  "a;b \"q\" ß"};
         const QString text = GridToCsvText(1, 10, [&](int col, int) { return cells[col]; });
         const QByteArray bytes = ToWindows1252(text);
         QCOMPARE(bytes, QByteArray("\"1\";\"05.03.2024\r\n14:07\";\"7\r\n\";\"FM\r\n\";\"J\xFCrgen\r\n\xD6z\";\"QTH\r\n"
@@ -113,9 +113,12 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("result");
-        QTest::newRow("none") << "/tmp/Logbuch" << "/tmp/Logbuch.csv";
-        QTest::newRow("upper case") << "/tmp/daten.CSV" << "/tmp/daten.CSV";
-        QTest::newRow("other") << "/tmp/daten.txt" << "/tmp/daten.txt.csv";
+        QTest::newRow("none") << "/tmp/Logbuch"
+                              << "/tmp/Logbuch.csv";
+        QTest::newRow("upper case") << "/tmp/daten.CSV"
+                                    << "/tmp/daten.CSV";
+        QTest::newRow("other") << "/tmp/daten.txt"
+                               << "/tmp/daten.txt.csv";
     }
     void extensions()
     {
@@ -136,7 +139,8 @@ private slots:
         const QString missing = dir.filePath(QStringLiteral("no/such/dir/x.csv"));
         const Result r = WriteCsvFile(missing, QStringLiteral("x"));
         QVERIFY(!r);
-        QVERIFY(r.message().startsWith(QStringLiteral("Die Datei \"%1\" konnte nicht geschrieben werden.\n\n").arg(missing)));
+        QVERIFY(r.message().startsWith(
+            QStringLiteral("Die Datei \"%1\" konnte nicht geschrieben werden.\n\n").arg(missing)));
     }
 };
 

@@ -30,11 +30,10 @@ private slots:
     void newFileGetsSevenTablesAndUpgradeColumns()
     {
         TestLogbook log;
-        QCOMPARE(tables(log.db()), QStringList({"Cards", "Home", "Maps", "QSO", "Receiver",
-                                                "Stations", "Transmitter"}));
+        QCOMPARE(tables(log.db()),
+                 QStringList({"Cards", "Home", "Maps", "QSO", "Receiver", "Stations", "Transmitter"}));
         const QStringList stations = columns(log.db(), QStringLiteral("Stations"));
-        QCOMPARE(stations.mid(stations.size() - 4),
-                 QStringList({"Bemerkungen", "NN", "Breite", "Laenge"}));
+        QCOMPARE(stations.mid(stations.size() - 4), QStringList({"Bemerkungen", "NN", "Breite", "Laenge"}));
         // A second upgrade changes nothing.
         QVERIFY(UpgradeLogbook(log.db()));
         QCOMPARE(columns(log.db(), QStringLiteral("Stations")), stations);
@@ -43,9 +42,9 @@ private slots:
     void creationTextsKeepTheirTabs()
     {
         TestLogbook log;
-        const QString sql = log.scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE name=?"),
-                                       {QStringLiteral("Transmitter")})
-                                .toString();
+        const QString sql =
+            log.scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE name=?"), {QStringLiteral("Transmitter")})
+                .toString();
         QVERIFY(sql.contains(QStringLiteral("QSO_ID\tTEXT")));
         QVERIFY(sql.contains(QStringLiteral("Operator\tTEXT")));
     }
@@ -84,8 +83,7 @@ private slots:
         QStringList names;
         while (idx.next())
             names << idx.text("name");
-        QCOMPARE(names, QStringList({"Cards_QSO_ID", "Receiver_QSO_ID", "Transmitter_CallKey",
-                                 "Transmitter_QSO_ID"}));
+        QCOMPARE(names, QStringList({"Cards_QSO_ID", "Receiver_QSO_ID", "Transmitter_CallKey", "Transmitter_QSO_ID"}));
         Query text(MainConnection(), QStringLiteral("SELECT sql FROM sqlite_master WHERE name='QSO'"));
         text.exec();
         QVERIFY(text.next());
@@ -101,7 +99,8 @@ private slots:
         log.exec(QStringLiteral("CREATE VIEW Home AS SELECT 1 AS Home_ID"));
         const Result r = UpgradeLogbook(log.db());
         QVERIFY(!r);
-        QVERIFY(r.message().startsWith(QStringLiteral("Das Logbuch konnte nicht auf den neuen Stand gebracht werden.")));
+        QVERIFY(
+            r.message().startsWith(QStringLiteral("Das Logbuch konnte nicht auf den neuen Stand gebracht werden.")));
         QVERIFY(!r.message().contains(QStringLiteral("Unable to execute")));
     }
 
@@ -117,13 +116,11 @@ private slots:
     {
         QFETCH(QString, text);
         TestLogbook log;
-        log.exec(QStringLiteral("INSERT INTO QSO (QSO_ID,Bemerkung) VALUES (?,?)"),
-                 {QStringLiteral("QS000001"), text});
+        log.exec(QStringLiteral("INSERT INTO QSO (QSO_ID,Bemerkung) VALUES (?,?)"), {QStringLiteral("QS000001"), text});
         const QVariant stored = log.scalar(QStringLiteral("SELECT Bemerkung FROM QSO"));
         QVERIFY2(!stored.isNull(), "an empty text is stored as text, not NULL");
         QCOMPARE(stored.toString(), text.isNull() ? QStringLiteral("") : text);
-        QCOMPARE(log.scalar(QStringLiteral("SELECT typeof(Bemerkung) FROM QSO")).toString(),
-                 QStringLiteral("text"));
+        QCOMPARE(log.scalar(QStringLiteral("SELECT typeof(Bemerkung) FROM QSO")).toString(), QStringLiteral("text"));
     }
 
     void closedConnectionReopensWithTables()

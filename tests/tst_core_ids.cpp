@@ -14,8 +14,7 @@ private slots:
         QTest::newRow("empty table") << QStringList() << "QS000001";
         QTest::newRow("gaps stay") << QStringList{"QS000003", "QS000041"} << "QS000042";
         QTest::newRow("seven digits") << QStringList{"QS999999"} << "QS1000000";
-        QTest::newRow("foreign keys count as 0")
-            << QStringList{"XX000050", "QSabc", "QS000007"} << "QS000008";
+        QTest::newRow("foreign keys count as 0") << QStringList{"XX000050", "QSabc", "QS000007"} << "QS000008";
     }
     void nextId()
     {
@@ -24,17 +23,16 @@ private slots:
         TestLogbook log;
         for (const QString& k : keys)
             log.exec(QStringLiteral("INSERT INTO QSO (QSO_ID) VALUES (?)"), {k});
-        QCOMPARE(GetNextID(log.db(), QStringLiteral("QS"), QStringLiteral("QSO"), QStringLiteral("QSO_ID")),
-                 next);
+        QCOMPARE(GetNextID(log.db(), QStringLiteral("QS"), QStringLiteral("QSO"), QStringLiteral("QSO_ID")), next);
     }
 
     void nextIdPerPrefix()
     {
         TestLogbook log;
         log.exec(QStringLiteral("INSERT INTO Transmitter (Transmitter_ID) VALUES (?)"), {QStringLiteral("TM000012")});
-        QCOMPARE(GetNextID(log.db(), QStringLiteral("TM"), QStringLiteral("Transmitter"),
-                           QStringLiteral("Transmitter_ID")),
-                 QStringLiteral("TM000013"));
+        QCOMPARE(
+            GetNextID(log.db(), QStringLiteral("TM"), QStringLiteral("Transmitter"), QStringLiteral("Transmitter_ID")),
+            QStringLiteral("TM000013"));
         QCOMPARE(GetNextID(log.db(), QStringLiteral("CD"), QStringLiteral("Cards"), QStringLiteral("Card_ID")),
                  QStringLiteral("CD000001"));
     }
@@ -51,9 +49,18 @@ private slots:
         QTest::addColumn<QString>("shownDate");
         QTest::addColumn<QString>("time");
         QTest::addColumn<QString>("shownTime");
-        QTest::newRow("normal") << "2024-03-05" << "05.03.2024" << "14:07:59" << "14:07";
-        QTest::newRow("too short") << "2024-3-5" << "" << "14:07" << "";
-        QTest::newRow("empty") << "" << "" << "" << "";
+        QTest::newRow("normal") << "2024-03-05"
+                                << "05.03.2024"
+                                << "14:07:59"
+                                << "14:07";
+        QTest::newRow("too short") << "2024-3-5"
+                                   << ""
+                                   << "14:07"
+                                   << "";
+        QTest::newRow("empty") << ""
+                               << ""
+                               << ""
+                               << "";
     }
     void display()
     {

@@ -19,12 +19,12 @@ private slots:
                                  << int(MsgIcon::Warning) << int(MsgButtons::YesNo);
         QTest::newRow("error always OK") << int(MsgKind::Error) << int(MsgButtons::YesNo) << "Fehler"
                                          << int(MsgIcon::Error) << int(MsgButtons::Ok);
-        QTest::newRow("information") << int(MsgKind::Information) << int(MsgButtons::OkCancel)
-                                     << "Informationen" << int(MsgIcon::Information) << int(MsgButtons::OkCancel);
-        QTest::newRow("confirmation") << int(MsgKind::Confirmation) << int(MsgButtons::YesNoCancel)
-                                      << "Bestätigen" << int(MsgIcon::Information) << int(MsgButtons::YesNoCancel);
-        QTest::newRow("plain notice") << int(MsgKind::Plain) << int(MsgButtons::YesNo) << "Kalvo"
-                                      << int(MsgIcon::None) << int(MsgButtons::Ok);
+        QTest::newRow("information") << int(MsgKind::Information) << int(MsgButtons::OkCancel) << "Informationen"
+                                     << int(MsgIcon::Information) << int(MsgButtons::OkCancel);
+        QTest::newRow("confirmation") << int(MsgKind::Confirmation) << int(MsgButtons::YesNoCancel) << "Bestätigen"
+                                      << int(MsgIcon::Information) << int(MsgButtons::YesNoCancel);
+        QTest::newRow("plain notice") << int(MsgKind::Plain) << int(MsgButtons::YesNo) << "Kalvo" << int(MsgIcon::None)
+                                      << int(MsgButtons::Ok);
     }
     void kinds()
     {
@@ -45,8 +45,7 @@ private slots:
 
     void buttonTextsAndDefaults()
     {
-        QCOMPARE(ButtonTexts(MsgButtons::YesNoCancel),
-                 QList<QString>({"&Ja", "&Nein", "Abbrechen"}));
+        QCOMPARE(ButtonTexts(MsgButtons::YesNoCancel), QList<QString>({"&Ja", "&Nein", "Abbrechen"}));
         QCOMPARE(ButtonTexts(MsgButtons::OkCancel), QList<QString>({"OK", "Abbrechen"}));
         QCOMPARE(DefaultResult(MsgButtons::OkCancel), MsgResult::Ok);
         QCOMPARE(DefaultResult(MsgButtons::YesNo), MsgResult::Yes);
@@ -153,10 +152,7 @@ private slots:
         QCOMPARE(img.size(), size);
         QCOMPARE(img.format(), QImage::Format_RGB888);
     }
-    void missingResourceThrows()
-    {
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error, LoadJPGResource(8));
-    }
+    void missingResourceThrows() { QVERIFY_THROWS_EXCEPTION(std::runtime_error, LoadJPGResource(8)); }
 
     void colours()
     {

@@ -22,8 +22,8 @@ QSOFilter filter(const QString& text, SearchColumn column, Period period, SortOr
 
 const QDateTime kNow(QDate(2026, 12, 15), QTime(10, 30)); // a Tuesday
 
-void addContact(const TestLogbook& log, const QString& id, const QVariantList& qso,
-                const QString& station, const QString& land, bool withTransmitter = true)
+void addContact(const TestLogbook& log, const QString& id, const QVariantList& qso, const QString& station,
+                const QString& land, bool withTransmitter = true)
 {
     QVariantList values{id};
     values << qso;
@@ -81,25 +81,28 @@ private slots:
         QTest::addColumn<SortOrder>("sort");
         QTest::addColumn<QStringList>("tail");
         QTest::addColumn<QStringList>("values");
-        QTest::newRow("nothing") << "" << SearchColumn::Station << Period::All << SortOrder::None << QStringList() << QStringList();
-        QTest::newRow("station") << "ab" << SearchColumn::Station << Period::All << SortOrder::None << QStringList{"WHERE (t.Station LIKE ?)"}
-                                 << QStringList{"%ab%"};
+        QTest::newRow("nothing") << "" << SearchColumn::Station << Period::All << SortOrder::None << QStringList()
+                                 << QStringList();
+        QTest::newRow("station") << "ab" << SearchColumn::Station << Period::All << SortOrder::None
+                                 << QStringList{"WHERE (t.Station LIKE ?)"} << QStringList{"%ab%"};
         QTest::newRow("remark, blanks kept") << "  " << SearchColumn::Bemerkung << Period::All << SortOrder::None
                                              << QStringList{"WHERE (Bemerkung LIKE ?)"} << QStringList{"%  %"};
-        QTest::newRow("today") << "" << SearchColumn::Station << Period::Today << SortOrder::None << QStringList{"WHERE (Datum = ?)"}
-                               << QStringList{"2026-12-15"};
-        QTest::newRow("yesterday") << "" << SearchColumn::Station << Period::Yesterday << SortOrder::None << QStringList{"WHERE (Datum = ?)"}
-                                   << QStringList{"2026-12-14"};
-        QTest::newRow("search and week")
-            << "x" << SearchColumn::Land << Period::ThisWeek << SortOrder::DateDescending
-            << QStringList{"WHERE (t.Land LIKE ?)", "AND (Datum BETWEEN ? AND ?)", "ORDER BY Datum DESC,Zeit DESC"}
-            << QStringList{"%x%", "2026-12-14", "2026-12-20"};
+        QTest::newRow("today") << "" << SearchColumn::Station << Period::Today << SortOrder::None
+                               << QStringList{"WHERE (Datum = ?)"} << QStringList{"2026-12-15"};
+        QTest::newRow("yesterday") << "" << SearchColumn::Station << Period::Yesterday << SortOrder::None
+                                   << QStringList{"WHERE (Datum = ?)"} << QStringList{"2026-12-14"};
+        QTest::newRow("search and week") << "x" << SearchColumn::Land << Period::ThisWeek << SortOrder::DateDescending
+                                         << QStringList{"WHERE (t.Land LIKE ?)", "AND (Datum BETWEEN ? AND ?)",
+                                                        "ORDER BY Datum DESC,Zeit DESC"}
+                                         << QStringList{"%x%", "2026-12-14", "2026-12-20"};
         QTest::newRow("last year sorted by station")
-            << "" << SearchColumn::Station << Period::LastYear << SortOrder::Station << QStringList{"WHERE (Datum BETWEEN ? AND ?)", "ORDER BY Station1"}
+            << "" << SearchColumn::Station << Period::LastYear << SortOrder::Station
+            << QStringList{"WHERE (Datum BETWEEN ? AND ?)", "ORDER BY Station1"}
             << QStringList{"2025-01-01", "2025-12-31"};
-        QTest::newRow("ascending") << "" << SearchColumn::Station << Period::All << SortOrder::DateAscending << QStringList{"ORDER BY Datum ASC,Zeit ASC"}
-                                   << QStringList();
-        QTest::newRow("land") << "" << SearchColumn::Station << PeriodFromIndex(-1) << SortOrder::Land << QStringList{"ORDER BY Land1"} << QStringList();
+        QTest::newRow("ascending") << "" << SearchColumn::Station << Period::All << SortOrder::DateAscending
+                                   << QStringList{"ORDER BY Datum ASC,Zeit ASC"} << QStringList();
+        QTest::newRow("land") << "" << SearchColumn::Station << PeriodFromIndex(-1) << SortOrder::Land
+                              << QStringList{"ORDER BY Land1"} << QStringList();
     }
     void statement()
     {
@@ -110,12 +113,12 @@ private slots:
         QFETCH(QStringList, tail);
         QFETCH(QStringList, values);
         const QSOStatement st = BuildQSOListStatement(filter(search, column, zeitraum, sort), kNow);
-        QCOMPARE(st.lines.mid(0, 5),
-                 QStringList({"SELECT QSO_ID,Datum,Zeit,Dauer,Kanal,Frequenz,Mode,DX,QSL,Flagge,Bemerkung",
-                              ",t.RST AS RST1,r.RST AS RST2,t.Station AS Station1,t.Operator AS Operator1,"
-                              "t.QTH AS QTH1,t.Land AS Land1",
-                              "FROM QSO", "LEFT JOIN Transmitter t USING(QSO_ID)",
-                              "LEFT JOIN Receiver r USING(QSO_ID)"}));
+        QCOMPARE(
+            st.lines.mid(0, 5),
+            QStringList({"SELECT QSO_ID,Datum,Zeit,Dauer,Kanal,Frequenz,Mode,DX,QSL,Flagge,Bemerkung",
+                         ",t.RST AS RST1,r.RST AS RST2,t.Station AS Station1,t.Operator AS Operator1,"
+                         "t.QTH AS QTH1,t.Land AS Land1",
+                         "FROM QSO", "LEFT JOIN Transmitter t USING(QSO_ID)", "LEFT JOIN Receiver r USING(QSO_ID)"}));
         QCOMPARE(st.lines.mid(5), tail);
         QCOMPARE(st.values, values);
     }
@@ -126,14 +129,22 @@ private slots:
         QTest::addColumn<Period>("kind");
         QTest::addColumn<QDate>("first");
         QTest::addColumn<QDate>("last");
-        QTest::newRow("last quarter on 15 January") << QDate(2026, 1, 15) << Period::LastQuarter << QDate(2025, 10, 1) << QDate(2025, 12, 31);
-        QTest::newRow("last month on 31 March") << QDate(2024, 3, 31) << Period::LastMonth << QDate(2024, 2, 1) << QDate(2024, 2, 29);
-        QTest::newRow("week on a Sunday") << QDate(2026, 12, 20) << Period::ThisWeek << QDate(2026, 12, 14) << QDate(2026, 12, 20);
-        QTest::newRow("week on a Monday") << QDate(2026, 12, 14) << Period::ThisWeek << QDate(2026, 12, 14) << QDate(2026, 12, 20);
-        QTest::newRow("last week across the year") << QDate(2027, 1, 3) << Period::LastWeek << QDate(2026, 12, 21) << QDate(2026, 12, 27);
-        QTest::newRow("this month") << QDate(2026, 2, 10) << Period::ThisMonth << QDate(2026, 2, 1) << QDate(2026, 2, 28);
-        QTest::newRow("this quarter") << QDate(2026, 8, 31) << Period::ThisQuarter << QDate(2026, 7, 1) << QDate(2026, 9, 30);
-        QTest::newRow("last quarter on 31 May") << QDate(2026, 5, 31) << Period::LastQuarter << QDate(2026, 1, 1) << QDate(2026, 3, 31);
+        QTest::newRow("last quarter on 15 January")
+            << QDate(2026, 1, 15) << Period::LastQuarter << QDate(2025, 10, 1) << QDate(2025, 12, 31);
+        QTest::newRow("last month on 31 March")
+            << QDate(2024, 3, 31) << Period::LastMonth << QDate(2024, 2, 1) << QDate(2024, 2, 29);
+        QTest::newRow("week on a Sunday")
+            << QDate(2026, 12, 20) << Period::ThisWeek << QDate(2026, 12, 14) << QDate(2026, 12, 20);
+        QTest::newRow("week on a Monday")
+            << QDate(2026, 12, 14) << Period::ThisWeek << QDate(2026, 12, 14) << QDate(2026, 12, 20);
+        QTest::newRow("last week across the year")
+            << QDate(2027, 1, 3) << Period::LastWeek << QDate(2026, 12, 21) << QDate(2026, 12, 27);
+        QTest::newRow("this month") << QDate(2026, 2, 10) << Period::ThisMonth << QDate(2026, 2, 1)
+                                    << QDate(2026, 2, 28);
+        QTest::newRow("this quarter") << QDate(2026, 8, 31) << Period::ThisQuarter << QDate(2026, 7, 1)
+                                      << QDate(2026, 9, 30);
+        QTest::newRow("last quarter on 31 May")
+            << QDate(2026, 5, 31) << Period::LastQuarter << QDate(2026, 1, 1) << QDate(2026, 3, 31);
         QTest::newRow("this year") << QDate(2026, 6, 1) << Period::ThisYear << QDate(2026, 1, 1) << QDate(2026, 12, 31);
         QTest::newRow("last year") << QDate(2026, 6, 1) << Period::LastYear << QDate(2025, 1, 1) << QDate(2025, 12, 31);
     }
@@ -154,11 +165,11 @@ private slots:
     {
         TestLogbook log;
         addContact(log, QStringLiteral("QS000001"),
-                   {"2026-12-15", "14:07:59", 12, 7, "27.035", 1, 1, 0, 13, "Rem & Co"},
-                   QStringLiteral("Alpha"), QStringLiteral("Deutschland"));
+                   {"2026-12-15", "14:07:59", 12, 7, "27.035", 1, 1, 0, 13, "Rem & Co"}, QStringLiteral("Alpha"),
+                   QStringLiteral("Deutschland"));
         // Bad stored values: mode 7, flag 62, short date and time, text in DX.
-        addContact(log, QStringLiteral("QS000002"), {"2026-1-5", "9:5", "", "", "", 7, "ja", 1, 62, ""},
-                   QString(), QString(), false);
+        addContact(log, QStringLiteral("QS000002"), {"2026-1-5", "9:5", "", "", "", 7, "ja", 1, 62, ""}, QString(),
+                   QString(), false);
         addContact(log, QStringLiteral("QS000003"), {"2026-12-01", "08:00:00", "", 40, "", "x", 0, 0, -1, ""},
                    QStringLiteral("Beta"), QStringLiteral("Polen"));
         const QList<QSOListRow> rows = read({});
@@ -186,16 +197,22 @@ private slots:
                    QStringLiteral("ABBA"), QStringLiteral("Albanien"));
         addContact(log, QStringLiteral("QS000003"), {"2025-06-01", "09:00:00", "", 1, "", 1, 0, 0, 0, ""},
                    QStringLiteral("Nobody"), QStringLiteral("Malta"));
-        addContact(log, QStringLiteral("QS000004"), {"2026-12-15", "08:00:00", "", 1, "", 1, 0, 0, 0, ""},
-                   QString(), QString(), false);
+        addContact(log, QStringLiteral("QS000004"), {"2026-12-15", "08:00:00", "", 1, "", 1, 0, 0, 0, ""}, QString(),
+                   QString(), false);
 
-        QCOMPARE(ids(read(filter(QStringLiteral("ab"), SearchColumn::Station, Period::All, SortOrder::None))), QStringList({"QS000001", "QS000002"}));
-        QCOMPARE(ids(read(filter(QStringLiteral("a_b"), SearchColumn::Station, Period::All, SortOrder::None))), QStringList({"QS000001", "QS000002"}));
-        QCOMPARE(ids(read(filter(QString(), SearchColumn::Station, Period::Today, SortOrder::DateAscending))), QStringList({"QS000004", "QS000001"}));
-        QCOMPARE(ids(read(filter(QString(), SearchColumn::Station, Period::ThisYear, SortOrder::DateDescending))), QStringList({"QS000001", "QS000004", "QS000002"}));
+        QCOMPARE(ids(read(filter(QStringLiteral("ab"), SearchColumn::Station, Period::All, SortOrder::None))),
+                 QStringList({"QS000001", "QS000002"}));
+        QCOMPARE(ids(read(filter(QStringLiteral("a_b"), SearchColumn::Station, Period::All, SortOrder::None))),
+                 QStringList({"QS000001", "QS000002"}));
+        QCOMPARE(ids(read(filter(QString(), SearchColumn::Station, Period::Today, SortOrder::DateAscending))),
+                 QStringList({"QS000004", "QS000001"}));
+        QCOMPARE(ids(read(filter(QString(), SearchColumn::Station, Period::ThisYear, SortOrder::DateDescending))),
+                 QStringList({"QS000001", "QS000004", "QS000002"}));
         // Missing counter stations sort first; letter case counts.
-        QCOMPARE(ids(read(filter(QString(), SearchColumn::Station, Period::All, SortOrder::Station))), QStringList({"QS000004", "QS000002", "QS000003", "QS000001"}));
-        QCOMPARE(ids(read(filter(QString(), SearchColumn::Station, Period::All, SortOrder::Land))), QStringList({"QS000004", "QS000002", "QS000003", "QS000001"}));
+        QCOMPARE(ids(read(filter(QString(), SearchColumn::Station, Period::All, SortOrder::Station))),
+                 QStringList({"QS000004", "QS000002", "QS000003", "QS000001"}));
+        QCOMPARE(ids(read(filter(QString(), SearchColumn::Station, Period::All, SortOrder::Land))),
+                 QStringList({"QS000004", "QS000002", "QS000003", "QS000001"}));
         QCOMPARE(read(filter(QStringLiteral("zzz"), SearchColumn::Station, Period::All, SortOrder::None)).size(), 0);
     }
 
@@ -207,7 +224,8 @@ private slots:
         QSOListRows rows;
         const Result r = ReadQSOList(log.db(), st, rows);
         QVERIFY(!r);
-        QCOMPARE(r.message(), QStringLiteral("Die Verbindungen konnten nicht gelesen werden.\n\nno such table: Nowhere"));
+        QCOMPARE(r.message(),
+                 QStringLiteral("Die Verbindungen konnten nicht gelesen werden.\n\nno such table: Nowhere"));
     }
 
     // The overview formats dates and times straight from the stored bytes;
@@ -216,20 +234,26 @@ private slots:
     {
         QTest::addColumn<QString>("datum");
         QTest::addColumn<QString>("zeit");
-        QTest::newRow("plain") << "2026-12-15" << "14:07:59";
-        QTest::newRow("short") << "2026-1-5" << "9:5";
-        QTest::newRow("exactly ten and six") << "2026-01-05" << "09:05:";
-        QTest::newRow("longer") << "2026-01-05 extra" << "09:05:00.123";
-        QTest::newRow("umlaut") << "2026-ü1-05" << "0ä:05:00";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("plain") << "2026-12-15"
+                               << "14:07:59";
+        QTest::newRow("short") << "2026-1-5"
+                               << "9:5";
+        QTest::newRow("exactly ten and six") << "2026-01-05"
+                                             << "09:05:";
+        QTest::newRow("longer") << "2026-01-05 extra"
+                                << "09:05:00.123";
+        QTest::newRow("umlaut") << "2026-ü1-05"
+                                << "0ä:05:00";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void listedDatesAndTimesMatchDisplayFormats()
     {
         QFETCH(QString, datum);
         QFETCH(QString, zeit);
         TestLogbook log;
-        addContact(log, QStringLiteral("QS000001"), {datum, zeit, "", 1, "", 1, 0, 0, 0, ""},
-                   QStringLiteral("A"), QStringLiteral("B"));
+        addContact(log, QStringLiteral("QS000001"), {datum, zeit, "", 1, "", 1, 0, 0, 0, ""}, QStringLiteral("A"),
+                   QStringLiteral("B"));
         const QList<QSOListRow> rows = read({});
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows[0].cells[ColumnIndex(OverviewColumn::DatumZeit)],

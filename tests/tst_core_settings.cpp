@@ -44,8 +44,8 @@ private slots:
         QCOMPARE(LastSearch, SearchColumn::Station);
         QCOMPARE(LastZeitraum, Period::All);
         QCOMPARE(LastSort, SortOrder::None);
-        QVERIFY(SetupOptions.DrawMods && SetupOptions.ShowFlag && SetupOptions.ShowComm &&
-                SetupOptions.AutoWidth && SetupOptions.OnlyRS);
+        QVERIFY(SetupOptions.DrawMods && SetupOptions.ShowFlag && SetupOptions.ShowComm && SetupOptions.AutoWidth &&
+                SetupOptions.OnlyRS);
         QVERIFY(ShowKmLabel);
         QCOMPARE(PrinterIndex, 3);
         ReadSettings(ini, kScreen, PrinterInfo{false, -1});
@@ -66,10 +66,10 @@ private slots:
         QTest::newRow("out of range") << QByteArray("[LIBRARY]\nIndex=8\n[LAST]\nZeitraum=11\nSort=5\n"
                                                     "[WINDOW]\nLeft=-40\n[GRID]\nCol8=5\n")
                                       << 2 << Period::All << SortOrder::None << 0 << 20;
-        QTest::newRow("negative period") << QByteArray("[LAST]\nZeitraum=-1\n[WINDOW]\nLeft=x\n")
-                                         << 2 << Period::All << SortOrder::None << 460 << 40;
-        QTest::newRow("case and blanks") << QByteArray("[last]\r\nsort = 4\r\n[Library]\r\nINDEX=7\r\n")
-                                         << 7 << Period::All << SortOrder::Land << 460 << 40;
+        QTest::newRow("negative period") << QByteArray("[LAST]\nZeitraum=-1\n[WINDOW]\nLeft=x\n") << 2 << Period::All
+                                         << SortOrder::None << 460 << 40;
+        QTest::newRow("case and blanks") << QByteArray("[last]\r\nsort = 4\r\n[Library]\r\nINDEX=7\r\n") << 7
+                                         << Period::All << SortOrder::Land << 460 << 40;
     }
     void rangeReplacements()
     {
@@ -179,8 +179,8 @@ private slots:
         QTest::newRow("far left and above") << QList<int>{-5000, -300, 1000, 700} << QRect(-900, 0, 1000, 700);
         QTest::newRow("largest numbers") << QList<int>{2147483647, 2147483647, 2147483647, 2147483647}
                                          << QRect(1499, 969, 1600, 1000);
-        QTest::newRow("smallest numbers") << QList<int>{-2147483647 - 1, -2147483647 - 1, -5, -5}
-                                          << QRect(-800, 0, 900, 600);
+        QTest::newRow("smallest numbers")
+            << QList<int>{-2147483647 - 1, -2147483647 - 1, -5, -5} << QRect(-800, 0, 900, 600);
     }
     void windowStaysOnTheScreen()
     {

@@ -70,8 +70,8 @@ struct DialogFixture {
     DialogFixture()
     {
         auto* l = new QVBoxLayout(&dialog);
-        for (QWidget* w : {static_cast<QWidget*>(edit), static_cast<QWidget*>(plain),
-                           static_cast<QWidget*>(ok), static_cast<QWidget*>(cancel)})
+        for (QWidget* w : {static_cast<QWidget*>(edit), static_cast<QWidget*>(plain), static_cast<QWidget*>(ok),
+                           static_cast<QWidget*>(cancel)})
             l->addWidget(w);
         ok->SetDefault(true);
         cancel->SetCancel(true);
@@ -164,13 +164,13 @@ void TestButtons::pressedMoveOutAndBack()
     QSignalSpy spy(b, &TVistaQuadButton::clicked);
     QTest::mousePress(b, Qt::LeftButton, {}, QPoint(50, 12));
     QCOMPARE(b->State(), TVistaQuadButton::stPressed);
-    QMouseEvent out(QEvent::MouseMove, QPointF(200, 50), b->mapToGlobal(QPointF(200, 50)),
-                    Qt::NoButton, Qt::LeftButton, {});
+    QMouseEvent out(QEvent::MouseMove, QPointF(200, 50), b->mapToGlobal(QPointF(200, 50)), Qt::NoButton, Qt::LeftButton,
+                    {});
     QApplication::sendEvent(b, &out);
     QCOMPARE(b->State(), TVistaQuadButton::stNormal);
     QCOMPARE(At(*b, 3, 3), TColor(10969878));
-    QMouseEvent back(QEvent::MouseMove, QPointF(40, 10), b->mapToGlobal(QPointF(40, 10)),
-                     Qt::NoButton, Qt::LeftButton, {});
+    QMouseEvent back(QEvent::MouseMove, QPointF(40, 10), b->mapToGlobal(QPointF(40, 10)), Qt::NoButton, Qt::LeftButton,
+                     {});
     QApplication::sendEvent(b, &back);
     QCOMPARE(b->State(), TVistaQuadButton::stPressed);
     QApplication::sendEvent(b, &out);
@@ -195,7 +195,7 @@ void TestButtons::iconPlacement()
     b.SetCaption(QStringLiteral("Drucken"));
     QImage img = b.grab().toImage();
     QCOMPARE(img.pixelColor(4 + 5, 7 + 5), QColor(Qt::red)); // left 4, top 24/2-10/2
-    QCOMPARE(img.pixelColor(4, 7), TColor(10969878));       // transparent corner
+    QCOMPARE(img.pixelColor(4, 7), TColor(10969878));        // transparent corner
     b.SetCaption(QString());
     img = b.grab().toImage();
     QCOMPARE(img.pixelColor(45 + 5, 12), QColor(Qt::red)); // centred: 100/2-10/2
@@ -235,8 +235,7 @@ void TestButtons::dialogKeys_data()
     QTest::newRow("plain button, Enter") << "plain" << int(Qt::Key_Return) << 1 << 0;
     QTest::newRow("plain button, Esc") << "plain" << int(Qt::Key_Escape) << 0 << 1;
     QTest::newRow("cancel button, Enter") << "cancel" << int(Qt::Key_Return) << 1 << 0;
-    QTest::newRow("edit, Ctrl+Enter") << "edit" << (int(Qt::Key_Return) | int(Qt::ControlModifier)) << 0
-                                      << 0;
+    QTest::newRow("edit, Ctrl+Enter") << "edit" << (int(Qt::Key_Return) | int(Qt::ControlModifier)) << 0 << 0;
 }
 
 void TestButtons::dialogKeys()
@@ -400,8 +399,7 @@ void TestButtons::imageButtonStates()
     QCOMPARE(b.size(), QSize(16, 16));
     b.show();
     QSignalSpy spy(&b, &TImageButton::clicked);
-    QMouseEvent move(QEvent::MouseMove, QPointF(8, 8), b.mapToGlobal(QPointF(8, 8)),
-                     Qt::NoButton, Qt::NoButton, {});
+    QMouseEvent move(QEvent::MouseMove, QPointF(8, 8), b.mapToGlobal(QPointF(8, 8)), Qt::NoButton, Qt::NoButton, {});
     QApplication::sendEvent(&b, &move);
     QCOMPARE(b.Picture().toImage().pixelColor(0, 0), QColor(Qt::green));
     QTest::mousePress(&b, Qt::LeftButton, {}, QPoint(8, 8));
@@ -432,8 +430,8 @@ void TestButtons::linkLabels()
     mail.show();
     QTest::mouseClick(&url, Qt::LeftButton, {}, QPoint(2, 2));
     QTest::mouseClick(&mail, Qt::LeftButton, {}, QPoint(2, 2));
-    QCOMPARE(opened, QStringList({QStringLiteral("https://example.org/kalvo"),
-                                  QStringLiteral("mailto:op@example.org")}));
+    QCOMPARE(opened,
+             QStringList({QStringLiteral("https://example.org/kalvo"), QStringLiteral("mailto:op@example.org")}));
     QCOMPARE(order.first(), QStringLiteral("click"));
     QVERIFY(mail.text().startsWith(QStringLiteral("info@")));
     QVERIFY(!mail.MailAdress().isEmpty());

@@ -79,8 +79,7 @@ void TestMenus::designerNotifiesInOrder()
     designer.AddChangeEvent(nullptr);
     designer.AddChangeEvent(&b);
     designer.SetSandColors();
-    QCOMPARE(order, QStringList({QStringLiteral("a"), QStringLiteral("b"),
-                                 QStringLiteral("designer")}));
+    QCOMPARE(order, QStringList({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("designer")}));
     designer.DeleteChangeEvent(&a);
     order.clear();
     designer.SetMenuColors(MenuSchemeColors(mdOFFICE));

@@ -117,12 +117,11 @@ private slots:
         tabs.SetTabIndex(0);
         bool allow = false;
         int asked = -2;
-        connect(&tabs, &TKVXRibbonTabsControl::OnBeforeChange, this,
-                [&](QObject* sender, int newIndex, bool& allowed) {
-                    QCOMPARE(sender, &tabs);
-                    asked = newIndex;
-                    allowed = allow;
-                });
+        connect(&tabs, &TKVXRibbonTabsControl::OnBeforeChange, this, [&](QObject* sender, int newIndex, bool& allowed) {
+            QCOMPARE(sender, &tabs);
+            asked = newIndex;
+            allowed = allow;
+        });
         QSignalSpy changes(&tabs, &TKVXRibbonTabsControl::OnChange);
         tabs.SetTabIndex(2);
         QCOMPARE(asked, 2);
@@ -153,28 +152,28 @@ private slots:
         QTest::addColumn<uint>("font");
         QTest::addColumn<uint>("baseLine");
         QTest::addColumn<uint>("back");
-        QTest::newRow("flat grey active") << int(rsFlatGray) << 0 << 15790320u << 15790320u << 11579053u << 14342874u
-                                          << 0u << 11579053u << 15856113u;
-        QTest::newRow("flat grey inactive") << int(rsFlatGray) << 1 << 13487565u << 13487565u << 11579053u
-                                            << 13487565u << 0u << 11579053u << 15856113u;
+        QTest::newRow("flat grey active")
+            << int(rsFlatGray) << 0 << 15790320u << 15790320u << 11579053u << 14342874u << 0u << 11579053u << 15856113u;
+        QTest::newRow("flat grey inactive")
+            << int(rsFlatGray) << 1 << 13487565u << 13487565u << 11579053u << 13487565u << 0u << 11579053u << 15856113u;
         QTest::newRow("flat grey hover") << int(rsFlatGray) << 2 << 14342874u << 14342874u << 11579053u << 14342874u
                                          << 0u << 11579053u << 15856113u;
         QTest::newRow("flat blue active") << int(rsFlatBlue) << 0 << 16246477u << 16246477u << 11579053u << 16246477u
                                           << 10969878u << 11579053u << 15856113u;
-        QTest::newRow("flat blue inactive") << int(rsFlatBlue) << 1 << 15652534u << 15652534u << 11579053u
-                                            << 15652534u << 10969878u << 11579053u << 15856113u;
+        QTest::newRow("flat blue inactive") << int(rsFlatBlue) << 1 << 15652534u << 15652534u << 11579053u << 15652534u
+                                            << 10969878u << 11579053u << 15856113u;
         QTest::newRow("silver active") << int(rsSilver) << 0 << 16514043u << 15790320u << 11447982u << 16777215u << 0u
                                        << 11447982u << 15065821u;
         QTest::newRow("silver inactive") << int(rsSilver) << 1 << 15921906u << 14869218u << 12369084u << 16316664u
                                          << 1973790u << 11447982u << 15065821u;
         QTest::newRow("silver hover") << int(rsSilver) << 2 << 16248288u << 15983052u << 14528373u << 16578543u
                                       << 3745293u << 11447982u << 15065821u;
-        QTest::newRow("black active") << int(rsBlack) << 0 << 9079434u << 7237744u << 2763306u << 10855845u
-                                      << 16777215u << 2763306u << 5460819u;
+        QTest::newRow("black active") << int(rsBlack) << 0 << 9079434u << 7237744u << 2763306u << 10855845u << 16777215u
+                                      << 2763306u << 5460819u;
         QTest::newRow("black hover") << int(rsBlack) << 2 << 7258104u << 5087212u << 334638u << 8705018u << 26u
                                      << 2763306u << 5460819u;
-        QTest::newRow("symphony inactive") << int(rsSymphony) << 1 << 10978894u << 11768411u << 7364421u
-                                           << 12757116u << 15592420u << 7364421u << 9797212u;
+        QTest::newRow("symphony inactive") << int(rsSymphony) << 1 << 10978894u << 11768411u << 7364421u << 12757116u
+                                           << 15592420u << 7364421u << 9797212u;
     }
     void tabPixels()
     {

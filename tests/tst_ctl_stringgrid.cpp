@@ -13,7 +13,11 @@
 namespace {
 
 struct Tracked : TGridRowObject {
-    explicit Tracked(int* counter) : alive(counter) { ++*alive; }
+    explicit Tracked(int* counter)
+        : alive(counter)
+    {
+        ++*alive;
+    }
     ~Tracked() override { --*alive; }
     int* alive;
 };
@@ -159,7 +163,8 @@ void TestStringGrid::twoLineHeaderCell()
     const QImage actual = img.copy(r);
     for (int y = 0; y < r.height(); ++y)
         for (int x = 0; x < r.width() - 1; ++x)
-            QVERIFY2(actual.pixel(x, y) == expected.pixel(x, y), qPrintable(QStringLiteral("pixel %1,%2").arg(x).arg(y)));
+            QVERIFY2(actual.pixel(x, y) == expected.pixel(x, y),
+                     qPrintable(QStringLiteral("pixel %1,%2").arg(x).arg(y)));
     // Header frame: right line at right - 1 and bottom line just below the cell.
     const QRgb line = rgb(13948116);
     QCOMPARE(img.pixel(r.left() + r.width() - 1, r.top() + 5), line);
@@ -258,8 +263,7 @@ void TestStringGrid::fitColumnWidths_data()
         << true << QStringLiteral("  Datum|Zeit und mehr  ") << QStringLiteral("Zeit und mehr");
     QTest::newRow("split: wider first line")
         << true << QStringLiteral("Kanal und Frequenz|40") << QStringLiteral("Kanal und Frequenz");
-    QTest::newRow("no split: whole text")
-        << false << QStringLiteral("Datum|Zeit") << QStringLiteral("Datum|Zeit");
+    QTest::newRow("no split: whole text") << false << QStringLiteral("Datum|Zeit") << QStringLiteral("Datum|Zeit");
     QTest::newRow("over 400 takes the replacement") << true << QString(120, QLatin1Char('W')) << QString();
 }
 
@@ -283,8 +287,8 @@ void TestStringGrid::fitColumnWidths()
         QVERIFY2(qAbs(f.grid->colWidths(1) - expected) <= 2,
                  qPrintable(QStringLiteral("%1 vs %2").arg(f.grid->colWidths(1)).arg(expected)));
     }
-    QCOMPARE(f.grid->colWidths(2), 10);  // empty column
-    QCOMPARE(f.grid->colWidths(3), -1);  // hidden stays hidden
+    QCOMPARE(f.grid->colWidths(2), 10); // empty column
+    QCOMPARE(f.grid->colWidths(3), -1); // hidden stays hidden
 }
 
 // Rows filled from a block are measured from their UTF-8 bytes; they must fit
@@ -294,7 +298,8 @@ void TestStringGrid::blockRowsFitLikeWrittenRows_data()
     QTest::addColumn<QByteArray>("utf8");
     QTest::newRow("plain") << QByteArray("Tabasco 12|Klaus");
     QTest::newRow("umlauts and blanks") << QByteArray("  K\xC3\xB6ln |\xC3\x96sterreich\t");
-    QTest::newRow("wide blank at the edges") << QByteArray("\xC2\xA0Gie\xC3\x9F""en|x\xE3\x80\x80");
+    QTest::newRow("wide blank at the edges") << QByteArray("\xC2\xA0Gie\xC3\x9F"
+                                                           "en|x\xE3\x80\x80");
     QTest::newRow("bars") << QByteArray("a|bbbbbbbbbb|c");
     QTest::newRow("bar only") << QByteArray(" | ");
     QTest::newRow("blank only") << QByteArray("   ");

@@ -73,8 +73,7 @@ void TestToolBar::buttonFills_data()
     QTest::newRow("modern pressed") << int(mdMODERN) << "pressed" << 13487565u << 13487565u;
     QTest::newRow("flat hover") << int(mdFLAT) << "hover" << 15981760u << 15981760u;
     QTest::newRow("flat pressed") << int(mdFLAT) << "pressed" << 16238993u << 16238993u;
-    QTest::newRow("office checked (drawn as normal)") << int(mdOFFICE) << "checked" << 15856113u
-                                                      << 15856113u;
+    QTest::newRow("office checked (drawn as normal)") << int(mdOFFICE) << "checked" << 15856113u << 15856113u;
 }
 
 void TestToolBar::buttonFills()
@@ -183,15 +182,13 @@ void TestToolBar::clockText_data()
     const QDateTime monday(QDate(2025, 3, 3), QTime(14, 5, 59));
     QTest::newRow("all") << monday << true << true << true
                          << QStringLiteral("Montag, 03. März 2025  (10. KW)  14:05 Uhr");
-    QTest::newRow("date and time")
-        << monday << true << false << true << QStringLiteral("Montag, 03. März 2025  14:05 Uhr");
+    QTest::newRow("date and time") << monday << true << false << true
+                                   << QStringLiteral("Montag, 03. März 2025  14:05 Uhr");
     QTest::newRow("time only") << monday << false << false << true << QStringLiteral("  14:05 Uhr");
-    QTest::newRow("ISO week 53 of the year before")
-        << QDateTime(QDate(2021, 1, 1), QTime(8, 0)) << true << true << false
-        << QStringLiteral("Freitag, 01. Januar 2021  (53. KW)");
+    QTest::newRow("ISO week 53 of the year before") << QDateTime(QDate(2021, 1, 1), QTime(8, 0)) << true << true
+                                                    << false << QStringLiteral("Freitag, 01. Januar 2021  (53. KW)");
     QTest::newRow("Sunday in December, week 1")
-        << QDateTime(QDate(2024, 12, 29), QTime(23, 59)) << false << true << false
-        << QStringLiteral("  (52. KW)");
+        << QDateTime(QDate(2024, 12, 29), QTime(23, 59)) << false << true << false << QStringLiteral("  (52. KW)");
     QTest::newRow("none") << monday << false << false << false << QString();
 }
 
@@ -231,9 +228,9 @@ void TestToolBar::panelDrawsClock()
         return false;
     };
     QVERIFY(dark(600 - textWidth - 4, 600 - textWidth + 10)); // "M" of Montag
-    QVERIFY(dark(600 - 40, 600 - 4));                          // "Uhr"
-    QVERIFY(!dark(0, 600 - textWidth - 5));                    // left of the text
-    QVERIFY(!dark(600 - 3, 600));                              // right margin
+    QVERIFY(dark(600 - 40, 600 - 4));                         // "Uhr"
+    QVERIFY(!dark(0, 600 - textWidth - 5));                   // left of the text
+    QVERIFY(!dark(600 - 3, 600));                             // right margin
     SetClockOverride(QDateTime());
 }
 

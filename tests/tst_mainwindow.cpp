@@ -11,9 +11,9 @@
 #include "TDLG_Prefix.h"
 #include "TDLG_Setup.h"
 #include "TDLG_Stations.h"
-#include "TMapView.h"
 #include "TForm_Kalvo.h"
 #include "TKVXLinkLabel.h"
+#include "TMapView.h"
 #include "TPanel_QSO.h"
 #include "TVistaQuadButton.h"
 #include "TVistaQuadCheckBox.h"
@@ -21,8 +21,8 @@
 #include "testsupport.h"
 
 #include <QAction>
-#include <QDir>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QSqlQuery>
 #include <QTimer>
@@ -30,7 +30,7 @@
 
 namespace {
 QStringList contact(int n, const QString& date, const QString& station, const QString& land, int flag,
-                const QString& remark = QString())
+                    const QString& remark = QString())
 {
     const QString id = QStringLiteral("%1").arg(n, 6, 10, QLatin1Char('0'));
     return QStringLiteral("INSERT INTO QSO VALUES ('QS%1','%2','10:%3:00',5,%4,'27.%5',1,%6,0,%7,'%8')\x01"
@@ -57,8 +57,8 @@ QStringList statements(const QList<QStringList>& contacts)
 }
 
 const QList<QStringList> kThree{contact(1, "2026-12-01", "Adler", "Deutschland", 13),
-                         contact(2, "2026-12-02", "Tabasco", "Österreich", 42, "a;b \"q\""),
-                         contact(3, "2025-05-05", "Falke", "Schweiz", 0)};
+                                contact(2, "2026-12-02", "Tabasco", "Österreich", 42, "a;b \"q\""),
+                                contact(3, "2025-05-05", "Falke", "Schweiz", 0)};
 
 QColor cellColor(TKVXDsgStringGrid* grid, int col, int row)
 {
@@ -202,8 +202,10 @@ private slots:
     void failedDeleteRollsBack()
     {
         FreshHome home;
-        home.makeLogbook(statements(kThree) + QStringList{
-            QStringLiteral("CREATE TRIGGER NoCards BEFORE DELETE ON Cards BEGIN SELECT RAISE(ABORT,'gesperrt'); END")});
+        home.makeLogbook(
+            statements(kThree) +
+            QStringList{QStringLiteral(
+                "CREATE TRIGGER NoCards BEFORE DELETE ON Cards BEGIN SELECT RAISE(ABORT,'gesperrt'); END")});
         ScriptedMessages messages;
         TForm_Kalvo window;
         messages.answer(MsgResult::Yes);
@@ -226,8 +228,8 @@ private slots:
                                  << QColor(Qt::white);
         QTest::newRow("not focused") << false << true << QColor(0xE1, 0xE1, 0xE1) << QColor(0xEC, 0xF5, 0xFC)
                                      << QColor(Qt::white);
-        QTest::newRow("no alternate rows") << false << false << QColor(0xE1, 0xE1, 0xE1) << QColor(Qt::white)
-                                           << QColor(Qt::white);
+        QTest::newRow("no alternate rows")
+            << false << false << QColor(0xE1, 0xE1, 0xE1) << QColor(Qt::white) << QColor(Qt::white);
     }
     void cellColours()
     {
@@ -449,8 +451,8 @@ private slots:
             names << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
             QVERIFY(a->isSeparator() || !a->icon().isNull());
         }
-        QCOMPARE(names, QStringList({"mHome", "mMap", "mPrefix", "mDivisions", "-", "mCBStations", "-", "mExplore", "mBackup", "-",
-                                     "mSetup", "-", "mHelp", "mInfo", "-", "mClose"}));
+        QCOMPARE(names, QStringList({"mHome", "mMap", "mPrefix", "mDivisions", "-", "mCBStations", "-", "mExplore",
+                                     "mBackup", "-", "mSetup", "-", "mHelp", "mInfo", "-", "mClose"}));
     }
 
     void listWindowsFromTheMenu()

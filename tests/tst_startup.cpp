@@ -140,8 +140,8 @@ private slots:
         FreshHome home;
         QDir().mkpath(home.documents());
         // A link into a folder that does not exist: the file cannot be made.
-        QVERIFY(QFile::link(QStringLiteral("/nonexistent/folder/Kalvo.db"),
-                            home.documents() + QStringLiteral("Kalvo.db")));
+        QVERIFY(
+            QFile::link(QStringLiteral("/nonexistent/folder/Kalvo.db"), home.documents() + QStringLiteral("Kalvo.db")));
         ScriptedMessages messages;
         TForm_Kalvo window;
         QVERIFY(window.terminated());
@@ -159,9 +159,10 @@ private slots:
             db.setDatabaseName(home.documents() + QStringLiteral("Kalvo.db"));
             QVERIFY(db.open());
             QSqlQuery q(db);
-            QVERIFY(q.exec(QStringLiteral("CREATE TABLE QSO (QSO_ID TEXT PRIMARY KEY,Datum TEXT,Zeit TEXT,Dauer INTEGER,"
-                                          "Kanal INTEGER,Frequenz TEXT,Mode INTEGER,DX TINYINT,QSL TINYINT,"
-                                          "Bemerkung TEXT)")));
+            QVERIFY(
+                q.exec(QStringLiteral("CREATE TABLE QSO (QSO_ID TEXT PRIMARY KEY,Datum TEXT,Zeit TEXT,Dauer INTEGER,"
+                                      "Kanal INTEGER,Frequenz TEXT,Mode INTEGER,DX TINYINT,QSL TINYINT,"
+                                      "Bemerkung TEXT)")));
             QVERIFY(q.exec(QStringLiteral("INSERT INTO QSO (QSO_ID,Datum) VALUES ('QS000001','2024-03-05')")));
             QVERIFY(q.exec(QStringLiteral("CREATE TABLE Stations (Stations_ID TEXT PRIMARY KEY,Station TEXT)")));
             db.close();
@@ -175,7 +176,8 @@ private slots:
         QVERIFY(q.exec(QStringLiteral("SELECT Position,RST,NN,Breite,Laenge FROM Stations")));
         QCOMPARE(messages.shown.size(), 1);
         // The old contact is listed with flag 0.
-        QCOMPARE(window.findChild<TPanel_QSO*>(QStringLiteral("Panel_QSO"))->title(), QStringLiteral(" Funkverbindungen (1)"));
+        QCOMPARE(window.findChild<TPanel_QSO*>(QStringLiteral("Panel_QSO"))->title(),
+                 QStringLiteral(" Funkverbindungen (1)"));
     }
 
     void columnThatCannotBeAddedEndsTheProgram()

@@ -36,9 +36,8 @@ QImage RenderButtons()
                           {"disabled", TVistaQuadButton::stDisabled, false},
                           {"focused", TVistaQuadButton::stNormal, true}};
     const TVistaQuadButton::TStyle styles[] = {
-        TVistaQuadButton::sFlatBlue, TVistaQuadButton::sBLUE,     TVistaQuadButton::sGRAY,
-        TVistaQuadButton::sSILVER,   TVistaQuadButton::sFlatSky,  TVistaQuadButton::sFlatGray,
-        TVistaQuadButton::sWin10};
+        TVistaQuadButton::sFlatBlue, TVistaQuadButton::sBLUE,     TVistaQuadButton::sGRAY, TVistaQuadButton::sSILVER,
+        TVistaQuadButton::sFlatSky,  TVistaQuadButton::sFlatGray, TVistaQuadButton::sWin10};
     QImage img(5 * 110 + 10, 7 * 30 + 30 + 150, QImage::Format_RGB32);
     img.fill(TColor(15790320));
     QPainter p(&img);
@@ -83,8 +82,7 @@ QImage RenderButtons()
                              {"focused", true, false, true, true, TVistaQuadCheckBox::sCross},
                              {"disabled", true, false, false, false, TVistaQuadCheckBox::sCross},
                              {"hook", true, false, false, true, TVistaQuadCheckBox::sHook}};
-    const TVistaQuadCheckBox::TStyle boxStyles[] = {TVistaQuadCheckBox::sFLATBLUE,
-                                                    TVistaQuadCheckBox::sBLUE,
+    const TVistaQuadCheckBox::TStyle boxStyles[] = {TVistaQuadCheckBox::sFLATBLUE, TVistaQuadCheckBox::sBLUE,
                                                     TVistaQuadCheckBox::sWin10};
     for (int row = 0; row < 3; ++row) {
         for (int i = 0; i < 6; ++i) {

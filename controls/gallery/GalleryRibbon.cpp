@@ -16,8 +16,9 @@ struct StyleSample {
 };
 
 constexpr StyleSample Samples[] = {
-    {rsSilver, "rsSilver"},     {rsBlack, "rsBlack"},       {rsOffice2010, "rsOffice2010"}, {rsWindows7, "rsWindows7"},
-    {rsSymphony, "rsSymphony"}, {rsWindows10, "rsWindows10"}, {rsFlatGray, "rsFlatGray"},   {rsFlatBlue, "rsFlatBlue"},
+    {rsSilver, "rsSilver"},     {rsBlack, "rsBlack"},       {rsOffice2010, "rsOffice2010"},
+    {rsWindows7, "rsWindows7"}, {rsSymphony, "rsSymphony"}, {rsWindows10, "rsWindows10"},
+    {rsFlatGray, "rsFlatGray"}, {rsFlatBlue, "rsFlatBlue"},
 };
 
 // The QSO editor's three tabs: the first active, the last under the mouse.
