@@ -2,7 +2,10 @@
 // choice, one print job) onto a real CUPS queue and reads the printed PDF
 // back. scripts/test starts a private scheduler for it (as root, with cups,
 // printer-driver-cups-pdf, poppler-utils and tesseract-ocr installed).
+#include "MapPrinter.h"
 #include "Messages.h"
+#include "Pictures.h"
+#include "Printers.h"
 #include "Settings.h"
 #include "TDLG_Preview.h"
 #include "TDLG_Printer.h"
@@ -61,27 +64,41 @@ QString newPdf(const QDir& dir, const QStringList& before)
 }
 } // namespace
 
+// Why the private queue cannot be used here, or an empty text.
+QString whyNoQueue()
+{
+    if (getuid() != 0)
+        return QStringLiteral(
+            "Printing through CUPS needs root (scripts/test starts a private scheduler only as root).");
+    if (qEnvironmentVariableIsEmpty("CUPS_SERVER"))
+        return QStringLiteral("No private CUPS scheduler: run the tests through scripts/test as root with the "
+                              "packages cups and printer-driver-cups-pdf installed.");
+    for (const char* t : {"pdfinfo", "pdftoppm", "tesseract"})
+        if (tool(t).isEmpty())
+            return QStringLiteral("%1 is missing (packages poppler-utils, tesseract-ocr, tesseract-ocr-deu).")
+                .arg(QLatin1String(t));
+    if (!QPrinterInfo::availablePrinterNames().contains(QStringLiteral("KalvoPDF")))
+        return QStringLiteral("The private scheduler has no queue KalvoPDF.");
+    return {};
+}
+
+QDir pdfFolder()
+{
+    // cups-pdf writes into ~/PDF of the job's user, by the user's real home.
+    return QDir(QString::fromLocal8Bit(getpwuid(getuid())->pw_dir) + QStringLiteral("/PDF"));
+}
+
 class TestPrintCups : public QObject {
     Q_OBJECT
 private slots:
     void printsTheOverviewOnARealQueue()
     {
-        if (getuid() != 0)
-            QSKIP("Printing through CUPS needs root (scripts/test starts a private scheduler only as root).");
-        if (qEnvironmentVariableIsEmpty("CUPS_SERVER"))
-            QSKIP("No private CUPS scheduler: run the tests through scripts/test as root with the packages cups "
-                  "and printer-driver-cups-pdf installed.");
-        for (const char* t : {"pdfinfo", "pdftoppm", "tesseract"})
-            if (tool(t).isEmpty())
-                QSKIP(qPrintable(QStringLiteral("%1 is missing (packages poppler-utils, tesseract-ocr, "
-                                                "tesseract-ocr-deu).")
-                                     .arg(QLatin1String(t))));
+        const QString missing = whyNoQueue();
+        if (!missing.isEmpty())
+            QSKIP(qPrintable(missing));
         const int queue = int(QPrinterInfo::availablePrinterNames().indexOf(QStringLiteral("KalvoPDF")));
-        if (queue < 0)
-            QSKIP("The private scheduler has no queue KalvoPDF.");
 
-        // cups-pdf writes into ~/PDF of the job's user, by the user's real home.
-        const QDir out(QString::fromLocal8Bit(getpwuid(getuid())->pw_dir) + QStringLiteral("/PDF"));
+        const QDir out = pdfFolder();
         const QStringList before = out.entryList({QStringLiteral("*.pdf")}, QDir::Files);
 
         ResetSettings();
@@ -143,6 +160,39 @@ private slots:
         for (const char* word : {"Kalvo", "Zugspitze", "Seite 1", "Datum", "Station2"})
             QVERIFY2(text.contains(QLatin1String(word)),
                      qPrintable(QStringLiteral("%1 not in:\n%2").arg(QLatin1String(word), text)));
+        QFile::remove(pdf);
+    }
+
+    // The map goes through the printer choice onto one portrait page, and the
+    // printer's orientation is what it was before.
+    void printsTheMapOnARealQueue()
+    {
+        const QString missing = whyNoQueue();
+        if (!missing.isEmpty())
+            QSKIP(qPrintable(missing));
+        const int queue = int(QPrinterInfo::availablePrinterNames().indexOf(QStringLiteral("KalvoPDF")));
+        const QDir out = pdfFolder();
+        const QStringList before = out.entryList({QStringLiteral("*.pdf")}, QDir::Files);
+        ResetSettings();
+        ScriptedMessages messages;
+        KalvoPrinter().setPageOrientation(QPageLayout::Landscape);
+        onModal<TDLG_Printer>([queue](TDLG_Printer* dialog) {
+            chooseItem(child<QComboBox>(dialog, "ComboBox_Printer"), queue);
+            QTest::mouseClick(child<TVistaQuadButton>(dialog, "Button_Print"), Qt::LeftButton);
+        });
+        QImage map = LoadJPGResource(1);
+        QVERIFY(CurrentMapPrinter().Print(nullptr, map));
+        QCOMPARE(KalvoPrinter().pageLayout().orientation(), QPageLayout::Landscape);
+        QCOMPARE(PrinterIndex, queue);
+        QString pdf;
+        QTRY_VERIFY_WITH_TIMEOUT(!(pdf = newPdf(out, before)).isEmpty(), 120000);
+        QString info;
+        QTRY_VERIFY_WITH_TIMEOUT((info = run(tool("pdfinfo"), {pdf})).contains(QStringLiteral("Pages:")), 60000);
+        QVERIFY2(QRegularExpression(QStringLiteral("Pages:\\s+1\\b")).match(info).hasMatch(), qPrintable(info));
+        const QRegularExpressionMatch size =
+            QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+)")).match(info);
+        QVERIFY2(size.hasMatch(), qPrintable(info));
+        QVERIFY(size.captured(1).toDouble() < size.captured(2).toDouble()); // portrait
         QFile::remove(pdf);
     }
 };

@@ -582,6 +582,52 @@ private slots:
         QVERIFY(first.contains(QStringLiteral("05.03.2024")));
     }
 
+    // The editor's "Drucken" prints what its fields show, saved or not; the
+    // stations list's "  Drucken  " prints the list.
+    void editorAndStationsListOpenThePreview()
+    {
+        FreshHome home;
+        home.makeLogbook({QStringLiteral("INSERT INTO QSO VALUES ('QS000001','2024-03-05','10:15:00',5,9,'27.065',1,0,"
+                                         "0,0,'')"),
+                          QStringLiteral("INSERT INTO Transmitter (Transmitter_ID,QSO_ID,Station) VALUES "
+                                         "('TM000001','QS000001','Adler')"),
+                          QStringLiteral("INSERT INTO Stations (Stations_ID,Station,QTH,Aktiv) VALUES "
+                                         "('ST000001','Falke 3','Kassel',1)")});
+        ScriptedMessages messages;
+        TForm_Kalvo window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QStringList sheet;
+        onModal<QDialog>([&sheet](QDialog* editor) {
+            QCOMPARE(editor->objectName(), QStringLiteral("DLG_QSO"));
+            retypeChild(editor, QStringLiteral("Edit_Transmitter_Station"), QStringLiteral("Ungespeichert"));
+            onModal<TDLG_Preview>([&sheet](TDLG_Preview* preview) {
+                sheet = ReadPage(preview->Pages().Page(0)).allTexts();
+                clickToolButton(preview, "TB_Close");
+            });
+            clickChild(editor, QStringLiteral("Button_Print"));
+            clickChild(editor, QStringLiteral("Button_Cancel"));
+        });
+        clickToolButton(&window, "TB_QSO_Edit");
+        QVERIFY(sheet.contains(QStringLiteral("Verbindung (QSO)")));
+        QVERIFY(sheet.join(QLatin1Char(' ')).contains(QStringLiteral("Ungespeichert")));
+
+        QStringList list;
+        onModal<QDialog>([&list](QDialog* stations) {
+            onModal<TDLG_Preview>([&list](TDLG_Preview* preview) {
+                list = ReadPage(preview->Pages().Page(0)).allTexts();
+                clickToolButton(preview, "TB_Close");
+            });
+            QTRY_VERIFY(child<QAction>(stations, "TB_Print")->isEnabled());
+            clickToolButton(stations, "TB_Print");
+            stations->reject();
+        });
+        clickMenuItem(&window, "mMenu", "mCBStations");
+        QVERIFY(list.contains(QStringLiteral("CB-Stationen")));
+        QVERIFY(list.contains(QStringLiteral("Falke 3")));
+        QVERIFY(list.contains(QStringLiteral("Seite 1")));
+    }
+
     void storedContactSheet()
     {
         TestLogbook book;
