@@ -1,5 +1,7 @@
 #include "KVXLook.h"
 
+#include "TKVXDsgListView.h"
+
 #include "TVistaQuadButton.h"
 
 #include <QAbstractItemView>
@@ -103,5 +105,36 @@ QImage MapPinIcon(int size, const QColor& color)
     hole.addEllipse(QPointF(s * 0.5, s * 0.35), s * 0.12, s * 0.12);
     p.fillPath(pin.subtracted(hole), color);
     return image;
+}
+QLabel* AddTitleBand(QWidget* parent, const QString& text, int width, int height)
+{
+    auto* band = new QLabel(text, parent);
+    band->setObjectName(QStringLiteral("Label_Title"));
+    band->setTextFormat(Qt::PlainText);
+    band->setGeometry(0, 0, width, height);
+    band->setFont(Font(16));
+    band->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    band->setAutoFillBackground(true);
+    QPalette pal = band->palette();
+    pal.setColor(QPalette::Window, TitleColor());
+    pal.setColor(QPalette::WindowText, Qt::white);
+    band->setPalette(pal);
+    return band;
+}
+
+void SetDialogListLook(TKVXDsgListView* list)
+{
+    list->setIndexDraw(true);
+    list->setSelBold(false);
+    list->setListViewStyle(TDSGStyle::dsWindows10);
+    list->setBorderColor(QColor(218, 218, 218));
+    TListViewColors* c = list->listViewColors();
+    c->setHeaderColors(WindowColor());
+    c->setBarColors(Qt::white);
+    c->setBarSelected(QColor(225, 225, 225));
+    c->setBarFocused(QColor(204, 230, 247));
+    c->setLineColor(QColor(212, 212, 212));
+    c->setLineFocused(QColor(173, 174, 176));
+    c->setModsColors(QColor(236, 245, 252));
 }
 } // namespace KVXLook

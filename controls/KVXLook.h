@@ -10,6 +10,7 @@ class QDialog;
 class QLabel;
 class QWidget;
 class QRect;
+class TKVXDsgListView;
 class TVistaQuadButton;
 
 // Colours, fonts and the dialog frame that the windows outside the main
@@ -27,6 +28,12 @@ TVistaQuadButton* FlatButton(QWidget* parent, const char* name, const QString& c
                              const QString& hint = QString());
 // A plain label at a place.
 QLabel* AddLabel(QWidget* parent, const char* name, const QString& text, int x, int y, int width = -1);
+// The blue band at the top of a list dialog ("Label_Title"): the text as it
+// is, white "Roboto" 16 px on #1663A7, vertically centred.
+QLabel* AddTitleBand(QWidget* parent, const QString& text, int width, int height);
+// The look of the dialogs' lists: row numbers, no bold selection, the
+// Windows 10 preset with the list dialogs' colours and a light frame.
+void SetDialogListLook(TKVXDsgListView* list);
 // Lets the open list of a drop-down list be at least as wide as its
 // longest item (call again after changing the items).
 void FitPopupWidth(QComboBox* box);

@@ -77,16 +77,8 @@ TDLG_Divisions::TDLG_Divisions(QWidget* AOwner)
 
 void TDLG_Divisions::CreateTitleAndFilter()
 {
-    Label_Title = new QLabel(QStringLiteral(" Gearbeitete und bestätigte DX-Divisionen"), this);
-    Label_Title->setObjectName(QStringLiteral("Label_Title"));
-    Label_Title->setGeometry(0, 0, kClientSize.width(), kTitleHeight);
-    Label_Title->setFont(KVXLook::Font(16));
-    Label_Title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    Label_Title->setAutoFillBackground(true);
-    QPalette pal = Label_Title->palette();
-    pal.setColor(QPalette::Window, KVXLook::TitleColor());
-    pal.setColor(QPalette::WindowText, Qt::white);
-    Label_Title->setPalette(pal);
+    Label_Title = KVXLook::AddTitleBand(this, QStringLiteral(" Gearbeitete und bestätigte DX-Divisionen"),
+                                        kClientSize.width(), kTitleHeight);
 
     const int y = kTitleHeight + (kFilterBarHeight - 22) / 2;
     Label_Filter = KVXLook::AddLabel(this, "Label_Filter", QStringLiteral("Anzeigen:"), kMargin, y);
@@ -106,19 +98,8 @@ void TDLG_Divisions::CreateList()
     const int top = kTitleHeight + kFilterBarHeight;
     ListView_Divisions->setGeometry(kMargin, top, kClientSize.width() - 2 * kMargin,
                                     kClientSize.height() - kToolBarHeight - kTotalsHeight - top);
-    ListView_Divisions->setIndexDraw(true);
-    ListView_Divisions->setSelBold(false);
+    KVXLook::SetDialogListLook(ListView_Divisions);
     ListView_Divisions->setHeaderFrame(true);
-    ListView_Divisions->setListViewStyle(TDSGStyle::dsWindows10);
-    ListView_Divisions->setBorderColor(QColor(218, 218, 218));
-    TListViewColors* c = ListView_Divisions->listViewColors();
-    c->setHeaderColors(QColor(240, 240, 240));
-    c->setBarColors(Qt::white);
-    c->setBarSelected(QColor(225, 225, 225));
-    c->setBarFocused(QColor(204, 230, 247));
-    c->setLineColor(QColor(212, 212, 212));
-    c->setLineFocused(QColor(173, 174, 176));
-    c->setModsColors(QColor(236, 245, 252));
     for (int col = 0; col < int(std::size(kColumns)); ++col)
         ListView_Divisions->setColumn(col, QString::fromUtf8(kColumns[col].title), kColumns[col].width,
                                       kColumns[col].align);

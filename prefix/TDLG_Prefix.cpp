@@ -50,16 +50,8 @@ QPixmap TDLG_Prefix::ClearPicture(int state)
 
 void TDLG_Prefix::CreateControls()
 {
-    Label_Title = new QLabel(QStringLiteral(" CB-Funk 11 Meter Prefix für DX"), this);
-    Label_Title->setObjectName(QStringLiteral("Label_Title"));
-    Label_Title->setGeometry(0, 0, kClientSize.width(), kTitleHeight);
-    Label_Title->setAutoFillBackground(true);
-    Label_Title->setFont(KVXLook::Font(16));
-    Label_Title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    QPalette titlePal = Label_Title->palette();
-    titlePal.setColor(QPalette::Window, TColor(10969878));
-    titlePal.setColor(QPalette::WindowText, Qt::white);
-    Label_Title->setPalette(titlePal);
+    Label_Title = KVXLook::AddTitleBand(this, QStringLiteral(" CB-Funk 11 Meter Prefix für DX"), kClientSize.width(),
+                                        kTitleHeight);
 
     ListBox_Prefix = new TKVXDsgListBox(this);
     ListBox_Prefix->setObjectName(QStringLiteral("ListBox_Prefix"));

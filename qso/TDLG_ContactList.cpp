@@ -32,32 +32,13 @@ TDLG_ContactList::TDLG_ContactList(QWidget* AOwner, const QString& title, const 
     setObjectName(QStringLiteral("DLG_ContactList"));
     KVXLook::SetupDialog(this, QStringLiteral("Verbindungen"), kClientSize);
 
-    Label_Title = new QLabel(QLatin1Char(' ') + title, this);
-    Label_Title->setObjectName(QStringLiteral("Label_Title"));
-    Label_Title->setGeometry(0, 0, kClientSize.width(), kTitleHeight);
-    Label_Title->setFont(KVXLook::Font(16));
-    Label_Title->setTextFormat(Qt::PlainText);
-    Label_Title->setAutoFillBackground(true);
-    QPalette pal = Label_Title->palette();
-    pal.setColor(QPalette::Window, KVXLook::TitleColor());
-    pal.setColor(QPalette::WindowText, Qt::white);
-    Label_Title->setPalette(pal);
+    Label_Title = KVXLook::AddTitleBand(this, QLatin1Char(' ') + title, kClientSize.width(), kTitleHeight);
 
     ListView_Contacts = new TKVXDsgListView(this);
     ListView_Contacts->setObjectName(QStringLiteral("ListView_Contacts"));
     ListView_Contacts->setGeometry(kMargin, kTitleHeight + kMargin, kClientSize.width() - 2 * kMargin,
                                    kClientSize.height() - kTitleHeight - kButtonBar - kMargin);
-    ListView_Contacts->setIndexDraw(true);
-    ListView_Contacts->setSelBold(false);
-    ListView_Contacts->setListViewStyle(TDSGStyle::dsWindows10);
-    ListView_Contacts->setBorderColor(QColor(218, 218, 218));
-    TListViewColors* c = ListView_Contacts->listViewColors();
-    c->setHeaderColors(QColor(240, 240, 240));
-    c->setBarSelected(QColor(225, 225, 225));
-    c->setBarFocused(QColor(204, 230, 247));
-    c->setLineColor(QColor(212, 212, 212));
-    c->setLineFocused(QColor(173, 174, 176));
-    c->setModsColors(QColor(236, 245, 252));
+    KVXLook::SetDialogListLook(ListView_Contacts);
     for (int col = 0; col < int(std::size(kColumns)); ++col)
         ListView_Contacts->setColumn(col, QString::fromUtf8(kColumns[col].title), kColumns[col].width,
                                      kColumns[col].align);

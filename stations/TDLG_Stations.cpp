@@ -81,16 +81,8 @@ TDLG_Stations::~TDLG_Stations()
 
 void TDLG_Stations::CreateTitleAndSort()
 {
-    Label_Title = new QLabel(QStringLiteral(" Übersicht der lokalen CB-Stationen"), this);
-    Label_Title->setObjectName(QStringLiteral("Label_Title"));
-    Label_Title->setGeometry(0, 0, kClientSize.width(), kTitleHeight);
-    Label_Title->setFont(KVXLook::Font(16));
-    Label_Title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    Label_Title->setAutoFillBackground(true);
-    QPalette pal = Label_Title->palette();
-    pal.setColor(QPalette::Window, KVXLook::TitleColor());
-    pal.setColor(QPalette::WindowText, Qt::white);
-    Label_Title->setPalette(pal);
+    Label_Title = KVXLook::AddTitleBand(this, QStringLiteral(" Übersicht der lokalen CB-Stationen"),
+                                        kClientSize.width(), kTitleHeight);
 
     const int y = kTitleHeight + (kSortBarHeight - 22) / 2;
     Label_Stations_Sort = KVXLook::AddLabel(this, "Label_Stations_Sort", QStringLiteral("Sortieren:"), kMargin, y);
@@ -111,22 +103,11 @@ void TDLG_Stations::CreateList()
     const int top = kTitleHeight + kSortBarHeight;
     ListView_Stations->setGeometry(kMargin, top, kClientSize.width() - 2 * kMargin,
                                    kClientSize.height() - kToolBarHeight - kMargin - top);
-    ListView_Stations->setIndexDraw(true);
-    ListView_Stations->setSelBold(false);
+    KVXLook::SetDialogListLook(ListView_Stations);
     ListView_Stations->setFixedCols(false);
     ListView_Stations->setCheckedOn(false);
     ListView_Stations->setHeaderFrame(true);
     ListView_Stations->setSortStyle(TSortStyle::sAlphaNum);
-    ListView_Stations->setListViewStyle(TDSGStyle::dsWindows10);
-    ListView_Stations->setBorderColor(QColor(218, 218, 218));
-    TListViewColors* c = ListView_Stations->listViewColors();
-    c->setHeaderColors(QColor(240, 240, 240));
-    c->setBarColors(Qt::white);
-    c->setBarSelected(QColor(225, 225, 225));
-    c->setBarFocused(QColor(204, 230, 247));
-    c->setLineColor(QColor(212, 212, 212));
-    c->setLineFocused(QColor(173, 174, 176));
-    c->setModsColors(QColor(236, 245, 252));
     for (int col = 0; col < int(std::size(kColumns)); ++col)
         ListView_Stations->setColumn(col, QString::fromUtf8(kColumns[col].title), kColumns[col].width,
                                      kColumns[col].align);

@@ -2,6 +2,8 @@
 // with and without the focus, and with a header-like first column.
 #include "Gallery.h"
 
+#include "KVXLook.h"
+
 #include "TKVXDsgListView.h"
 
 #include <QApplication>
@@ -14,18 +16,7 @@ namespace {
 
 void setUpStations(TKVXDsgListView* l)
 {
-    l->setIndexDraw(true);
-    l->setSelBold(false);
-    l->setListViewStyle(TDSGStyle::dsWindows10);
-    l->setBorderColor(QColor(218, 218, 218));
-    TListViewColors* c = l->listViewColors();
-    c->setHeaderColors(QColor(240, 240, 240));
-    c->setBarColors(Qt::white);
-    c->setBarSelected(QColor(225, 225, 225));
-    c->setBarFocused(QColor(204, 230, 247));
-    c->setLineColor(QColor(212, 212, 212));
-    c->setLineFocused(QColor(173, 174, 176));
-    c->setModsColors(QColor(236, 245, 252));
+    KVXLook::SetDialogListLook(l);
     l->setColumn(0, QString(), 30);
     l->setColumn(1, QStringLiteral("Station"), 110);
     l->setColumn(2, QStringLiteral("Kanal"), 50, Qt::AlignHCenter);
