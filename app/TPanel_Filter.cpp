@@ -32,6 +32,14 @@ int labelWidth(const QLabel* label)
 }
 } // namespace
 
+struct TPanel_Filter::TFilterItem {
+    QLabel* label;
+    QWidget* field;
+    int level;
+    QString hint;
+    bool search = false; // takes the remaining width
+};
+
 TPanel_Filter::TPanel_Filter(QWidget* parent)
     : QWidget(parent)
 {
@@ -40,9 +48,11 @@ TPanel_Filter::TPanel_Filter(QWidget* parent)
     setMinimumWidth(0);
 }
 
+TPanel_Filter::~TPanel_Filter() = default;
+
 void TPanel_Filter::AddField(QLabel* label, QWidget* field, int level, const QString& hint)
 {
-    FItems.push_back({label, field, level, hint});
+    FItems.push_back({label, field, level, hint, false});
     if (auto* box = qobject_cast<QComboBox*>(field)) {
         KVXLook::FitPopupWidth(box);
         connect(box, &QComboBox::currentIndexChanged, this, &TPanel_Filter::Arrange);
@@ -51,7 +61,8 @@ void TPanel_Filter::AddField(QLabel* label, QWidget* field, int level, const QSt
 
 void TPanel_Filter::SetSearchField(QLineEdit* edit, const QString& placeholder)
 {
-    FSearch = edit;
+    for (TFilterItem& item : FItems)
+        item.search = item.field == edit;
     FPlaceholder = placeholder;
 }
 
@@ -76,7 +87,7 @@ int TPanel_Filter::FieldWidth(const TFilterItem& item) const
 
 int TPanel_Filter::GapAfter(size_t index, int hidden) const
 {
-    if (FItems[index].field == FSearch)
+    if (FItems[index].search)
         return kSearchGap;
     const bool nextLabel = index + 1 < FItems.size() && FItems[index + 1].level >= hidden;
     return nextLabel ? kFieldGap : kNarrowGap;
@@ -120,11 +131,11 @@ void TPanel_Filter::Arrange()
         // A list names itself in its hint while its label is hidden.
         if (!qobject_cast<QLineEdit*>(item.field))
             item.field->setToolTip(labelShown ? QString() : item.hint);
-        const int w = item.field == FSearch ? searchWidth : FieldWidth(item);
+        const int w = item.search ? searchWidth : FieldWidth(item);
         item.field->setGeometry(x, kTop, w, kFieldHeight);
         x += w + GapAfter(i, hidden);
-        if (item.field == FSearch)
-            FSearch->setPlaceholderText(labelShown ? QString() : FPlaceholder);
+        if (item.search)
+            static_cast<QLineEdit*>(item.field)->setPlaceholderText(labelShown ? QString() : FPlaceholder);
     }
 }
 

@@ -27,12 +27,13 @@ public:
     static constexpr int SearchWidth = 124; // the search field's design width
 
     explicit TPanel_Filter(QWidget* parent = nullptr);
+    ~TPanel_Filter() override;
 
     // Appends a label and its field; `level` orders the giving way (0 first).
     // A list shows `hint` while its label is hidden.
     void AddField(QLabel* label, QWidget* field, int level, const QString& hint = QString());
-    // The field that takes the remaining width, with its text while the
-    // labels before it are hidden.
+    // The field (added before) that takes the remaining width, with its text
+    // while the labels before it are hidden.
     void SetSearchField(QLineEdit* edit, const QString& placeholder);
 
     // How many label levels are hidden at the current width (0: all shown).
@@ -47,12 +48,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    struct TFilterItem {
-        QLabel* label;
-        QWidget* field;
-        int level;
-        QString hint;
-    };
+    struct TFilterItem; // a label with its field, level and hint
     int FieldWidth(const TFilterItem& item) const;
     // The room after a field: more before a label than before a field.
     int GapAfter(size_t index, int hidden) const;
@@ -60,7 +56,6 @@ private:
     int SearchWidthWith(int hidden) const;
 
     std::vector<TFilterItem> FItems;
-    QLineEdit* FSearch = nullptr;
     QString FPlaceholder;
     int FHiddenLevels = 0;
 };

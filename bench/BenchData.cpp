@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QStringList>
+#include <algorithm>
 #include <sqlite3.h>
 #include <stdexcept>
 
@@ -162,4 +163,17 @@ void DropIndexes(const QString& fileName)
     for (const QString& name : names)
         check(sqlite3_exec(db, ("DROP INDEX \"" + name.toUtf8() + "\"").constData(), nullptr, nullptr, nullptr), db);
     sqlite3_close(db);
+}
+
+void UseBenchHome(const QString& home)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("HOME", home.toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (home + QStringLiteral("/.config")).toLocal8Bit());
+    qputenv("XDG_DOCUMENTS_DIR", (home + QStringLiteral("/Documents")).toLocal8Bit());
+}
+
+double Best(const std::vector<double>& runs)
+{
+    return *std::min_element(runs.begin(), runs.end());
 }

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 // Fills an empty logbook file with `count` realistic contacts, each with its
 // Transmitter, Receiver and Cards rows, dated over the last five years up to `today`.
 void FillLogbook(const QString& fileName, int count, const QDate& today);
@@ -13,3 +15,12 @@ double FloorMs(const QString& fileName, const QString& sql, const QStringList& v
 
 // Drops the indexes a start adds, so that a copy shows the older logbook's speed.
 void DropIndexes(const QString& fileName);
+
+// Runs the program offscreen with `home` as HOME, settings and documents
+// folder, so that a bench never touches the user's logbook. Call before the
+// application object is made.
+void UseBenchHome(const QString& home);
+
+// The fastest of the runs: what the code costs when the machine does not
+// get in the way (both sides of a comparison are measured the same way).
+double Best(const std::vector<double>& runs);

@@ -107,21 +107,12 @@ void typeCall(QLineEdit* edit, const QString& call, std::vector<double>& times)
         times.push_back(double(t.nsecsElapsed()) / 1e6);
     }
 }
-
-double best(const std::vector<double>& v)
-{
-    return *std::min_element(v.begin(), v.end());
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir home;
-    qputenv("HOME", home.path().toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toLocal8Bit());
-    qputenv("XDG_DOCUMENTS_DIR", (home.path() + QStringLiteral("/Documents")).toLocal8Bit());
+    UseBenchHome(home.path());
     KalvoApplication app(argc, argv);
     const int maxCount = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
     ScriptedMessages messages;
@@ -203,11 +194,11 @@ int main(int argc, char** argv)
                     std::printf("  busiest division %d: %d contacts, %d read back\n", busiest->number, busiest->worked,
                                 int(contacts.size()));
             }
-            std::printf("  tracker count (CountDivisions)     best %7.1f ms  worst %7.1f ms\n", best(countMs),
+            std::printf("  tracker count (CountDivisions)     best %7.1f ms  worst %7.1f ms\n", Best(countMs),
                         *std::max_element(countMs.begin(), countMs.end()));
-            std::printf("  tracker window, created and shown  best %7.1f ms  worst %7.1f ms\n", best(windowMs),
+            std::printf("  tracker window, created and shown  best %7.1f ms  worst %7.1f ms\n", Best(windowMs),
                         *std::max_element(windowMs.begin(), windowMs.end()));
-            std::printf("  busiest division's contacts        best %7.1f ms  worst %7.1f ms\n", best(contactsMs),
+            std::printf("  busiest division's contacts        best %7.1f ms  worst %7.1f ms\n", Best(contactsMs),
                         *std::max_element(contactsMs.begin(), contactsMs.end()));
         }
         std::fflush(stdout);

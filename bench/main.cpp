@@ -19,7 +19,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
-#include <algorithm>
 #include <cstdio>
 #include <sys/resource.h>
 
@@ -28,22 +27,12 @@ struct Case {
     const char* name;
     QSOFilter filter;
 };
-
-// The fastest of the runs: what the code costs when the machine does not
-// get in the way (both sides are measured the same way, turn about).
-double best(const std::vector<double>& v)
-{
-    return *std::min_element(v.begin(), v.end());
-}
 } // namespace
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir home;
-    qputenv("HOME", home.path().toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toLocal8Bit());
-    qputenv("XDG_DOCUMENTS_DIR", (home.path() + QStringLiteral("/Documents")).toLocal8Bit());
+    UseBenchHome(home.path());
     KalvoApplication app(argc, argv);
     const int maxCount = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
     ScriptedMessages messages; // start-up notices are answered silently
@@ -87,9 +76,9 @@ int main(int argc, char** argv)
                 floor.push_back(FloorMs(DatabaseFileName, st.sql, st.values, &rows));
                 plainFloor.push_back(FloorMs(plain, st.sql, st.values, nullptr));
             }
-            const double ms = best(load);
-            const double fl = best(floor);
-            const double pf = best(plainFloor);
+            const double ms = Best(load);
+            const double fl = Best(floor);
+            const double pf = Best(plainFloor);
             std::printf("%-9d %-26s %9.1f %9.1f %6.2f %12.1f %7.2fx   (%d rows)\n", count, c.name, ms, fl, ms / fl, pf,
                         pf / fl, rows);
             std::fflush(stdout);

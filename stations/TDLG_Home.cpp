@@ -8,8 +8,7 @@
 #include "Messages.h"
 #include "Pictures.h"
 #include "QSORecord.h"
-#include "Settings.h"
-#include "TKVXLinkLabel.h"
+#include "StationButtons.h"
 #include "TVistaQuadButton.h"
 
 #include <QComboBox>
@@ -126,7 +125,7 @@ void TDLG_Home::CreateFields()
     Edit_Power = edit("Edit_Power", "Label_Power", QStringLiteral("Leistung:"), 1, 5, 60);
     Edit_Power->setToolTip(QStringLiteral("Sendeleistung"));
     KVXLook::AddLabel(this, "Label_Power_Unit", QStringLiteral("Watt"), kRightEdit + 66, kFirstRow + 5 * kRowStep);
-    InstallKeyPress(Edit_Power, [this](QObject* sender, QChar& key) { Edit_PowerKeyPress(sender, key); });
+    InstallKeyPress(Edit_Power, [](QObject*, QChar& key) { DigitKeyPress(key); });
 
     const int memoTop = kFirstRow + 6 * kRowStep + 4;
     KVXLook::AddLabel(this, "Label_Adresse", QStringLiteral("Adresse:"), kLeftLabel, memoTop);
@@ -139,16 +138,11 @@ void TDLG_Home::CreateFields()
 
 void TDLG_Home::CreateButtons()
 {
-    const int y = kClientSize.height() - 14 - 30;
-    Button_Help =
-        KVXLook::FlatButton(this, "Button_Help", QStringLiteral("?"), QRect(16, y, 32, 30), QStringLiteral("Hilfe"));
-    Button_Koordinaten =
-        KVXLook::FlatButton(this, "Button_Koordinaten", QStringLiteral("Koordinaten "), QRect(56, y, 120, 30),
-                            QStringLiteral("Koordinaten in Google Maps finden"));
-    Button_Koordinaten->SetPicIdle(KVXLook::MapPinIcon(16, Qt::white));
-    Button_Save = KVXLook::FlatButton(this, "Button_Save", QStringLiteral("Speichern"), QRect(289, y, 84, 30));
-    Button_Cancel = KVXLook::FlatButton(this, "Button_Cancel", QStringLiteral("Abbrechen"), QRect(381, y, 84, 30));
-    Button_Cancel->SetCancel(true);
+    const TStationButtons b = AddStationButtons(this, kClientSize.height());
+    Button_Help = b.help;
+    Button_Koordinaten = b.koordinaten;
+    Button_Save = b.save;
+    Button_Cancel = b.cancel;
     connect(Button_Help, &TVistaQuadButton::clicked, this, &TDLG_Home::Button_HelpClick);
     connect(Button_Koordinaten, &TVistaQuadButton::clicked, this, &TDLG_Home::Button_KoordinatenClick);
     connect(Button_Save, &TVistaQuadButton::clicked, this, &TDLG_Home::Button_SaveClick);
@@ -232,14 +226,5 @@ void TDLG_Home::Button_HelpClick()
 
 void TDLG_Home::Button_KoordinatenClick()
 {
-    if (!OpenLink(CoordinatesUrl))
-        ShowError(NoBrowserText(CoordinatesUrl));
-}
-
-void TDLG_Home::Edit_PowerKeyPress(QObject*, QChar& Key)
-{
-    if (IsDigitKey(Key))
-        return;
-    Key = QChar();
-    ShowInformation(QStringLiteral("Bitte nur Zahlenwerte eingeben."));
+    OpenCoordinatesPage();
 }

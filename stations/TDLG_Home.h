@@ -37,7 +37,6 @@ private:
     void Button_CancelClick();
     void Button_HelpClick();
     void Button_KoordinatenClick();
-    void Edit_PowerKeyPress(QObject* Sender, QChar& Key);
 
     QWidget* Panel_Top;
     QLabel* Image_Home;

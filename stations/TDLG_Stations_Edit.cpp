@@ -8,8 +8,8 @@
 #include "LineEnds.h"
 #include "Messages.h"
 #include "Settings.h"
+#include "StationButtons.h"
 #include "StationRecord.h"
-#include "TKVXLinkLabel.h"
 #include "TVistaQuadButton.h"
 #include "TVistaQuadCheckBox.h"
 
@@ -178,16 +178,11 @@ void TDLG_Stations_Edit::CreateFields()
 
 void TDLG_Stations_Edit::CreateButtons()
 {
-    const int y = kClientSize.height() - 14 - 30;
-    Button_Help =
-        KVXLook::FlatButton(this, "Button_Help", QStringLiteral("?"), QRect(16, y, 32, 30), QStringLiteral("Hilfe"));
-    Button_Koordinaten =
-        KVXLook::FlatButton(this, "Button_Koordinaten", QStringLiteral("Koordinaten "), QRect(56, y, 120, 30),
-                            QStringLiteral("Koordinaten in Google Maps finden"));
-    Button_Koordinaten->SetPicIdle(KVXLook::MapPinIcon(16, Qt::white));
-    Button_Save = KVXLook::FlatButton(this, "Button_Save", QStringLiteral("Speichern"), QRect(289, y, 84, 30));
-    Button_Cancel = KVXLook::FlatButton(this, "Button_Cancel", QStringLiteral("Abbrechen"), QRect(381, y, 84, 30));
-    Button_Cancel->SetCancel(true);
+    const TStationButtons b = AddStationButtons(this, kClientSize.height());
+    Button_Help = b.help;
+    Button_Koordinaten = b.koordinaten;
+    Button_Save = b.save;
+    Button_Cancel = b.cancel;
     connect(Button_Frequenz, &TVistaQuadButton::clicked, this, &TDLG_Stations_Edit::Button_FrequenzClick);
     connect(Button_Help, &TVistaQuadButton::clicked, this, &TDLG_Stations_Edit::Button_HelpClick);
     connect(Button_Koordinaten, &TVistaQuadButton::clicked, this, &TDLG_Stations_Edit::Button_KoordinatenClick);
@@ -287,8 +282,7 @@ void TDLG_Stations_Edit::Button_HelpClick()
 
 void TDLG_Stations_Edit::Button_KoordinatenClick()
 {
-    if (!OpenLink(CoordinatesUrl))
-        ShowError(NoBrowserText(CoordinatesUrl));
+    OpenCoordinatesPage();
 }
 
 void TDLG_Stations_Edit::Button_FrequenzClick()
