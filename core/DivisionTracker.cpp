@@ -3,6 +3,7 @@
 #include "Database.h"
 #include "Divisions.h"
 #include "Ids.h"
+#include "RawStatement.h"
 
 #include <QHash>
 #include <QSet>
@@ -21,44 +22,6 @@ DivisionFilter DivisionFilterAt(int index)
         return DefaultDivisionFilter;
     return kDivisionFilters[index].filter;
 }
-
-namespace {
-
-// A prepared statement of the engine's own interface, stepped row by row.
-class RawStatement {
-public:
-    RawStatement(sqlite3* db, const char* sql)
-        : m_db(db)
-    {
-        if (sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr) != SQLITE_OK)
-            throw DbError(QString::fromUtf8(sqlite3_errmsg(db)));
-    }
-    ~RawStatement() { sqlite3_finalize(m_stmt); }
-    RawStatement(const RawStatement&) = delete;
-    RawStatement& operator=(const RawStatement&) = delete;
-    bool step()
-    {
-        const int rc = sqlite3_step(m_stmt);
-        if (rc == SQLITE_ROW)
-            return true;
-        if (rc != SQLITE_DONE)
-            throw DbError(QString::fromUtf8(sqlite3_errmsg(m_db)));
-        return false;
-    }
-    // The column's bytes, valid until the next step (not copied).
-    QByteArray bytes(int col) const
-    {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, col));
-        return QByteArray::fromRawData(text ? text : "", text ? sqlite3_column_bytes(m_stmt, col) : 0);
-    }
-    int integer(int col) const { return sqlite3_column_int(m_stmt, col); }
-
-private:
-    sqlite3* m_db;
-    sqlite3_stmt* m_stmt = nullptr;
-};
-
-} // namespace
 
 Result CountDivisions(QSqlDatabase db, QList<DivisionCount>& out)
 {

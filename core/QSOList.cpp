@@ -3,8 +3,8 @@
 #include "Database.h"
 #include "Flags.h"
 #include "Ids.h"
+#include "RawStatement.h"
 
-#include <QSqlDriver>
 #include <climits>
 #include <sqlite3.h>
 
@@ -279,41 +279,22 @@ void appendMode(RowBlock& b, sqlite3_value* value)
         b.append(kModeNames[size_t(mode)], qsizetype(qstrlen(kModeNames[size_t(mode)])));
 }
 
-sqlite3* rawHandle(QSqlDatabase db)
-{
-    const QVariant handle = db.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3* const*>(handle.constData());
-}
-
-struct Statement {
-    sqlite3_stmt* stmt = nullptr;
-    ~Statement() { sqlite3_finalize(stmt); }
-};
-
 void readRows(QSqlDatabase db, const QSOStatement& statement, QSOListRows& rows)
 {
     // The overview reads tens of thousands of rows on every keystroke in the
     // search field, so it steps the engine directly instead of going through
     // a variant per value, and writes every text into one block.
-    sqlite3* handle = rawHandle(db);
+    sqlite3* handle = RawHandle(db);
     if (!handle)
         throw DbError(QStringLiteral("Die Datenbank ist nicht geöffnet."));
     BusyCursor busy;
-    Statement st;
-    const QByteArray sql = statement.sql.toUtf8();
-    if (sqlite3_prepare_v2(handle, sql.constData(), int(sql.size()), &st.stmt, nullptr) != SQLITE_OK)
-        throw DbError(QString::fromUtf8(sqlite3_errmsg(handle)));
-    if (sqlite3_column_count(st.stmt) < cColumnCount)
+    RawStatement st(handle, statement.sql.toUtf8());
+    if (st.columnCount() < cColumnCount)
         throw DbError(QStringLiteral("Die Abfrage liefert zu wenige Spalten."));
-    QList<QByteArray> values;
-    for (int i = 0; i < statement.values.size(); ++i) {
-        values << statement.values[i].toUtf8();
-        sqlite3_bind_text(st.stmt, i + 1, values.last().constData(), int(values.last().size()), SQLITE_STATIC);
-    }
+    for (int i = 0; i < statement.values.size(); ++i)
+        st.bindText(i + 1, statement.values[i].toUtf8());
     RowBlock& b = rows.cells;
-    RowValues v(st.stmt);
+    RowValues v(st.get());
     auto pair = [&b](sqlite3_value* top, sqlite3_value* bottom) {
         appendValue(b, top);
         b.append('|');
@@ -321,12 +302,7 @@ void readRows(QSqlDatabase db, const QSOStatement& statement, QSOListRows& rows)
         b.endCell();
     };
     sqlite3_int64 n = 0;
-    for (;;) {
-        const int rc = sqlite3_step(st.stmt);
-        if (rc == SQLITE_DONE)
-            break;
-        if (rc != SQLITE_ROW)
-            throw DbError(QString::fromUtf8(sqlite3_errmsg(handle)));
+    while (st.step()) {
         v.next();
         appendValue(rows.ids, v[cID]);
         rows.ids.endCell();

@@ -12,8 +12,8 @@ TStationButtons AddStationButtons(QWidget* dialog, int clientHeight)
 {
     const int y = clientHeight - 14 - 30;
     TStationButtons b{};
-    b.help = KVXLook::FlatButton(dialog, "Button_Help", QStringLiteral("?"), QRect(16, y, 32, 30),
-                                 QStringLiteral("Hilfe"));
+    b.help =
+        KVXLook::FlatButton(dialog, "Button_Help", QStringLiteral("?"), QRect(16, y, 32, 30), QStringLiteral("Hilfe"));
     b.koordinaten = KVXLook::FlatButton(dialog, "Button_Koordinaten", QStringLiteral("Koordinaten "),
                                         QRect(56, y, 120, 30), QStringLiteral("Koordinaten in Google Maps finden"));
     b.koordinaten->SetPicIdle(KVXLook::MapPinIcon(16, Qt::white));
