@@ -96,21 +96,9 @@ QImage onWhite(const QImage& image)
 }
 } // namespace
 
-Result LoadImageFile(const QString& fileName, QImage& bitmap, const QString& subject)
-{
-    if (!QFileInfo::exists(fileName))
-        return Result::Ok();
-    const bool jpeg = isJpegName(fileName);
-    QImageReader reader(fileName, jpeg ? QByteArray("jpg") : QByteArray());
-    reader.setAutoTransform(false);
-    QImage image = reader.read();
-    if (image.isNull())
-        return readFailure(subject, fileName, readerReason(reader));
-    bitmap = jpeg ? image : onWhite(image);
-    return Result::Ok();
-}
-
-Result LoadImageFileToFit(const QString& fileName, QImage& bitmap, int width, int height, const QString& subject)
+namespace {
+// Reads the picture whole, or with `fit` at the size it is shown in.
+Result readPicture(const QString& fileName, QImage& bitmap, const QSize* fit, const QString& subject)
 {
     if (!QFileInfo::exists(fileName))
         return Result::Ok();
@@ -120,12 +108,13 @@ Result LoadImageFileToFit(const QString& fileName, QImage& bitmap, int width, in
         return readFailure(subject, fileName, readerReason(reader));
     const bool jpeg = reader.format() == "jpeg" || reader.format() == "jpg";
     const QSize full = reader.size();
+    const QSize shown = fit ? ScaledSizeToFit(full, fit->width(), fit->height()) : full;
     // Only the JPEG reader decodes at a reduced size; the others would take
     // the whole picture's memory first.
-    if (full.isValid() && !jpeg && !fitsReaderLimit(full))
+    const bool reduced = jpeg && full.isValid() && !shown.isEmpty() && shown.width() < full.width();
+    if (full.isValid() && !reduced && !fitsReaderLimit(full))
         return tooLarge(subject, fileName, full);
-    const QSize shown = ScaledSizeToFit(full, width, height);
-    if (jpeg && full.isValid() && !shown.isEmpty() && shown.width() < full.width())
+    if (reduced)
         reader.setScaledSize(shown);
     QImage image = reader.read();
     if (image.isNull()) {
@@ -134,9 +123,22 @@ Result LoadImageFileToFit(const QString& fileName, QImage& bitmap, int width, in
             return tooLarge(subject, fileName, full);
         return readFailure(subject, fileName, readerReason(reader));
     }
-    ScaleBitmapToFit(image, width, height);
+    if (fit)
+        ScaleBitmapToFit(image, fit->width(), fit->height());
     bitmap = jpeg ? image : onWhite(image);
     return Result::Ok();
+}
+} // namespace
+
+Result LoadImageFile(const QString& fileName, QImage& bitmap, const QString& subject)
+{
+    return readPicture(fileName, bitmap, nullptr, subject);
+}
+
+Result LoadImageFileToFit(const QString& fileName, QImage& bitmap, int width, int height, const QString& subject)
+{
+    const QSize fit(width, height);
+    return readPicture(fileName, bitmap, &fit, subject);
 }
 
 QSize ScaledSizeToFit(const QSize& size, int width, int height)

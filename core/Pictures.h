@@ -16,9 +16,9 @@ QColor TColor(unsigned value);
 // Throws std::runtime_error when it is missing.
 QImage LoadJPGResource(int number);
 
-// Loads a picture file into the bitmap; a missing file leaves it unchanged.
-// A file that is no readable picture fails with a German message naming the
-// file: "<subject> "<file>" konnte nicht gelesen werden." and the reason;
+// Loads a picture file whole into the bitmap; a missing file leaves it
+// unchanged. A file that is no readable picture, or too large to be read
+// whole, fails with a German message naming the file: "<subject> "<file>" konnte nicht gelesen werden." and the reason;
 // `subject` says what the picture is ("Die QSL-Vorderseite").
 Result LoadImageFile(const QString& fileName, QImage& bitmap, const QString& subject = QStringLiteral("Die Bilddatei"));
 
