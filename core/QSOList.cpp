@@ -6,7 +6,10 @@
 #include "RawStatement.h"
 
 #include <climits>
+#include <cstring>
+#include <exception>
 #include <sqlite3.h>
+#include <thread>
 
 namespace {
 // Indexed by SearchColumn and SortOrder.
@@ -109,11 +112,19 @@ QSOStatement BuildQSOListStatement(const QSOFilter& filter, const QDateTime& now
         condition = QStringLiteral("(Datum BETWEEN ? AND ?)");
         st.values << DateToDB(first.date()) << DateToDB(last.date());
     }
-    if (!condition.isEmpty())
+    if (!condition.isEmpty()) {
         st.lines << (where ? QStringLiteral("AND ") : QStringLiteral("WHERE ")) + condition;
-    if (const char* line = kSortLines[size_t(ToIndex(filter.sort))])
+        where = true;
+    }
+    QStringList part = st.lines;
+    part << (where ? QStringLiteral("AND ") : QStringLiteral("WHERE ")) + QStringLiteral("(QSO.rowid BETWEEN ? AND ?)");
+    if (const char* line = kSortLines[size_t(ToIndex(filter.sort))]) {
         st.lines << QLatin1String(line);
+        part << QLatin1String(line);
+    }
     st.sql = st.lines.join(QLatin1Char('\n'));
+    st.partSql = part.join(QLatin1Char('\n'));
+    st.sort = filter.sort;
     return st;
 }
 
@@ -279,21 +290,81 @@ void appendMode(RowBlock& b, sqlite3_value* value)
         b.append(kModeNames[size_t(mode)], qsizetype(qstrlen(kModeNames[size_t(mode)])));
 }
 
-void readRows(QSqlDatabase db, const QSOStatement& statement, QSOListRows& rows)
+// The columns a sort order compares, in order of precedence.
+struct SortKeys {
+    int count;
+    std::array<int, 2> columns;
+    bool descending;
+};
+
+SortKeys sortKeys(SortOrder sort)
 {
-    // The overview reads tens of thousands of rows on every keystroke in the
-    // search field, so it steps the engine directly instead of going through
-    // a variant per value, and writes every text into one block.
-    sqlite3* handle = RawHandle(db);
-    if (!handle)
-        throw DbError(QStringLiteral("Die Datenbank ist nicht geöffnet."));
-    BusyCursor busy;
-    RawStatement st(handle, statement.sql.toUtf8());
+    switch (sort) {
+    case SortOrder::DateAscending:
+        return {2, {cDatum, cZeit}, false};
+    case SortOrder::DateDescending:
+        return {2, {cDatum, cZeit}, true};
+    case SortOrder::Station:
+        return {1, {cStation1, 0}, false};
+    case SortOrder::Land:
+        return {1, {cLand1, 0}, false};
+    case SortOrder::None:
+        break;
+    }
+    return {0, {0, 0}, false};
+}
+
+// A sort key as a cell whose bytes compare as the engine orders the values:
+// nothing first, then texts by their bytes (the binary collation, shorter
+// first on a tie), then blobs. The sorted columns have text affinity, so
+// they hold no numbers.
+void appendKey(RowBlock& b, sqlite3_value* value)
+{
+    const int type = sqlite3_value_type(value);
+    b.append(type == SQLITE_NULL ? '\0' : type == SQLITE_BLOB ? '\3' : type == SQLITE_TEXT ? '\2' : '\1');
+    if (type != SQLITE_NULL) {
+        const Bytes v = bytesOf(value, type);
+        b.append(v.data, v.size);
+    }
+    b.endCell();
+}
+
+int compareKeys(const RowBlock& a, int rowA, const RowBlock& b, int rowB)
+{
+    for (int k = 0; k < a.cellsPerRow(); ++k) {
+        const QByteArrayView x = a.utf8(rowA, k);
+        const QByteArrayView y = b.utf8(rowB, k);
+        const qsizetype common = qMin(x.size(), y.size());
+        const int c = common > 0 ? std::memcmp(x.data(), y.data(), size_t(common)) : 0;
+        if (c != 0)
+            return c;
+        if (x.size() != y.size())
+            return x.size() < y.size() ? -1 : 1;
+    }
+    return 0;
+}
+
+// Where one statement's rows go: the overview's own blocks, numbered from 1,
+// or a part's, without the number and with the sort keys.
+struct Target {
+    RowBlock& cells;
+    RowBlock& ids;
+    std::vector<quint8>& flags;
+    RowBlock* keys;
+    bool numbered;
+};
+
+void prepare(RawStatement& st, const QStringList& values)
+{
     if (st.columnCount() < cColumnCount)
         throw DbError(QStringLiteral("Die Abfrage liefert zu wenige Spalten."));
-    for (int i = 0; i < statement.values.size(); ++i)
-        st.bindText(i + 1, statement.values[i].toUtf8());
-    RowBlock& b = rows.cells;
+    for (int i = 0; i < values.size(); ++i)
+        st.bindText(i + 1, values[i].toUtf8());
+}
+
+void readInto(RawStatement& st, const Target& t, const SortKeys& keys)
+{
+    RowBlock& b = t.cells;
     RowValues v(st.get());
     auto pair = [&b](sqlite3_value* top, sqlite3_value* bottom) {
         appendValue(b, top);
@@ -304,13 +375,15 @@ void readRows(QSqlDatabase db, const QSOStatement& statement, QSOListRows& rows)
     sqlite3_int64 n = 0;
     while (st.step()) {
         v.next();
-        appendValue(rows.ids, v[cID]);
-        rows.ids.endCell();
+        appendValue(t.ids, v[cID]);
+        t.ids.endCell();
         bool ok = false;
         const int flag = wholeNumber(v[cFlagge], &ok);
-        rows.flags.push_back(quint8(ok ? ValidFlagIndex(flag) : 0));
-        appendNumber(b, ++n);
-        b.endCell();
+        t.flags.push_back(quint8(ok ? ValidFlagIndex(flag) : 0));
+        if (t.numbered) {
+            appendNumber(b, ++n);
+            b.endCell();
+        }
         appendDate(b, v[cDatum]);
         b.append('|');
         appendTime(b, v[cZeit]);
@@ -332,7 +405,130 @@ void readRows(QSqlDatabase db, const QSOStatement& statement, QSOListRows& rows)
         b.endCell(); // the flag column is drawn from the flags
         appendValue(b, v[cBemerkung]);
         b.endCell();
+        if (t.keys) {
+            for (int k = 0; k < keys.count; ++k)
+                appendKey(*t.keys, v[keys.columns[size_t(k)]]);
+        }
     }
+}
+
+// The lowest and highest rowid of the contacts; false for an empty logbook.
+bool rowidSpan(sqlite3* handle, sqlite3_int64& first, sqlite3_int64& last)
+{
+    RawStatement st(handle, QByteArrayLiteral("SELECT min(rowid),max(rowid) FROM QSO"));
+    if (!st.step() || sqlite3_column_type(st.get(), 0) == SQLITE_NULL)
+        return false;
+    first = sqlite3_column_int64(st.get(), 0);
+    last = sqlite3_column_int64(st.get(), 1);
+    return true;
+}
+
+// Where the contacts are split in two halves, or false when the list is
+// read in one piece: too few contacts, one processor, a logbook without a
+// file, or a transaction the second connection would not see.
+bool splitPoint(sqlite3* handle, const QSOStatement& statement, int minRowsPerPart, sqlite3_int64 span[3])
+{
+    if (statement.partSql.isEmpty() || std::thread::hardware_concurrency() < 2 || !sqlite3_get_autocommit(handle))
+        return false;
+    const char* file = sqlite3_db_filename(handle, "main");
+    if (!file || !*file || !rowidSpan(handle, span[0], span[2]))
+        return false;
+    if (span[2] - span[0] + 1 < 2 * sqlite3_int64(qMax(1, minRowsPerPart)))
+        return false;
+    span[1] = span[0] + (span[2] - span[0]) / 2;
+    return true;
+}
+
+void readPart(sqlite3* handle, const QSOStatement& statement, sqlite3_int64 from, sqlite3_int64 to,
+              const SortKeys& keys, QSOListRows::Part& part)
+{
+    RawStatement st(handle, statement.partSql.toUtf8());
+    prepare(st, statement.values);
+    sqlite3_bind_int64(st.get(), int(statement.values.size()) + 1, from);
+    sqlite3_bind_int64(st.get(), int(statement.values.size()) + 2, to);
+    readInto(st, {part.cells, part.ids, part.flags, keys.count > 0 ? &part.keys : nullptr, false}, keys);
+}
+
+void takeRow(QSOListRows& rows, const QSOListRows::Part& part, int row, sqlite3_int64 number)
+{
+    appendNumber(rows.cells, number);
+    rows.cells.endCell();
+    rows.cells.appendCells(part.cells, row);
+    rows.ids.appendCells(part.ids, row);
+    rows.flags.push_back(part.flags[size_t(row)]);
+}
+
+// Both halves in the order of the whole statement: the first half's rows
+// come first among equal keys, as the engine's sort keeps the order it
+// read them in.
+void mergeParts(QSOListRows& rows, const SortKeys& keys)
+{
+    const QSOListRows::Part& a = rows.parts[0];
+    const QSOListRows::Part& b = rows.parts[1];
+    const int countA = a.ids.rowCount();
+    const int countB = b.ids.rowCount();
+    rows.flags.reserve(size_t(countA + countB));
+    int i = 0;
+    int j = 0;
+    sqlite3_int64 n = 0;
+    while (i < countA || j < countB) {
+        bool second = i >= countA;
+        if (!second && j < countB && keys.count > 0) {
+            const int c = compareKeys(b.keys, j, a.keys, i);
+            second = keys.descending ? c > 0 : c < 0;
+        }
+        if (second)
+            takeRow(rows, b, j++, ++n);
+        else
+            takeRow(rows, a, i++, ++n);
+    }
+}
+
+// The overview reads tens of thousands of rows on every keystroke in the
+// search field, so it steps the engine directly instead of going through a
+// variant per value, and writes every text into one block. A long list is
+// read in two halves at once: the second on its own connection and thread.
+void readRows(QSqlDatabase db, const QSOStatement& statement, QSOListRows& rows, int minRowsPerPart)
+{
+    sqlite3* handle = RawHandle(db);
+    if (!handle)
+        throw DbError(QStringLiteral("Die Datenbank ist nicht geöffnet."));
+    BusyCursor busy;
+    sqlite3_int64 span[3] = {};
+    if (!splitPoint(handle, statement, minRowsPerPart, span)) {
+        RawStatement st(handle, statement.sql.toUtf8());
+        prepare(st, statement.values);
+        readInto(st, {rows.cells, rows.ids, rows.flags, nullptr, true}, SortKeys{0, {0, 0}, false});
+        rows.partsRead = 1;
+        return;
+    }
+    const SortKeys keys = sortKeys(statement.sort);
+    for (QSOListRows::Part& part : rows.parts)
+        part.keys.clear(keys.count);
+    const QByteArray file(sqlite3_db_filename(handle, "main"));
+    std::exception_ptr failure;
+    std::thread second([&] {
+        try {
+            RawConnection connection(file);
+            readPart(connection.get(), statement, span[1] + 1, span[2], keys, rows.parts[1]);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    });
+    struct Join {
+        std::thread& thread;
+        ~Join()
+        {
+            if (thread.joinable())
+                thread.join();
+        }
+    } join{second};
+    readPart(handle, statement, span[0], span[1], keys, rows.parts[0]);
+    second.join();
+    if (failure)
+        std::rethrow_exception(failure);
+    mergeParts(rows, keys);
+    rows.partsRead = 2;
 }
 } // namespace
 
@@ -341,13 +537,20 @@ void QSOListRows::clear()
     cells.clear(OverviewColumnCount);
     ids.clear(1);
     flags.clear();
+    partsRead = 0;
+    for (Part& part : parts) {
+        part.cells.clear(OverviewColumnCount - 1);
+        part.ids.clear(1);
+        part.flags.clear();
+        part.keys.clear();
+    }
 }
 
-Result ReadQSOList(QSqlDatabase db, const QSOStatement& statement, QSOListRows& rows)
+Result ReadQSOList(QSqlDatabase db, const QSOStatement& statement, QSOListRows& rows, int minRowsPerPart)
 {
     rows.clear();
     Result r = GuardDb(QStringLiteral("Die Verbindungen konnten nicht gelesen werden."),
-                       [&] { readRows(db, statement, rows); });
+                       [&] { readRows(db, statement, rows, minRowsPerPart); });
     if (!r)
         rows.clear();
     return r;

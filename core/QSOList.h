@@ -7,6 +7,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <vector>
 
 // The overview's filter bar.
@@ -21,6 +22,11 @@ struct QSOStatement {
     QString sql; // lines joined with "\n"
     QStringList lines;
     QStringList values; // bound in order
+    // The same statement limited to the contacts whose rowid lies between
+    // two more values, bound after `values`; empty: the statement is read
+    // in one piece.
+    QString partSql;
+    SortOrder sort = SortOrder::None; // how rows of parts are merged
 };
 
 // First and last moment of a period from "Aktuelle Woche" to "Letztes Jahr"
@@ -39,8 +45,24 @@ struct QSOListRows {
 
     int count() const { return ids.rowCount(); }
     void clear(); // keeps the memory for the next reading
+
+    // One half of a read in two parts: the cells without the running
+    // number, and the sort keys. Kept for the next reading.
+    struct Part {
+        RowBlock cells{OverviewColumnCount - 1};
+        RowBlock ids{1};
+        std::vector<quint8> flags;
+        RowBlock keys{1};
+    };
+    std::array<Part, 2> parts;
+    int partsRead = 0; // how the last reading went: in 1 or 2 parts
 };
 
-// Runs the statement and fills `rows`, numbered from 1. The rows are empty
-// after a failure.
-Result ReadQSOList(QSqlDatabase db, const QSOStatement& statement, QSOListRows& rows);
+// A list spanning at least twice this many rowids is read in two halves at
+// once, on two connections; smaller lists are read in one piece.
+constexpr int QSOListPartRows = 4096;
+
+// Runs the statement and fills `rows`, numbered from 1, in the statement's
+// order. The rows are empty after a failure.
+Result ReadQSOList(QSqlDatabase db, const QSOStatement& statement, QSOListRows& rows,
+                   int minRowsPerPart = QSOListPartRows);

@@ -5,6 +5,28 @@
 #include <QString>
 #include <sqlite3.h>
 
+// A second connection of its own to a logbook file, read-only, for a reader
+// on another thread (a connection serves one thread at a time).
+class RawConnection {
+public:
+    explicit RawConnection(const QByteArray& file)
+    {
+        const int rc = sqlite3_open_v2(file.constData(), &m_db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+        if (rc != SQLITE_OK) {
+            const QString reason = QString::fromUtf8(m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc));
+            sqlite3_close(m_db);
+            throw DbError(reason);
+        }
+    }
+    ~RawConnection() { sqlite3_close(m_db); }
+    RawConnection(const RawConnection&) = delete;
+    RawConnection& operator=(const RawConnection&) = delete;
+    sqlite3* get() const { return m_db; }
+
+private:
+    sqlite3* m_db = nullptr;
+};
+
 // A statement of the engine's own interface on the main connection's handle
 // (RawHandle), for the lists that step through every contact: no variant
 // per value. Engine errors throw DbError, to be caught with GuardDb.

@@ -28,6 +28,22 @@ void RowBlock::truncate(int rows)
     m_size = m_ends.empty() ? 0 : qsizetype(m_ends.back());
 }
 
+void RowBlock::appendCells(const RowBlock& from, int row)
+{
+    if (row < 0 || row >= from.rowCount())
+        return;
+    const size_t first = size_t(row) * size_t(from.m_cells);
+    const quint32 start = first == 0 ? 0 : from.m_ends[first - 1];
+    const quint32 end = from.m_ends[first + size_t(from.m_cells) - 1];
+    const qsizetype size = qsizetype(end - start);
+    if (size > 0)
+        std::memcpy(reserve(size), from.m_text.get() + start, size_t(size));
+    const qint64 shift = qint64(m_size) - qint64(start);
+    for (size_t c = first; c < first + size_t(from.m_cells); ++c)
+        m_ends.push_back(quint32(qint64(from.m_ends[c]) + shift));
+    m_size += size;
+}
+
 void RowBlock::release()
 {
     m_text.reset();

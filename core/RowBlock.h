@@ -56,6 +56,9 @@ public:
         ++m_size;
     }
     void endCell() { m_ends.push_back(quint32(m_size)); }
+    // Appends all cells of another block's row as complete cells, after the
+    // ones already written to the current row.
+    void appendCells(const RowBlock& from, int row);
 
 private:
     void grow(qsizetype extra);

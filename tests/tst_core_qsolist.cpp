@@ -45,12 +45,14 @@ struct QSOListRow {
     QStringList cells;
 };
 
-QList<QSOListRow> read(const QSOFilter& filter)
+QList<QSOListRow> read(const QSOFilter& filter, int minRowsPerPart = QSOListPartRows, int* parts = nullptr)
 {
     QSOListRows list;
-    const Result r = ReadQSOList(MainConnection(), BuildQSOListStatement(filter, kNow), list);
+    const Result r = ReadQSOList(MainConnection(), BuildQSOListStatement(filter, kNow), list, minRowsPerPart);
     if (!r)
         qWarning("%s", qPrintable(r.message()));
+    if (parts)
+        *parts = list.partsRead;
     QList<QSOListRow> rows;
     for (int i = 0; i < list.count(); ++i) {
         QSOListRow row{list.ids.text(i, 0), list.flags[size_t(i)], {}};
@@ -214,6 +216,53 @@ private slots:
         QCOMPARE(ids(read(filter(QString(), SearchColumn::Station, Period::All, SortOrder::Land))),
                  QStringList({"QS000004", "QS000002", "QS000003", "QS000001"}));
         QCOMPARE(read(filter(QStringLiteral("zzz"), SearchColumn::Station, Period::All, SortOrder::None)).size(), 0);
+    }
+
+    // A long list is read in two halves at once and merged: the result must
+    // be the whole statement's, row for row, ties and missing values included.
+    void halvesMergeToTheWholeList_data()
+    {
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<Period>("zeitraum");
+        QTest::addColumn<SortOrder>("sort");
+        QTest::newRow("unsorted") << "" << Period::All << SortOrder::None;
+        QTest::newRow("searched") << "a" << Period::All << SortOrder::None;
+        QTest::newRow("this month") << "" << Period::ThisMonth << SortOrder::None;
+        QTest::newRow("date ascending") << "" << Period::All << SortOrder::DateAscending;
+        QTest::newRow("date descending") << "" << Period::All << SortOrder::DateDescending;
+        QTest::newRow("station") << "" << Period::All << SortOrder::Station;
+        QTest::newRow("land, searched") << "e" << Period::All << SortOrder::Land;
+        QTest::newRow("nothing found") << "zzz" << Period::All << SortOrder::Station;
+    }
+    void halvesMergeToTheWholeList()
+    {
+        QFETCH(QString, search);
+        QFETCH(Period, zeitraum);
+        QFETCH(SortOrder, sort);
+        TestLogbook log;
+        const QStringList stations{"Beta", "alpha", "Beta", "Ärger", ""};
+        const QStringList lands{"Polen", "Österreich", "", "polen", "Malta"};
+        for (int i = 1; i <= 40; ++i) {
+            const QString id = QStringLiteral("QS%1").arg(i, 6, 10, QLatin1Char('0'));
+            const QString datum =
+                i % 7 == 0 ? QString() : QStringLiteral("2026-%1-0%2").arg(i % 5 ? 12 : 11).arg(i % 3 + 1);
+            const QString zeit = i % 2 ? QStringLiteral("10:00:00") : QStringLiteral("09:00:00");
+            addContact(log, id, {datum, zeit, i, i % 80 + 1, "", i % 5, i % 2, i % 3 == 0, i % 62, ""},
+                       stations[i % stations.size()], lands[i % lands.size()], i % 4 != 0);
+        }
+        log.exec(QStringLiteral("DELETE FROM QSO WHERE QSO_ID BETWEEN 'QS000005' AND 'QS000009'"));
+
+        const QSOFilter f = filter(search, SearchColumn::Station, zeitraum, sort);
+        int parts = 0;
+        const QList<QSOListRow> whole = read(f, INT_MAX, &parts);
+        QCOMPARE(parts, 1);
+        const QList<QSOListRow> halves = read(f, 1, &parts);
+        QCOMPARE(parts, 2);
+        QCOMPARE(ids(halves), ids(whole));
+        for (int i = 0; i < whole.size(); ++i) {
+            QCOMPARE(halves[i].cells, whole[i].cells);
+            QCOMPARE(halves[i].flagge, whole[i].flagge);
+        }
     }
 
     void brokenStatementFailsWithGermanMessage()
