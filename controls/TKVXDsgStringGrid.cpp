@@ -2,7 +2,10 @@
 
 #include <QHash>
 #include <cstring>
+#include <exception>
+#include <optional>
 
+#include "JoiningThread.h"
 #include "Pictures.h"
 
 #include <QEvent>
@@ -494,6 +497,15 @@ public:
         for (int c = 0; c < 256; ++c)
             m_latin[c] = fixed(m_fm.horizontalAdvance(QChar(c)));
     }
+    // A copy for another thread, which must not touch the font: it measures
+    // what the copied advances cover and gives Unknown for other texts.
+    enum TableOnlyTag { TableOnly };
+    TextWidths(const TextWidths& measured, TableOnlyTag)
+        : TextWidths(measured)
+    {
+        m_tableOnly = true;
+    }
+    static constexpr qint64 Unknown = -1;
     static int pixels(qint64 width) { return qRound(qreal(width) / 64); }
 
     // Width of the trimmed text; with split, the wider of the parts before
@@ -515,9 +527,14 @@ public:
                 sum += m_latin[u];
             } else if (ch.isSurrogate()) {
                 // A character outside the BMP: the font measures the text.
+                if (m_tableOnly)
+                    return Unknown;
                 return fixed(qRound(m_fm.horizontalAdvance(text.toString())));
             } else {
-                sum += other(u);
+                const qint64 advance = other(u);
+                if (advance == Unknown)
+                    return Unknown;
+                sum += advance;
             }
         }
         return qMax(first, sum);
@@ -552,7 +569,7 @@ public:
                 continue;
             }
             const qint64 advance = multiByte(p, end);
-            if (advance < 0)
+            if (advance == Unknown)
                 return decoded(text, split);
             sum += advance;
         }
@@ -564,7 +581,7 @@ private:
     static bool asciiSpace(char b) { return b == ' ' || (b >= '\t' && b <= '\r'); }
 
     // The advance of the character of two or three bytes at p, which moves
-    // past it; -1 for anything else.
+    // past it; Unknown for anything else.
     Q_NEVER_INLINE qint64 multiByte(const char*& p, const char* end)
     {
         const uchar b = uchar(*p);
@@ -577,17 +594,20 @@ private:
             u = char32_t(b & 0x0F) << 12 | char32_t(uchar(p[1]) & 0x3F) << 6 | (uchar(p[2]) & 0x3F);
             p += 3;
             if (u < 0x800 || (u >= 0xD800 && u < 0xE000) || u >= 0xFDD0)
-                return -1;
+                return Unknown;
         } else {
-            return -1;
+            return Unknown;
         }
         return u < 256 ? m_latin[u] : other(char16_t(u));
     }
     qint64 other(char16_t u)
     {
         auto it = m_other.find(u);
-        if (it == m_other.end())
+        if (it == m_other.end()) {
+            if (m_tableOnly)
+                return Unknown;
             it = m_other.insert(u, fixed(m_fm.horizontalAdvance(QChar(u))));
+        }
         return *it;
     }
     Q_NEVER_INLINE qint64 decoded(QByteArrayView text, bool split)
@@ -599,21 +619,63 @@ private:
     QFontMetricsF m_fm;
     qint64 m_latin[256];
     QHash<char16_t, qint64> m_other;
+    bool m_tableOnly = false;
 };
+
+// Lists longer than this are measured in two halves at once.
+constexpr int kParallelFitRows = 8192;
 
 } // namespace
 
 void TKVXDsgStringGrid::FitColumnWidths(bool split, int replacementWidth)
 {
-    // Row by row, so that every row's texts are read from memory once.
     TextWidths widths(font());
-    std::vector<qint64> widest(size_t(colCount()), -1);
-    auto take = [&](int c, auto text) {
-        if (FColWidths[size_t(c)] >= 0)
-            widest[size_t(c)] = qMax(widest[size_t(c)], widths.width(text, split));
+    // Row by row, so that every row's texts are read from memory once.
+    auto measure = [this, split](TextWidths& w, int from, int to, std::vector<qint64>& widest,
+                                 std::vector<QPoint>& unknown) {
+        auto take = [&](int c, auto text) {
+            if (FColWidths[size_t(c)] < 0)
+                return;
+            const qint64 width = w.width(text, split);
+            if (width == TextWidths::Unknown)
+                unknown.push_back(QPoint(c, from));
+            else
+                widest[size_t(c)] = qMax(widest[size_t(c)], width);
+        };
+        for (; from < to; ++from)
+            FStore.forEachText(from, take, take);
     };
-    for (int r = 0; r < rowCount(); ++r)
-        FStore.forEachText(r, take, take);
+    std::vector<qint64> widest(size_t(colCount()), -1);
+    std::vector<qint64> widestB(widest.size(), -1);
+    std::vector<QPoint> unknown;
+    const int rows = rowCount();
+    const int half = rows >= kParallelFitRows && JoiningThread::Worthwhile() ? rows / 2 : rows;
+    {
+        TextWidths table(widths, TextWidths::TableOnly);
+        std::exception_ptr failure;
+        std::optional<JoiningThread> second;
+        if (half < rows) {
+            second.emplace([&] {
+                try {
+                    measure(table, half, rows, widestB, unknown);
+                } catch (...) {
+                    failure = std::current_exception();
+                }
+            });
+        }
+        std::vector<QPoint> none; // the font measures everything on this thread
+        measure(widths, 0, half, widest, none);
+        second.reset();
+        if (failure)
+            std::rethrow_exception(failure);
+    }
+    // The second half's texts that need the font, measured here.
+    for (const QPoint& cell : unknown) {
+        const QString text = cells(cell.x(), cell.y());
+        widestB[size_t(cell.x())] = qMax(widestB[size_t(cell.x())], widths.width(QStringView(text), split));
+    }
+    for (size_t c = 0; c < widest.size(); ++c)
+        widest[c] = qMax(widest[c], widestB[c]);
     for (int c = 0; c < colCount(); ++c) {
         if (FColWidths[size_t(c)] < 0)
             continue;

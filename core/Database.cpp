@@ -46,11 +46,21 @@ const char* const kCreateStatements[7] = {
     "Mikrofon TEXT,Antenne TEXT,Power TEXT,Bemerkungen TEXT)",
 };
 
+// The overview's joins find everything they list from the counter stations
+// in these indexes, without visiting the tables' rows.
 const char* const kCreateIndexes[3] = {
-    "CREATE INDEX IF NOT EXISTS Transmitter_QSO_ID ON Transmitter (QSO_ID)",
-    "CREATE INDEX IF NOT EXISTS Receiver_QSO_ID ON Receiver (QSO_ID)",
+    "CREATE INDEX IF NOT EXISTS Transmitter_QSO ON Transmitter (QSO_ID,RST,Station,Operator,QTH,Land)",
+    "CREATE INDEX IF NOT EXISTS Receiver_QSO ON Receiver (QSO_ID,RST)",
     "CREATE INDEX IF NOT EXISTS Cards_QSO_ID ON Cards (QSO_ID)",
 };
+
+namespace {
+// Narrower indexes of an earlier version: the ones above serve the same lookups.
+const char* const kReplacedIndexes[2] = {
+    "DROP INDEX IF EXISTS Transmitter_QSO_ID",
+    "DROP INDEX IF EXISTS Receiver_QSO_ID",
+};
+} // namespace
 
 const UpgradeColumn kUpgradeColumns[9] = {
     {"QSO", "Flagge", "INTEGER"}, {"Stations", "Position", "TEXT"}, {"Stations", "RST", "TEXT"},
@@ -158,8 +168,13 @@ Result UpgradeLogbook(QSqlDatabase db)
         return r;
     // The indexes only make lists faster: a logbook that cannot be written
     // (read-only) still opens without them.
+    bool indexed = true;
     for (const char* sql : kCreateIndexes)
-        (void)GuardDb(QString(), [&] { Execute(db, QString::fromLatin1(sql)); });
+        indexed = GuardDb(QString(), [&] { Execute(db, QString::fromLatin1(sql)); }) && indexed;
+    if (indexed) {
+        for (const char* sql : kReplacedIndexes)
+            (void)GuardDb(QString(), [&] { Execute(db, QString::fromLatin1(sql)); });
+    }
     (void)GuardDb(QString(), [&] { Execute(db, CallKeyIndexStatement()); });
     return r;
 }

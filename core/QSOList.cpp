@@ -3,13 +3,13 @@
 #include "Database.h"
 #include "Flags.h"
 #include "Ids.h"
+#include "JoiningThread.h"
 #include "RawStatement.h"
 
 #include <climits>
 #include <cstring>
 #include <exception>
 #include <sqlite3.h>
-#include <thread>
 
 namespace {
 // Indexed by SearchColumn and SortOrder.
@@ -415,7 +415,9 @@ void readInto(RawStatement& st, const Target& t, const SortKeys& keys)
 // The lowest and highest rowid of the contacts; false for an empty logbook.
 bool rowidSpan(sqlite3* handle, sqlite3_int64& first, sqlite3_int64& last)
 {
-    RawStatement st(handle, QByteArrayLiteral("SELECT min(rowid),max(rowid) FROM QSO"));
+    // Each on its own: the engine looks up a lone min() or max() in the
+    // table's tree, but scans the table for both together.
+    RawStatement st(handle, QByteArrayLiteral("SELECT (SELECT min(rowid) FROM QSO),(SELECT max(rowid) FROM QSO)"));
     if (!st.step() || sqlite3_column_type(st.get(), 0) == SQLITE_NULL)
         return false;
     first = sqlite3_column_int64(st.get(), 0);
@@ -428,7 +430,7 @@ bool rowidSpan(sqlite3* handle, sqlite3_int64& first, sqlite3_int64& last)
 // file, or a transaction the second connection would not see.
 bool splitPoint(sqlite3* handle, const QSOStatement& statement, int minRowsPerPart, sqlite3_int64 span[3])
 {
-    if (statement.partSql.isEmpty() || std::thread::hardware_concurrency() < 2 || !sqlite3_get_autocommit(handle))
+    if (statement.partSql.isEmpty() || !JoiningThread::Worthwhile() || !sqlite3_get_autocommit(handle))
         return false;
     const char* file = sqlite3_db_filename(handle, "main");
     if (!file || !*file || !rowidSpan(handle, span[0], span[2]))
@@ -507,7 +509,7 @@ void readRows(QSqlDatabase db, const QSOStatement& statement, QSOListRows& rows,
         part.keys.clear(keys.count);
     const QByteArray file(sqlite3_db_filename(handle, "main"));
     std::exception_ptr failure;
-    std::thread second([&] {
+    JoiningThread second([&] {
         try {
             RawConnection connection(file);
             readPart(connection.get(), statement, span[1] + 1, span[2], keys, rows.parts[1]);
@@ -515,14 +517,6 @@ void readRows(QSqlDatabase db, const QSOStatement& statement, QSOListRows& rows,
             failure = std::current_exception();
         }
     });
-    struct Join {
-        std::thread& thread;
-        ~Join()
-        {
-            if (thread.joinable())
-                thread.join();
-        }
-    } join{second};
     readPart(handle, statement, span[0], span[1], keys, rows.parts[0]);
     second.join();
     if (failure)

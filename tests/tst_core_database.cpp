@@ -62,6 +62,9 @@ private slots:
             QVERIFY(q.exec(QStringLiteral("INSERT INTO QSO VALUES ('QS000001','2024-03-05')")));
             // Differs only in letter case from an upgrade column: counts as present.
             QVERIFY(q.exec(QStringLiteral("CREATE TABLE Home (Home_ID TEXT PRIMARY KEY,nn TEXT)")));
+            // An earlier version's narrow index gives way to the wider one.
+            QVERIFY(q.exec(QString::fromLatin1(kCreateStatements[1])));
+            QVERIFY(q.exec(QStringLiteral("CREATE INDEX Transmitter_QSO_ID ON Transmitter (QSO_ID)")));
             db.close();
         }
         QSqlDatabase::removeDatabase(QStringLiteral("old"));
@@ -83,7 +86,7 @@ private slots:
         QStringList names;
         while (idx.next())
             names << idx.text("name");
-        QCOMPARE(names, QStringList({"Cards_QSO_ID", "Receiver_QSO_ID", "Transmitter_CallKey", "Transmitter_QSO_ID"}));
+        QCOMPARE(names, QStringList({"Cards_QSO_ID", "Receiver_QSO", "Transmitter_CallKey", "Transmitter_QSO"}));
         Query text(MainConnection(), QStringLiteral("SELECT sql FROM sqlite_master WHERE name='QSO'"));
         text.exec();
         QVERIFY(text.next());

@@ -312,27 +312,34 @@ void TestStringGrid::blockRowsFitLikeWrittenRows_data()
 void TestStringGrid::blockRowsFitLikeWrittenRows()
 {
     QFETCH(QByteArray, utf8);
-    for (const bool split : {true, false}) {
-        GridFixture written;
-        GridFixture filled;
-        RowBlock block(4);
-        for (int c = 0; c < 4; ++c) {
-            // Column 1 the case, column 2 the case after a plain text, column 3 hidden.
-            const QByteArray text = c == 1 ? utf8 : c == 2 ? QByteArray("Nr. 1|") + utf8 : QByteArray();
-            block.append(text.constData(), text.size());
-            block.endCell();
-            written.grid->setCells(c, 1, QString::fromUtf8(text));
+    // A long list is measured in two halves at once: the case in its last row.
+    for (const int rows : {1, 9000})
+        for (const bool split : {true, false}) {
+            GridFixture written;
+            GridFixture filled;
+            RowBlock block(4);
+            for (int r = 1; r < rows; ++r) {
+                for (int c = 0; c < 4; ++c)
+                    block.endCell();
+            }
+            filled.grid->setRowCount(rows + 1);
+            for (int c = 0; c < 4; ++c) {
+                // Column 1 the case, column 2 the case after a plain text, column 3 hidden.
+                const QByteArray text = c == 1 ? utf8 : c == 2 ? QByteArray("Nr. 1|") + utf8 : QByteArray();
+                block.append(text.constData(), text.size());
+                block.endCell();
+                written.grid->setCells(c, 1, QString::fromUtf8(text));
+            }
+            filled.grid->setRowBlock(1, std::move(block));
+            for (GridFixture* f : {&written, &filled}) {
+                f->grid->setColWidths(3, -1);
+                f->grid->FitColumnWidths(split, 250);
+            }
+            for (int c = 0; c < 4; ++c) {
+                QCOMPARE(filled.grid->cells(c, rows), written.grid->cells(c, 1));
+                QCOMPARE(filled.grid->colWidths(c), written.grid->colWidths(c));
+            }
         }
-        filled.grid->setRowBlock(1, std::move(block));
-        for (GridFixture* f : {&written, &filled}) {
-            f->grid->setColWidths(3, -1);
-            f->grid->FitColumnWidths(split, 250);
-        }
-        for (int c = 0; c < 4; ++c) {
-            QCOMPARE(filled.grid->cells(c, 1), written.grid->cells(c, 1));
-            QCOMPARE(filled.grid->colWidths(c), written.grid->colWidths(c));
-        }
-    }
 }
 
 void TestStringGrid::blockRowsBehaveAsRows()

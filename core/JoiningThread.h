@@ -1,0 +1,29 @@
+#pragma once
+#include <thread>
+#include <utility>
+
+// A thread that is joined when it goes out of scope, also while an exception
+// passes: a second reader or measurer beside the main thread.
+class JoiningThread {
+public:
+    JoiningThread() = default;
+    template <class Body>
+    explicit JoiningThread(Body&& body)
+        : m_thread(std::forward<Body>(body))
+    {
+    }
+    ~JoiningThread() { join(); }
+    JoiningThread(const JoiningThread&) = delete;
+    JoiningThread& operator=(const JoiningThread&) = delete;
+
+    void join()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    // Whether a second processor is there to run one beside the main thread.
+    static bool Worthwhile() { return std::thread::hardware_concurrency() > 1; }
+
+private:
+    std::thread m_thread;
+};
