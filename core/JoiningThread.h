@@ -1,5 +1,6 @@
 #pragma once
 #include <thread>
+#include <type_traits>
 #include <utility>
 
 // A thread that is joined when it goes out of scope, also while an exception
@@ -7,7 +8,7 @@
 class JoiningThread {
 public:
     JoiningThread() = default;
-    template <class Body>
+    template <class Body, class = std::enable_if_t<!std::is_same_v<std::decay_t<Body>, JoiningThread>>>
     explicit JoiningThread(Body&& body)
         : m_thread(std::forward<Body>(body))
     {

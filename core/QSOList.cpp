@@ -469,7 +469,7 @@ void mergeParts(QSOListRows& rows, const SortKeys& keys)
     const QSOListRows::Part& b = rows.parts[1];
     const int countA = a.ids.rowCount();
     const int countB = b.ids.rowCount();
-    rows.flags.reserve(size_t(countA + countB));
+    rows.flags.reserve(size_t(countA) + size_t(countB));
     int i = 0;
     int j = 0;
     sqlite3_int64 n = 0;
