@@ -1,4 +1,6 @@
 #pragma once
+#include <QThread>
+
 #include <thread>
 #include <type_traits>
 #include <utility>
@@ -22,8 +24,9 @@ public:
         if (m_thread.joinable())
             m_thread.join();
     }
-    // Whether a second processor is there to run one beside the main thread.
-    static bool Worthwhile() { return std::thread::hardware_concurrency() > 1; }
+    // Whether a second processor is there for this process (its affinity
+    // counts) to run one beside the main thread.
+    static bool Worthwhile() { return QThread::idealThreadCount() > 1; }
 
 private:
     std::thread m_thread;
