@@ -8,19 +8,21 @@
 
 #include <QRect>
 
-TStationButtons AddStationButtons(QWidget* dialog, int clientHeight)
+void AddStationButtons(QWidget* dialog, int clientHeight, const StationButtonActions& actions)
 {
     const int y = clientHeight - 14 - 30;
-    TStationButtons b{};
-    b.help =
-        KVXLook::FlatButton(dialog, "Button_Help", QStringLiteral("?"), QRect(16, y, 32, 30), QStringLiteral("Hilfe"));
-    b.koordinaten = KVXLook::FlatButton(dialog, "Button_Koordinaten", QStringLiteral("Koordinaten "),
-                                        QRect(56, y, 120, 30), QStringLiteral("Koordinaten in Google Maps finden"));
-    b.koordinaten->SetPicIdle(KVXLook::MapPinIcon(16, Qt::white));
-    b.save = KVXLook::FlatButton(dialog, "Button_Save", QStringLiteral("Speichern"), QRect(289, y, 84, 30));
-    b.cancel = KVXLook::FlatButton(dialog, "Button_Cancel", QStringLiteral("Abbrechen"), QRect(381, y, 84, 30));
-    b.cancel->SetCancel(true);
-    return b;
+    auto add = [dialog](const char* name, const QString& caption, const QRect& rect,
+                        const std::function<void()>& action, const QString& hint = QString()) {
+        TVistaQuadButton* button = KVXLook::FlatButton(dialog, name, caption, rect, hint);
+        QObject::connect(button, &TVistaQuadButton::clicked, dialog, action);
+        return button;
+    };
+    add("Button_Help", QStringLiteral("?"), QRect(16, y, 32, 30), actions.help, QStringLiteral("Hilfe"));
+    add("Button_Koordinaten", QStringLiteral("Koordinaten "), QRect(56, y, 120, 30), actions.koordinaten,
+        QStringLiteral("Koordinaten in Google Maps finden"))
+        ->SetPicIdle(KVXLook::MapPinIcon(16, Qt::white));
+    add("Button_Save", QStringLiteral("Speichern"), QRect(289, y, 84, 30), actions.save);
+    add("Button_Cancel", QStringLiteral("Abbrechen"), QRect(381, y, 84, 30), actions.cancel)->SetCancel(true);
 }
 
 void OpenCoordinatesPage()

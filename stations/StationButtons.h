@@ -1,18 +1,23 @@
 #pragma once
 
+#include <functional>
+
 class QWidget;
-class TVistaQuadButton;
+
+// What the station dialogs' four buttons do, from left to right.
+struct StationButtonActions {
+    std::function<void()> help;
+    std::function<void()> koordinaten;
+    std::function<void()> save;
+    std::function<void()> cancel;
+};
 
 // The button row of the own-station dialog and the station editor, 14 px
 // above the bottom: "?", "Koordinaten " with the map pin, "Speichern" and
-// "Abbrechen" (the cancel button).
-struct TStationButtons {
-    TVistaQuadButton* help;
-    TVistaQuadButton* koordinaten;
-    TVistaQuadButton* save;
-    TVistaQuadButton* cancel;
-};
-TStationButtons AddStationButtons(QWidget* dialog, int clientHeight);
+// "Abbrechen" (the cancel button), each connected to its action. The buttons
+// belong to the dialog and carry their names (Button_Help, Button_Koordinaten,
+// Button_Save, Button_Cancel).
+void AddStationButtons(QWidget* dialog, int clientHeight, const StationButtonActions& actions);
 
 // Opens the page on which coordinates are looked up (CoordinatesUrl); says
 // so when no web browser could be opened.

@@ -9,7 +9,6 @@
 #include "Pictures.h"
 #include "QSORecord.h"
 #include "StationButtons.h"
-#include "TVistaQuadButton.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -138,15 +137,9 @@ void TDLG_Home::CreateFields()
 
 void TDLG_Home::CreateButtons()
 {
-    const TStationButtons b = AddStationButtons(this, kClientSize.height());
-    Button_Help = b.help;
-    Button_Koordinaten = b.koordinaten;
-    Button_Save = b.save;
-    Button_Cancel = b.cancel;
-    connect(Button_Help, &TVistaQuadButton::clicked, this, &TDLG_Home::Button_HelpClick);
-    connect(Button_Koordinaten, &TVistaQuadButton::clicked, this, &TDLG_Home::Button_KoordinatenClick);
-    connect(Button_Save, &TVistaQuadButton::clicked, this, &TDLG_Home::Button_SaveClick);
-    connect(Button_Cancel, &TVistaQuadButton::clicked, this, &TDLG_Home::Button_CancelClick);
+    AddStationButtons(this, kClientSize.height(),
+                      {[this] { Button_HelpClick(); }, [this] { Button_KoordinatenClick(); },
+                       [this] { Button_SaveClick(); }, [this] { Button_CancelClick(); }});
 }
 
 void TDLG_Home::FormCreate()

@@ -8,7 +8,6 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
-class TVistaQuadButton;
 
 // "Meine Station": the single own-station record "HM000001". Loads it when
 // made; "Speichern" inserts the row the first time and updates it later.
@@ -54,10 +53,6 @@ private:
     QLineEdit* Edit_Antenne;
     QLineEdit* Edit_Power;
     QPlainTextEdit* Memo_Adresse;
-    TVistaQuadButton* Button_Help;
-    TVistaQuadButton* Button_Koordinaten;
-    TVistaQuadButton* Button_Save;
-    TVistaQuadButton* Button_Cancel;
 
     MultiLineText FAdresse; // the address with its loaded line ends
     Result FLoaded = Result::Ok();

@@ -178,16 +178,10 @@ void TDLG_Stations_Edit::CreateFields()
 
 void TDLG_Stations_Edit::CreateButtons()
 {
-    const TStationButtons b = AddStationButtons(this, kClientSize.height());
-    Button_Help = b.help;
-    Button_Koordinaten = b.koordinaten;
-    Button_Save = b.save;
-    Button_Cancel = b.cancel;
+    AddStationButtons(this, kClientSize.height(),
+                      {[this] { Button_HelpClick(); }, [this] { Button_KoordinatenClick(); },
+                       [this] { Button_SaveClick(); }, [this] { Button_CancelClick(); }});
     connect(Button_Frequenz, &TVistaQuadButton::clicked, this, &TDLG_Stations_Edit::Button_FrequenzClick);
-    connect(Button_Help, &TVistaQuadButton::clicked, this, &TDLG_Stations_Edit::Button_HelpClick);
-    connect(Button_Koordinaten, &TVistaQuadButton::clicked, this, &TDLG_Stations_Edit::Button_KoordinatenClick);
-    connect(Button_Save, &TVistaQuadButton::clicked, this, &TDLG_Stations_Edit::Button_SaveClick);
-    connect(Button_Cancel, &TVistaQuadButton::clicked, this, &TDLG_Stations_Edit::Button_CancelClick);
 }
 
 void TDLG_Stations_Edit::LoadStation()

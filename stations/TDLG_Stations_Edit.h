@@ -57,8 +57,4 @@ private:
     QLineEdit* Edit_Koordinaten_Breite = nullptr;
     QLineEdit* Edit_Koordinaten_Laenge = nullptr;
     QPlainTextEdit* Memo_Bemerkungen = nullptr;
-    TVistaQuadButton* Button_Help = nullptr;
-    TVistaQuadButton* Button_Koordinaten = nullptr;
-    TVistaQuadButton* Button_Save = nullptr;
-    TVistaQuadButton* Button_Cancel = nullptr;
 };
