@@ -181,3 +181,23 @@ MsgResult ScriptedMessages::show(const MessageRequest& request)
         return DefaultResult(request.buttons);
     return m_answers.takeFirst();
 }
+
+bool IsBlankInput(const QString& text)
+{
+    for (QChar c : text)
+        if (c > QLatin1Char(' '))
+            return false;
+    return true;
+}
+
+bool ReportInputFaults(const QList<QString>& faults)
+{
+    if (faults.isEmpty())
+        return true;
+    const QString lineBreak = QStringLiteral("\r\n");
+    QString text = QStringLiteral("Folgende Angaben sind fehlerhaft:") + lineBreak + lineBreak;
+    for (const QString& fault : faults)
+        text += fault + lineBreak;
+    ShowInformation(text);
+    return false;
+}

@@ -39,6 +39,14 @@ MsgResult ShowInformation(const QString& text, MsgButtons buttons = MsgButtons::
 MsgResult ShowConfirmation(const QString& text, MsgButtons buttons = MsgButtons::YesNo);
 void ShowPlainNotice(const QString& text);
 
+// An input form's check: blanks and control characters at both ends of a
+// field do not count.
+bool IsBlankInput(const QString& text);
+// Shows the faults found in an input form, each on its own line under
+// "Folgende Angaben sind fehlerhaft:", and returns false; true when there
+// are none.
+bool ReportInputFaults(const QList<QString>& faults);
+
 enum class MsgBoxIcon { Stop, Question, Exclamation, Information };
 // The system message box with a caption chosen by its icon kind.
 MsgResult ShowMessageBox(const QString& text, MsgBoxIcon icon, MsgButtons buttons);

@@ -39,8 +39,6 @@ constexpr QSize kCardBox(200, 240);
 constexpr QRect kTabsRect(8, 200, 465, 305);
 constexpr int kPageHeight = 280;
 
-const QString kLineBreak = QStringLiteral("\r\n");
-
 QLineEdit* edit(QWidget* parent, const char* name, const QRect& r)
 {
     auto* e = new QLineEdit(parent);
@@ -362,27 +360,14 @@ void TDLG_QSO::Edit_Transmitter_RSTKeyPress(QObject*, QChar& Key)
 
 bool TDLG_QSO::CheckInput()
 {
-    // Blanks and control characters at both ends do not count.
-    auto blank = [](const QString& text) {
-        for (QChar c : text)
-            if (c > QLatin1Char(' '))
-                return false;
-        return true;
-    };
     QStringList faults;
-    if (blank(Edit_Kanal->text()))
+    if (IsBlankInput(Edit_Kanal->text()))
         faults << QStringLiteral("Es wurde kein Kanal angegeben!");
-    if (blank(Edit_Frequenz->text()))
+    if (IsBlankInput(Edit_Frequenz->text()))
         faults << QStringLiteral("Es wurde keine Frequenz angegeben!");
     if (ComboBox_Mode->currentIndex() < 0)
         faults << QStringLiteral("Es wurde kein Mode gewählt!");
-    if (faults.isEmpty())
-        return true;
-    QString text = QStringLiteral("Folgende Angaben sind fehlerhaft:") + kLineBreak + kLineBreak;
-    for (const QString& fault : faults)
-        text += fault + kLineBreak;
-    ShowInformation(text);
-    return false;
+    return ReportInputFaults(faults);
 }
 
 void TDLG_QSO::Button_FrequenzClick()

@@ -26,7 +26,6 @@ constexpr int kLeftLabel = 16, kLeftEdit = 112, kLeftWidth = 120;
 constexpr int kRightLabel = 248, kRightEdit = 340, kRightWidth = 125;
 constexpr int kFirstRow = 16, kRowStep = 28, kRowHeight = 22;
 constexpr int kShortWidth = 60;
-const QString kLineBreak = QStringLiteral("\r\n");
 
 int rowY(int row)
 {
@@ -43,14 +42,6 @@ QLineEdit* lineEdit(QWidget* parent, const char* name, const QRect& r)
     return e;
 }
 
-// Blanks and control characters at both ends do not count.
-bool isBlank(const QString& text)
-{
-    for (QChar c : text)
-        if (c > QLatin1Char(' '))
-            return false;
-    return true;
-}
 } // namespace
 
 TDLG_Stations_Edit::TDLG_Stations_Edit(QWidget* AOwner, const QString& aStationsID)
@@ -214,17 +205,11 @@ void TDLG_Stations_Edit::LoadStation()
 bool TDLG_Stations_Edit::CheckStationInput()
 {
     QStringList faults;
-    if (isBlank(Edit_Station->text()))
+    if (IsBlankInput(Edit_Station->text()))
         faults << QStringLiteral("Es wurde keine Station angegeben!");
-    if (isBlank(Edit_Kanal->text()))
+    if (IsBlankInput(Edit_Kanal->text()))
         faults << QStringLiteral("Es wurde kein Kanal angegeben!");
-    if (faults.isEmpty())
-        return true;
-    QString text = QStringLiteral("Folgende Angaben sind fehlerhaft:") + kLineBreak + kLineBreak;
-    for (const QString& fault : faults)
-        text += fault + kLineBreak;
-    ShowInformation(text);
-    return false;
+    return ReportInputFaults(faults);
 }
 
 bool TDLG_Stations_Edit::SaveStation()
