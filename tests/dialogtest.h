@@ -170,3 +170,20 @@ inline void chooseItem(QComboBox* box, int index)
     for (int i = 0; i < index; ++i)
         QTest::keyClick(box, Qt::Key_Down);
 }
+
+// Closes every modal dialog that shows up while it lives and keeps its caption.
+struct ModalWatch {
+    QStringList captions;
+    QTimer timer;
+    ModalWatch()
+    {
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            if (QWidget* w = QApplication::activeModalWidget()) {
+                captions << w->windowTitle();
+                w->close();
+            }
+        });
+        timer.start();
+    }
+};

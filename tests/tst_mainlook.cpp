@@ -79,22 +79,6 @@ qint64 textInk(const QFont& font, const QString& text)
     return inkMass(image, image.rect());
 }
 
-// Closes every modal dialog that shows up and keeps its caption.
-struct ModalWatch {
-    QStringList captions;
-    QTimer timer;
-    ModalWatch()
-    {
-        timer.setInterval(10);
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            if (QWidget* w = QApplication::activeModalWidget()) {
-                captions << w->windowTitle();
-                w->close();
-            }
-        });
-        timer.start();
-    }
-};
 } // namespace
 
 class TestMainLook : public QObject {

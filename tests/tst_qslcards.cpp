@@ -47,23 +47,6 @@ void saveShot(QWidget* w, const char* name)
         w->grab().save(dir + QLatin1Char('/') + QLatin1String(name));
 }
 
-// Closes every modal dialog that shows up and keeps a note of it.
-struct ModalWatch {
-    QStringList captions;
-    QTimer timer;
-    ModalWatch()
-    {
-        timer.setInterval(10);
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            if (QWidget* w = QApplication::activeModalWidget()) {
-                captions << w->windowTitle();
-                w->close();
-            }
-        });
-        timer.start();
-    }
-};
-
 // Two boxes as the editor places them, with the counter station's data.
 struct CardPanel {
     QWidget panel;
