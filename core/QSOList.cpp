@@ -425,19 +425,29 @@ bool rowidSpan(sqlite3* handle, sqlite3_int64& first, sqlite3_int64& last)
     return true;
 }
 
+// Two halves of the contacts by rowid: first to middle, and after middle to
+// last, the second read from `file`.
+struct Split {
+    sqlite3_int64 first = 0;
+    sqlite3_int64 middle = 0;
+    sqlite3_int64 last = 0;
+    QByteArray file;
+};
+
 // Where the contacts are split in two halves, or false when the list is
 // read in one piece: too few contacts, one processor, a logbook without a
 // file, or a transaction the second connection would not see.
-bool splitPoint(sqlite3* handle, const QSOStatement& statement, int minRowsPerPart, sqlite3_int64 span[3])
+bool splitPoint(sqlite3* handle, const QSOStatement& statement, int minRowsPerPart, Split& split)
 {
     if (statement.partSql.isEmpty() || !JoiningThread::Worthwhile() || !sqlite3_get_autocommit(handle))
         return false;
     const char* file = sqlite3_db_filename(handle, "main");
-    if (!file || !*file || !rowidSpan(handle, span[0], span[2]))
+    if (!file || !*file || !rowidSpan(handle, split.first, split.last))
         return false;
-    if (span[2] - span[0] + 1 < 2 * sqlite3_int64(qMax(1, minRowsPerPart)))
+    if (split.last - split.first + 1 < 2 * sqlite3_int64(qMax(1, minRowsPerPart)))
         return false;
-    span[1] = span[0] + (span[2] - span[0]) / 2;
+    split.middle = split.first + (split.last - split.first) / 2;
+    split.file = file;
     return true;
 }
 
@@ -496,8 +506,8 @@ void readRows(QSqlDatabase db, const QSOStatement& statement, QSOListRows& rows,
     if (!handle)
         throw DbError(QStringLiteral("Die Datenbank ist nicht geöffnet."));
     BusyCursor busy;
-    sqlite3_int64 span[3] = {};
-    if (!splitPoint(handle, statement, minRowsPerPart, span)) {
+    Split split;
+    if (!splitPoint(handle, statement, minRowsPerPart, split)) {
         RawStatement st(handle, statement.sql.toUtf8());
         prepare(st, statement.values);
         readInto(st, {rows.cells, rows.ids, rows.flags, nullptr, true}, SortKeys{0, {0, 0}, false});
@@ -507,17 +517,16 @@ void readRows(QSqlDatabase db, const QSOStatement& statement, QSOListRows& rows,
     const SortKeys keys = sortKeys(statement.sort);
     for (QSOListRows::Part& part : rows.parts)
         part.keys.clear(keys.count);
-    const QByteArray file(sqlite3_db_filename(handle, "main"));
     std::exception_ptr failure;
     JoiningThread second([&] {
         try {
-            RawConnection connection(file);
-            readPart(connection.get(), statement, span[1] + 1, span[2], keys, rows.parts[1]);
+            RawConnection connection(split.file);
+            readPart(connection.get(), statement, split.middle + 1, split.last, keys, rows.parts[1]);
         } catch (...) {
             failure = std::current_exception();
         }
     });
-    readPart(handle, statement, span[0], span[1], keys, rows.parts[0]);
+    readPart(handle, statement, split.first, split.middle, keys, rows.parts[0]);
     second.join();
     if (failure)
         std::rethrow_exception(failure);
