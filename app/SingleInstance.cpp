@@ -1,37 +1,47 @@
 #include "SingleInstance.h"
 
-#include <QDir>
 #include <QFile>
-#include <QStandardPaths>
 
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-QString SingleInstance::lockPath(const QString& name)
+QString SingleInstance::lockPath(const QString& logbookFile)
 {
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (dir.isEmpty())
-        dir = QDir::tempPath();
-    return dir + QLatin1Char('/') + name + QStringLiteral(".lock");
+    return logbookFile + QStringLiteral(".lock");
 }
 
 namespace {
+// Opens our own regular lock file; never a link, never somebody else's file.
 int openLockFile(const QByteArray& path)
 {
-    return ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return fd;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+        ::close(fd);
+        errno = EPERM;
+        return -1;
+    }
+    return fd;
 }
 } // namespace
 
-SingleInstance::SingleInstance(const QString& name)
+SingleInstance::SingleInstance(const QString& lockFile)
 {
-    const QString path = lockPath(name);
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    const QByteArray native = QFile::encodeName(path);
+    if (lockFile.isEmpty()) {
+        // No data folder: the start goes on and reports that itself.
+        m_acquired = true;
+        return;
+    }
+    const QByteArray native = QFile::encodeName(lockFile);
     m_fd = openLockFile(native);
     if (m_fd < 0) {
-        // A leftover we may not open (another owner's rights): put it aside.
+        // A link, a leftover we may not open, or another owner's file in our
+        // folder: the name is removed (a link goes, never its target).
         ::unlink(native.constData());
         m_fd = openLockFile(native);
     }

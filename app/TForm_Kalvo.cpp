@@ -1,5 +1,6 @@
 #include "TForm_Kalvo.h"
 
+#include "Backup.h"
 #include "Csv.h"
 #include "Database.h"
 #include "FileDialogs.h"
@@ -12,6 +13,7 @@
 #include "KalvoApplication.h"
 #include "ListPreview.h"
 #include "Locations.h"
+#include "LogbookCheck.h"
 #include "Messages.h"
 #include "QSORecord.h"
 #include "TDLG_Backup.h"
@@ -239,13 +241,30 @@ void TForm_Kalvo::CreateMenu()
 
 bool TForm_Kalvo::OpenDatabase()
 {
+    // What an interrupted restore left is sorted out before anything opens.
+    const QString recovered = RecoverInterruptedRestore(DataDir);
+    if (!recovered.isEmpty())
+        ShowInformation(recovered);
     if (LogbookIsReadOnly(DatabaseFileName))
         ShowWarning(QStringLiteral("Das Logbuch \"%1\" ist schreibgeschützt: Verbindungen können angesehen, aber "
                                    "nicht gespeichert oder gelöscht werden.")
                         .arg(QDir::toNativeSeparators(DatabaseFileName)));
     if (QFileInfo::exists(DatabaseFileName)) {
         // An existing file that cannot be opened: the window opens without data.
-        const Result r = OpenMainConnection(DatabaseFileName, false);
+        int newer = 0;
+        Result r = OpenMainConnection(DatabaseFileName, false, false, &newer);
+        if (!r && newer > 0) {
+            const QString question =
+                r.message() +
+                QStringLiteral(" (Version %1; dieses Programm kennt Version %2.)\n\nKalvo verändert den Aufbau des "
+                               "Logbuchs nicht, kann aber Angaben der neueren Version nicht zeigen. Wollen Sie es "
+                               "trotzdem öffnen?")
+                    .arg(newer)
+                    .arg(kLogbookVersion);
+            if (ShowConfirmation(question, MsgButtons::YesNo) != MsgResult::Yes)
+                return false;
+            r = OpenMainConnection(DatabaseFileName, false, true);
+        }
         if (!r)
             ShowError(r.message());
         return bool(r);

@@ -1,6 +1,7 @@
 #include "HelpWindow.h"
 #include "KVXSeams.h"
 #include "KalvoApplication.h"
+#include "Locations.h"
 #include "Messages.h"
 #include "SingleInstance.h"
 #include "TForm_Kalvo.h"
@@ -13,7 +14,11 @@ int main(int argc, char** argv)
     QtFileDialogSeam fileDialogs;
     SetFileDialogSeam(&fileDialogs);
 
-    SingleInstance guard;
+    // The guard sits beside the logbook, so the data folder is known and
+    // made first (the window reports a folder that cannot be made).
+    SetDataLocations(QCoreApplication::applicationDirPath(), GetAppDataDir(), GetDocumentsDir());
+    CreateDataFolder(DataFolder::Data);
+    SingleInstance guard(SingleInstance::lockPath(DatabaseFileName));
     if (!guard.acquired()) {
         ShowPlainNotice(QStringLiteral("Kalvo wurde bereits gestartet!"));
         return 0;

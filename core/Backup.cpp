@@ -1,12 +1,17 @@
 #include "Backup.h"
 
 #include "Database.h"
+#include "EngineText.h"
 #include "Locations.h"
+#include "LogbookCheck.h"
+#include "SafeFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstdio>
 #include <sqlite3.h>
 
 namespace {
@@ -21,14 +26,26 @@ const char* const kCloseFailed = "Datenbankverbindung konnte nicht beendet werde
 const char* const kRemoveCurrent = "Fehler beim Entfernen der aktuellen Daten!";
 const char* const kRestoreFailed = "Fehler beim Wiederherstellen der Daten!";
 
+std::function<bool(BackupStep)> gStepHook;
+
 QString text(const char* utf8)
 {
     return QString::fromUtf8(utf8);
 }
 
-Result storageFailure(const char* firstLine)
+Result storageFailure(const char* firstLine, const QString& file, const QString& cause)
 {
-    return Result::Fail(StorageFailureText(text(firstLine)));
+    return Result::Fail(StorageFailureText(text(firstLine), file, cause));
+}
+
+// True when a test has asked this step to fail; sets errno as a dying disk would.
+bool failedByHook(BackupStep step)
+{
+    if (gStepHook && gStepHook(step)) {
+        errno = EIO;
+        return true;
+    }
+    return false;
 }
 
 QString withSeparator(const QString& dir)
@@ -48,14 +65,9 @@ bool existsAtAll(const QString& path)
     return info.exists() || info.isSymLink();
 }
 
-// A free name in the data folder for setting the current logbook aside.
-QString asideName(const QString& dataDir)
+QString quoted(const QString& path)
 {
-    const QString base = dataDir + LogbookFileName() + QStringLiteral(".alt");
-    QString name = base;
-    for (int i = 1; existsAtAll(name); ++i)
-        name = base + QString::number(i);
-    return name;
+    return QStringLiteral("„%1“").arg(QDir::toNativeSeparators(path));
 }
 
 void reopen(bool wasOpen)
@@ -69,11 +81,59 @@ struct SqliteFile {
     ~SqliteFile() { sqlite3_close(db); }
 };
 
+// Writes a checked copy of `source` as `temp` (mode `mode`); on failure the
+// temporary file is gone and `reason` says why.
+bool writeCheckedCopy(const QString& source, const QString& temp, mode_t mode, QString* reason)
+{
+    // A leftover of an interrupted run, or a link planted at either name,
+    // goes first: the engine would follow a link at the journal's name.
+    RemoveFileAndJournal(temp);
+    int error = 0;
+    if (!CreateFreshFile(temp, mode, &error)) {
+        *reason = SystemCauseText(error);
+        return false;
+    }
+    bool ok = !failedByHook(BackupStep::Copy);
+    if (!ok)
+        *reason = SystemCauseText(errno);
+    ok = ok && CopyDatabaseFile(source, temp, reason);
+    if (ok) {
+        const LogbookCheck check = CheckLogbookFile(temp);
+        if (failedByHook(BackupStep::Check) || !check.sound() || !check.contactTables) {
+            *reason = check.sound() && check.contactTables ? QStringLiteral("Die Prüfung der Kopie ist fehlgeschlagen.")
+                                                           : LogbookRefusalText(check, temp);
+            ok = false;
+        }
+    }
+    if (!ok)
+        RemoveFileAndJournal(temp);
+    return ok;
+}
+
+// The first free name "<base>", "<base>1", "<base>2", ...
+QString freeName(const QString& base)
+{
+    QString name = base;
+    for (int i = 1; existsAtAll(name); ++i)
+        name = base + QString::number(i);
+    return name;
+}
+
 } // namespace
 
 QString LogbookFileName()
 {
     return QStringLiteral("Kalvo.db");
+}
+
+QString BackupTempFileName()
+{
+    return QStringLiteral("Kalvo.db.neu");
+}
+
+QString RestoreTempFileName()
+{
+    return QStringLiteral("Kalvo.db.wiederherstellung");
 }
 
 QString StorageFailureText(const QString& firstLine)
@@ -83,6 +143,15 @@ QString StorageFailureText(const QString& firstLine)
            QStringLiteral("- Kein Datenträger vorhanden") + crlf +
            QStringLiteral("- Datenträger ist schreibgeschützt") + crlf +
            QStringLiteral("- Es fehlen die nötigen Zugriffsrechte");
+}
+
+QString StorageFailureText(const QString& firstLine, const QString& fileName, const QString& cause)
+{
+    if (cause.trimmed().isEmpty())
+        return StorageFailureText(firstLine);
+    const QString crlf = QStringLiteral("\r\n");
+    return firstLine + crlf + crlf + QStringLiteral("Datei: ") + QDir::toNativeSeparators(fileName) + crlf +
+           cause.trimmed();
 }
 
 QString BackupStamp(const QDateTime& when)
@@ -99,17 +168,21 @@ bool SameFolder(const QString& a, const QString& b)
     return !realA.isEmpty() && realA == realB;
 }
 
-Result CopyDatabaseFile(const QString& source, const QString& target, QString* reason)
+bool CopyDatabaseFile(const QString& source, const QString& target, QString* reason)
 {
     int rc = SQLITE_OK;
     QString message;
+    QString culprit = target;
     {
         SqliteFile from;
         SqliteFile to;
-        rc = sqlite3_open_v2(QFile::encodeName(source).constData(), &from.db, SQLITE_OPEN_READONLY, nullptr);
+        rc = sqlite3_open_v2(QFile::encodeName(source).constData(), &from.db,
+                             SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW, nullptr);
+        if (rc != SQLITE_OK)
+            culprit = source;
         if (rc == SQLITE_OK)
             rc = sqlite3_open_v2(QFile::encodeName(target).constData(), &to.db,
-                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
         if (rc == SQLITE_OK) {
             sqlite3_busy_timeout(from.db, 2000);
             sqlite3_backup* backup = sqlite3_backup_init(to.db, "main", from.db, "main");
@@ -121,18 +194,18 @@ Result CopyDatabaseFile(const QString& source, const QString& target, QString* r
                 if (step != SQLITE_DONE && rc == SQLITE_OK)
                     rc = step;
             }
+            // Damage and foreign formats are the source's; space and rights the target's.
+            if ((rc & 0xff) == SQLITE_NOTADB || (rc & 0xff) == SQLITE_CORRUPT)
+                culprit = source;
         }
         if (rc != SQLITE_OK)
             message = QString::fromUtf8(sqlite3_errstr(rc));
     }
     if (rc == SQLITE_OK)
-        return Result::Ok();
-    // Nothing half-written may pass for a logbook later.
-    QFile::remove(target);
-    QFile::remove(target + QStringLiteral("-journal"));
+        return true;
     if (reason)
-        *reason = message;
-    return Result::Fail(message);
+        *reason = EngineReason(rc, message, culprit);
+    return false;
 }
 
 Result BackupDatabase(const QString& dataDir, const QString& backupDir)
@@ -142,26 +215,35 @@ Result BackupDatabase(const QString& dataDir, const QString& backupDir)
     if (SameFolder(data, backup))
         return Result::Fail(text(kSameFolder));
     if (backupDir.isEmpty())
-        return storageFailure(kCreateFolder);
+        return Result::Fail(StorageFailureText(text(kCreateFolder)));
 
     const QString target = backup + LogbookFileName();
-    if (QFileInfo(backup).isDir() && existsAtAll(target)) {
-        if (!QFile::remove(target) || existsAtAll(target))
-            return storageFailure(kRemoveOld);
-    }
-    if (!QFileInfo(backup).isDir()) {
-        QDir().mkpath(backup);
-        if (!QFileInfo(backup).isDir())
-            return storageFailure(kCreateFolder);
-    }
+    // A folder (or anything else that is not a file) in the backup's place
+    // cannot be replaced by the new backup.
+    if (existsAtAll(target) && !IsLink(target) && !QFileInfo(target).isFile())
+        return storageFailure(kRemoveOld, target, SystemCauseText(EISDIR));
+    int error = 0;
+    if (!QFileInfo(backup).isDir() && !MakePrivateFolder(backup, &error))
+        return storageFailure(kCreateFolder, backup, SystemCauseText(error));
     if (!QFileInfo(data).isDir())
         return Result::Fail(text(kNoDataDir));
 
     // A data folder without its logbook leaves nothing to back up: that is
     // a failed backup, not a successful one.
     const QString source = data + LogbookFileName();
-    if (!QFileInfo(source).isFile() || !CopyDatabaseFile(source, target))
-        return storageFailure(kCopyBackup);
+    if (!QFileInfo(source).isFile())
+        return storageFailure(kCopyBackup, source, SystemCauseText(ENOENT));
+
+    // The new backup is complete and checked before the old one goes.
+    const QString temp = backup + BackupTempFileName();
+    QString reason;
+    if (!writeCheckedCopy(source, temp, FileModeOr(source, 0600), &reason))
+        return storageFailure(kCopyBackup, temp, reason);
+    if (failedByHook(BackupStep::Replace) || !ReplaceFile(temp, target, &error)) {
+        error = error ? error : errno;
+        RemoveFileAndJournal(temp);
+        return storageFailure(kRemoveOld, target, SystemCauseText(error));
+    }
     return Result::Ok();
 }
 
@@ -175,6 +257,14 @@ Result RestoreDatabase(const QString& dataDir, const QString& backupDir)
     if (backupDir.isEmpty() || !QFileInfo(source).isFile())
         return Result::Fail(text(kNoBackup));
 
+    // Nothing of the current logbook is touched before the backup is known
+    // to be a sound Kalvo logbook.
+    const LogbookCheck check = CheckLogbookFile(source);
+    if (!check.sound() || !check.contactTables)
+        return Result::Fail(
+            QStringLiteral("Die Datensicherung %1 kann nicht wiederhergestellt werden.\r\n\r\n").arg(quoted(source)) +
+            LogbookRefusalText(check, source) + QStringLiteral("\r\n\r\nIhr aktuelles Logbuch bleibt unverändert."));
+
     const bool wasOpen = MainConnectionOpen();
     if (wasOpen)
         CloseMainConnection();
@@ -182,25 +272,93 @@ Result RestoreDatabase(const QString& dataDir, const QString& backupDir)
         return Result::Fail(text(kCloseFailed));
 
     const QString current = data + LogbookFileName();
-    QString aside;
-    if (existsAtAll(current)) {
-        aside = asideName(data);
-        if (!QFile::rename(current, aside)) {
-            reopen(wasOpen);
-            return storageFailure(kRemoveCurrent);
-        }
-    }
-    if (!CopyDatabaseFile(source, current)) {
-        if (!aside.isEmpty() && !QFile::rename(aside, current)) {
-            // The logbook could not go back under its name; say where it is
-            // rather than let the next opening start an empty one.
-            return Result::Fail(StorageFailureText(text(kRestoreFailed)) + QStringLiteral("\r\n\r\n") +
-                                QStringLiteral("Die bisherigen Daten liegen in: ") + QDir::toNativeSeparators(aside));
-        }
+    const QString temp = data + RestoreTempFileName();
+    QString reason;
+    if (!writeCheckedCopy(source, temp, FileModeOr(source, 0600), &reason)) {
         reopen(wasOpen);
-        return storageFailure(kRestoreFailed);
+        return storageFailure(kRestoreFailed, temp, reason);
     }
-    if (!aside.isEmpty())
-        QFile::remove(aside);
+    // A journal left beside the current logbook would be played back into
+    // the restored one at the next opening.
+    int error = 0;
+    if (existsAtAll(current + QStringLiteral("-journal")))
+        error = EBUSY;
+    if (error || failedByHook(BackupStep::Replace) || !ReplaceFile(temp, current, &error)) {
+        error = error ? error : errno;
+        RemoveFileAndJournal(temp);
+        reopen(wasOpen);
+        return storageFailure(kRemoveCurrent, current, SystemCauseText(error));
+    }
     return Result::Ok();
+}
+
+QString RecoverInterruptedRestore(const QString& dataDir)
+{
+    const QString data = withSeparator(dataDir);
+    const QString current = data + LogbookFileName();
+    const QString temp = data + RestoreTempFileName();
+    const auto soundLogbook = [](const QString& file) {
+        // A journal beside it means its writing was cut off.
+        if (existsAtAll(file + QStringLiteral("-journal")))
+            return false;
+        const LogbookCheck c = CheckLogbookFile(file);
+        return c.sound() && c.contactTables;
+    };
+    QStringList said;
+
+    if (existsAtAll(temp)) {
+        if (!existsAtAll(current) && soundLogbook(temp) && ReplaceFile(temp, current)) {
+            said << QStringLiteral("Eine unterbrochene Wiederherstellung wurde abgeschlossen: das Logbuch %1 "
+                                   "enthält jetzt die zurückgespielte Datensicherung.")
+                        .arg(quoted(current));
+        } else {
+            RemoveFileAndJournal(temp);
+            said << QStringLiteral("Eine unterbrochene Wiederherstellung wurde verworfen; Ihr Logbuch %1 ist "
+                                   "unverändert.")
+                        .arg(quoted(current));
+        }
+    }
+
+    // Earlier versions set the logbook aside as "Kalvo.db.alt" and copied
+    // the backup into its place.
+    const QStringList aside =
+        QDir(data).entryList({LogbookFileName() + QStringLiteral(".alt*")}, QDir::Files, QDir::Time);
+    if (aside.isEmpty())
+        return said.join(QLatin1Char(' '));
+    SettleJournal(current);
+    const LogbookCheck now = existsAtAll(current) ? CheckLogbookFile(current) : LogbookCheck();
+    bool currentSound = now.sound() && now.contactTables;
+    for (const QString& name : aside) {
+        const QString file = data + name;
+        if (!soundLogbook(file))
+            continue;
+        if (!currentSound) {
+            // The copy was cut off: the set-aside logbook goes back. What
+            // stands in its place is kept unless it holds nothing.
+            if (existsAtAll(current) && now.state != LogbookState::Empty) {
+                const QString broken = freeName(data + LogbookFileName() + QStringLiteral(".defekt"));
+                if (::rename(QFile::encodeName(current).constData(), QFile::encodeName(broken).constData()) != 0)
+                    break;
+            }
+            RemoveFileAndJournal(current);
+            if (!ReplaceFile(file, current))
+                break;
+            currentSound = true;
+            said << QStringLiteral("Eine Wiederherstellung wurde unterbrochen; Ihr bisheriges Logbuch wurde aus %1 "
+                                   "zurückgeholt.")
+                        .arg(quoted(file));
+        } else {
+            const QString kept = freeName(data + QStringLiteral("Kalvo-vor-Wiederherstellung.db"));
+            if (::rename(QFile::encodeName(file).constData(), QFile::encodeName(kept).constData()) == 0)
+                said << QStringLiteral("Das Logbuch von vor der letzten Wiederherstellung liegt in %1; Sie können "
+                                       "diese Datei löschen, wenn Sie sie nicht mehr brauchen.")
+                            .arg(quoted(kept));
+        }
+    }
+    return said.join(QLatin1Char(' '));
+}
+
+void SetBackupStepHook(std::function<bool(BackupStep)> hook)
+{
+    gStepHook = std::move(hook);
 }

@@ -1,12 +1,17 @@
 #include "Database.h"
 
 #include "Divisions.h"
+#include "EngineText.h"
 #include "Locations.h"
+#include "LogbookCheck.h"
+#include "SafeFiles.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QStringList>
+#include <cerrno>
 #include <sqlite3.h>
 
 namespace {
@@ -17,12 +22,23 @@ QString engineText(const QSqlError& error)
     const QString db = error.databaseText().trimmed();
     return db.isEmpty() ? error.text() : db;
 }
+
+DbError engineError(const QSqlError& error)
+{
+    return DbError(engineText(error), error.nativeErrorCode().toInt());
+}
 } // namespace
 
-DbError::DbError(const QString& text)
+DbError::DbError(const QString& text, int code)
     : std::runtime_error(text.toStdString())
     , m_text(text)
+    , m_code(code)
 {
+}
+
+QString DbError::reason() const
+{
+    return EngineReason(m_code, m_text, DatabaseFileName);
 }
 
 const char* const kMainConnectionName = "MainConnection";
@@ -83,16 +99,60 @@ void createTables(QSqlDatabase db)
         Execute(db, QString::fromLatin1(sql));
 }
 
-// Opens the connection on the file and creates the missing tables after it.
-Result openConnection(QSqlDatabase& db, const QString& fileName, bool create)
+QString quotedFile(const QString& fileName)
+{
+    return QStringLiteral("„%1“").arg(QDir::toNativeSeparators(fileName));
+}
+
+// Opens the connection on the file and creates the missing tables after it,
+// once the file is known to be empty or Kalvo's.
+Result openConnection(QSqlDatabase& db, const QString& fileName, bool create, bool acceptNewer, int* newerVersion)
 {
     BusyCursor busy;
-    db.setDatabaseName(fileName);
-    // SQLite creates a missing file unless told to open read-write only.
-    db.setConnectOptions(create ? QString() : QStringLiteral("QSQLITE_OPEN_READWRITE"));
     const QString what = QStringLiteral("Das Logbuch \"%1\" konnte nicht geöffnet werden.").arg(fileName);
+    for (const QString& name : {fileName, fileName + QStringLiteral("-journal")}) {
+        if (IsLink(name))
+            return Result::Fail(WithReason(what, SystemCauseText(ELOOP) + QStringLiteral(" (") +
+                                                     QDir::toNativeSeparators(name) + QLatin1Char(')')));
+    }
+    int error = 0;
+    if (create && !QFileInfo::exists(fileName) && !CreateFreshFile(fileName, 0600, &error))
+        return Result::Fail(WithReason(what, SystemCauseText(error)));
+    db.setDatabaseName(fileName);
+    // SQLite would create a missing file unless told to open read-write only.
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READWRITE"));
     if (!db.open())
-        return Result::Fail(WithReason(what, engineText(db.lastError())));
+        return Result::Fail(WithReason(
+            what, EngineReason(db.lastError().nativeErrorCode().toInt(), engineText(db.lastError()), fileName)));
+    const LogbookCheck check = InspectLogbook(RawHandle(db));
+    QString refusal;
+    switch (check.state) {
+    case LogbookState::Kalvo:
+    case LogbookState::Empty:
+        break;
+    case LogbookState::Foreign:
+        refusal = QStringLiteral("Die Datei %1 ist kein Kalvo-Logbuch: sie enthält die Tabelle „%2“, die Kalvo nicht "
+                                 "kennt oder die nicht wie Kalvos aufgebaut ist. Kalvo hat die Datei nicht verändert. "
+                                 "Verschieben oder benennen Sie sie um; beim nächsten Start legt Kalvo dann ein neues "
+                                 "Logbuch an.")
+                      .arg(quotedFile(fileName), check.detail);
+        break;
+    default:
+        refusal = WithReason(what, EngineReason(check.engineCode, check.detail, fileName));
+        break;
+    }
+    if (refusal.isEmpty() && check.version > kLogbookVersion && !acceptNewer) {
+        if (newerVersion)
+            *newerVersion = check.version;
+        refusal = QStringLiteral("Das Logbuch %1 wurde von einer neueren Version von Kalvo geschrieben.")
+                      .arg(quotedFile(fileName));
+    }
+    if (!refusal.isEmpty()) {
+        db.close();
+        return Result::Fail(refusal);
+    }
+    if (check.version > kLogbookVersion)
+        return Result::Ok();
     Result r = GuardDb(what, [&] { createTables(db); });
     if (!r)
         db.close();
@@ -116,19 +176,21 @@ void addColumnIfMissing(QSqlDatabase db, const UpgradeColumn& c)
 BusyCursor::Indicator gIndicator = nullptr;
 } // namespace
 
-Result OpenMainConnection(const QString& fileName, bool create)
+Result OpenMainConnection(const QString& fileName, bool create, bool acceptNewer, int* newerVersion)
 {
     QSqlDatabase db = connection();
     if (db.isOpen())
         db.close();
-    return openConnection(db, fileName, create);
+    return openConnection(db, fileName, create, acceptNewer, newerVersion);
 }
 
 QSqlDatabase MainConnection()
 {
     QSqlDatabase db = connection();
-    if (!db.isOpen())
-        openConnection(db, DatabaseFileName, true);
+    // Never "create": after a failed restore or a vanished file an empty
+    // logbook must not appear in the logbook's place.
+    if (!db.isOpen() && !DatabaseFileName.isEmpty())
+        openConnection(db, DatabaseFileName, false, false, nullptr);
     return db;
 }
 
@@ -157,7 +219,9 @@ bool LogbookIsReadOnly(const QString& fileName)
     return !file.isWritable() || !QFileInfo(file.absolutePath()).isWritable();
 }
 
-Result UpgradeLogbook(QSqlDatabase db)
+namespace {
+// Version 1: the tables, the columns later versions added and the indexes.
+Result upgradeToVersion1(QSqlDatabase db)
 {
     const Result r = GuardDb(QStringLiteral("Das Logbuch konnte nicht auf den neuen Stand gebracht werden."), [&] {
         createTables(db);
@@ -177,6 +241,39 @@ Result UpgradeLogbook(QSqlDatabase db)
     }
     (void)GuardDb(QString(), [&] { Execute(db, CallKeyIndexStatement()); });
     return r;
+}
+
+// One step per version, in order; step i brings version i to i + 1.
+Result (*const kUpgradeSteps[kLogbookVersion])(QSqlDatabase) = {upgradeToVersion1};
+} // namespace
+
+int LogbookVersion(QSqlDatabase db)
+{
+    int version = -1;
+    (void)GuardDb(QString(), [&] {
+        Query q(db, QStringLiteral("PRAGMA user_version"));
+        q.exec();
+        if (q.next())
+            version = q.value(0).toInt();
+    });
+    return version;
+}
+
+Result UpgradeLogbook(QSqlDatabase db)
+{
+    const int version = LogbookVersion(db);
+    if (version > kLogbookVersion)
+        return Result::Ok();
+    for (int step = qMax(version, 0); step < kLogbookVersion; ++step) {
+        const Result r = kUpgradeSteps[step](db);
+        if (!r)
+            return r;
+        // A read-only logbook keeps its old number and is upgraded again
+        // once it can be written.
+        (void)GuardDb(QString(),
+                      [&] { Execute(db, QStringLiteral("PRAGMA user_version = ") + QString::number(step + 1)); });
+    }
+    return Result::Ok();
 }
 
 sqlite3* RawHandle(QSqlDatabase db)
@@ -219,7 +316,7 @@ Query& Query::bind(const QVariant& value)
 {
     if (!m_prepared) {
         if (!m_query.prepare(m_sql))
-            throw DbError(engineText(m_query.lastError()));
+            throw engineError(m_query.lastError());
         m_prepared = true;
     }
     if (value.typeId() == QMetaType::QString && value.toString().isNull())
@@ -234,7 +331,7 @@ void Query::exec()
     BusyCursor busy;
     const bool ok = m_prepared ? m_query.exec() : m_query.exec(m_sql);
     if (!ok)
-        throw DbError(engineText(m_query.lastError()));
+        throw engineError(m_query.lastError());
 }
 
 bool Query::next()
@@ -242,7 +339,7 @@ bool Query::next()
     if (m_query.next())
         return true;
     if (m_query.lastError().isValid())
-        throw DbError(engineText(m_query.lastError()));
+        throw engineError(m_query.lastError());
     return false;
 }
 
@@ -258,7 +355,7 @@ Transaction::Transaction(QSqlDatabase db)
     : m_db(db)
 {
     if (!m_db.transaction())
-        throw DbError(engineText(m_db.lastError()));
+        throw engineError(m_db.lastError());
     m_open = true;
 }
 
@@ -271,6 +368,6 @@ Transaction::~Transaction()
 void Transaction::commit()
 {
     if (!m_db.commit())
-        throw DbError(engineText(m_db.lastError()));
+        throw engineError(m_db.lastError());
     m_open = false;
 }

@@ -12,11 +12,18 @@
 // returns a failed Result with a German sentence in front of that text.
 class DbError : public std::runtime_error {
 public:
-    explicit DbError(const QString& text);
+    explicit DbError(const QString& text, int code = 0);
     QString text() const { return m_text; }
+    // The engine's result code (extended), 0 where none is known.
+    int code() const { return m_code; }
+    // What the user reads after "what failed": a German sentence for the
+    // common codes (naming the logbook file and the next step), with the
+    // engine's own words in brackets.
+    QString reason() const;
 
 private:
     QString m_text;
+    int m_code = 0;
 };
 
 extern const char* const kMainConnectionName; // "MainConnection"
@@ -31,12 +38,17 @@ struct UpgradeColumn {
 };
 extern const UpgradeColumn kUpgradeColumns[9];
 
-// Opens the main connection on `fileName` (creating the file when `create`)
-// and creates the missing tables.
-Result OpenMainConnection(const QString& fileName, bool create);
-// The main connection; a closed one is opened again on DatabaseFileName. When
-// that fails it stays closed, and the statements run on it fail with the
-// engine's text.
+// Opens the main connection on `fileName` (creating the file, mode 0600,
+// when `create` and there is none) and creates the missing tables, but only
+// in an empty file or a Kalvo logbook: a file with tables of somebody else's
+// is refused untouched, and so is a link at the file's or its journal's
+// name. A logbook of a newer schema version (PRAGMA user_version) is opened,
+// and left as it is, only with `acceptNewer`; otherwise the call fails and
+// puts that version into `newerVersion`.
+Result OpenMainConnection(const QString& fileName, bool create, bool acceptNewer = false, int* newerVersion = nullptr);
+// The main connection; a closed one is opened again on DatabaseFileName,
+// never creating it. When that fails it stays closed, and the statements run
+// on it fail with the engine's text.
 QSqlDatabase MainConnection();
 void CloseMainConnection();
 bool MainConnectionOpen();
@@ -45,10 +57,14 @@ bool MainConnectionOpen();
 // without write permission): the start says so before the first save fails.
 bool LogbookIsReadOnly(const QString& fileName);
 
-// Brings an open logbook up to date: the missing tables, the columns that
-// later versions added, and the indexes the overview and the editor look
-// contacts up by (an older logbook simply gains them).
+// Brings an open logbook up to date, one numbered step per schema version
+// (PRAGMA user_version): the missing tables, the columns that later
+// versions added, and the indexes the overview and the editor look contacts
+// up by (an older logbook simply gains them). A logbook of a newer version
+// is left as it is.
 Result UpgradeLogbook(QSqlDatabase db);
+// The logbook's schema version (PRAGMA user_version); -1 when unreadable.
+int LogbookVersion(QSqlDatabase db);
 
 // The indexes UpgradeLogbook creates by contact; it also creates the index
 // on the counter stations' call key (CallKeyIndexStatement).
@@ -109,7 +125,7 @@ template <class Body> Result GuardDb(const QString& what, Body&& body)
         body();
         return Result::Ok();
     } catch (const DbError& e) {
-        return Result::Fail(WithReason(what, e.text()));
+        return Result::Fail(WithReason(what, e.reason()));
     }
 }
 

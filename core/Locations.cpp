@@ -1,5 +1,7 @@
 #include "Locations.h"
 
+#include "SafeFiles.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -39,8 +41,9 @@ bool ForceDirectories(const QString& dir)
 {
     if (dir.isEmpty())
         return false;
-    QDir().mkpath(dir);
-    return QFileInfo(dir).isDir();
+    // The logbook, its card scans and the settings are private: folders we
+    // create are the user's alone.
+    return MakePrivateFolder(dir);
 }
 
 namespace {

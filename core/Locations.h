@@ -20,7 +20,8 @@ QString GetSpecialFolder(SpecialFolder folder);
 QString GetAppDataDir();
 QString GetDocumentsDir();
 
-// Creates the folder with its parents; true when it exists afterwards.
+// Creates the folder with its parents (new ones with mode 0700); true when
+// it exists afterwards.
 bool ForceDirectories(const QString& dir);
 
 // Sets every location: the help file beside the program in `appDir`, the

@@ -310,7 +310,7 @@ Result SaveContact(QSqlDatabase db, ContactIds& ids, const ContactValues& values
             transaction.commit();
             return Result::Ok();
         } catch (const DbError& e) {
-            return Result::Fail(WithReason(step + kNothingSaved, e.text()));
+            return Result::Fail(WithReason(step + kNothingSaved, e.reason()));
         }
     }();
     if (result)

@@ -264,7 +264,9 @@ private slots:
         click(d, "Button_Restore");
         QCOMPARE(f.messages.shown.size(), 2);
         QCOMPARE(f.messages.shown[1].kind, MsgKind::Error);
-        QVERIFY(f.messages.shown[1].text.startsWith(QStringLiteral("Fehler beim Wiederherstellen der Daten!\r\n")));
+        // The backup is checked before anything of the logbook is touched.
+        QVERIFY(f.messages.shown[1].text.startsWith(QStringLiteral("Die Datensicherung")));
+        QVERIFY(f.messages.shown[1].text.contains(QStringLiteral("keine Datenbank")));
         QVERIFY(d.isVisible());
         QVERIFY(!d.restored());
         QVERIFY(MainConnectionOpen());

@@ -9,6 +9,7 @@
 #include <QSqlQuery>
 #include <QtTest>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -58,6 +59,26 @@ QStringList stationsIn(const QString& file)
     }
     QSqlDatabase::removeDatabase(QStringLiteral("probe"));
     return names;
+}
+
+// A new SQLite file made by `sql`.
+void writeSqlite(const QString& file, const QStringList& sql)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("maker"));
+        db.setDatabaseName(file);
+        QVERIFY(db.open());
+        for (const QString& s : sql)
+            QVERIFY2(QSqlQuery(db).exec(s), qPrintable(s));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("maker"));
+}
+
+int modeOf(const QString& path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
 }
 
 void addStation(const TestLogbook& log, const QString& id, const QString& name)
@@ -148,31 +169,35 @@ private slots:
     void backupFailures_data()
     {
         QTest::addColumn<QString>("situation");
-        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("firstLine");
+        QTest::addColumn<QString>("names");  // the file or cause the message must name
         QTest::addColumn<bool>("needsUser"); // chmod does not stop root
 
-        QTest::newRow("old backup cannot be removed")
-            << QStringLiteral("old is folder") << storage("Fehler beim Entfernen alter Sicherungsdaten!") << false;
+        const QString removeOld = QStringLiteral("Fehler beim Entfernen alter Sicherungsdaten!");
+        const QString createFolder = QStringLiteral("Verzeichnis für die Datensicherung konnte nicht angelegt werden!");
+        const QString copy = QStringLiteral("Fehler beim Kopieren der Sicherungsdaten!");
+        QTest::newRow("old backup cannot be replaced")
+            << QStringLiteral("old is folder") << removeOld << QStringLiteral("Ordner") << false;
         QTest::newRow("old backup in a write-protected folder")
-            << QStringLiteral("old read-only") << storage("Fehler beim Entfernen alter Sicherungsdaten!") << true;
+            << QStringLiteral("old read-only") << copy << QStringLiteral("Zugriffsrechte") << true;
         QTest::newRow("folder is a file")
-            << QStringLiteral("folder is file")
-            << storage("Verzeichnis für die Datensicherung konnte nicht angelegt werden!") << false;
+            << QStringLiteral("folder is file") << createFolder << QStringLiteral("kein Ordner") << false;
         QTest::newRow("parent is a file")
-            << QStringLiteral("parent is file")
-            << storage("Verzeichnis für die Datensicherung konnte nicht angelegt werden!") << false;
+            << QStringLiteral("parent is file") << createFolder << QStringLiteral("kein Ordner") << false;
         QTest::newRow("no data folder") << QStringLiteral("no data folder")
-                                        << QStringLiteral("Datenverzeichnis wurde nicht gefunden!") << false;
+                                        << QStringLiteral("Datenverzeichnis wurde nicht gefunden!") << QString()
+                                        << false;
         QTest::newRow("logbook is no database")
-            << QStringLiteral("not a database") << storage("Fehler beim Kopieren der Sicherungsdaten!") << false;
+            << QStringLiteral("not a database") << copy << QStringLiteral("keine Kalvo-Datenbank") << false;
         QTest::newRow("backup folder write-protected")
-            << QStringLiteral("folder read-only") << storage("Fehler beim Kopieren der Sicherungsdaten!") << true;
+            << QStringLiteral("folder read-only") << copy << QStringLiteral("Zugriffsrechte") << true;
     }
 
     void backupFailures()
     {
         QFETCH(QString, situation);
-        QFETCH(QString, message);
+        QFETCH(QString, firstLine);
+        QFETCH(QString, names);
         QFETCH(bool, needsUser);
         if (needsUser && runningAsRoot())
             QSKIP("Running as root: write protection by file modes does not apply.");
@@ -200,14 +225,19 @@ private slots:
             writeFile(DatabaseFileName, QByteArray(4096, 'x'));
         }
         const QByteArray before = bytesOf(DatabaseFileName);
+        const QByteArray oldBackup = bytesOf(folder + QStringLiteral("/Kalvo.db"));
 
         const Result result = BackupDatabase(data, folder);
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QVERIFY(!result.ok());
-        QCOMPARE(result.message(), message);
+        QVERIFY2(result.message().startsWith(firstLine) && result.message().contains(names),
+                 qPrintable(result.message()));
+        QVERIFY2(!result.message().contains(QStringLiteral("Kein Datenträger")) || names.isEmpty(),
+                 "a known cause is named instead of the list of possible ones");
         QCOMPARE(bytesOf(DatabaseFileName), before);
-        if (situation == QLatin1String("not a database") || situation == QLatin1String("folder read-only"))
-            QVERIFY2(!QFile::exists(folder + QStringLiteral("/Kalvo.db")), "a failed copy leaves no backup file");
+        // Whatever was in the backup's place before is still there.
+        QCOMPARE(bytesOf(folder + QStringLiteral("/Kalvo.db")), oldBackup);
+        QVERIFY(!QFile::exists(folder + QStringLiteral("/Kalvo.db.neu")));
     }
 
     void restoreFromEmptyFolder()
@@ -252,21 +282,19 @@ private slots:
     void restoreFailures_data()
     {
         QTest::addColumn<QString>("situation");
-        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("firstLine");
         QTest::addColumn<bool>("needsUser");
 
-        QTest::newRow("backup is no database")
-            << QStringLiteral("not a database") << storage("Fehler beim Wiederherstellen der Daten!") << false;
         QTest::newRow("backup cannot be read")
-            << QStringLiteral("unreadable") << storage("Fehler beim Wiederherstellen der Daten!") << true;
+            << QStringLiteral("unreadable") << QStringLiteral("Die Datensicherung") << true;
         QTest::newRow("data folder write-protected")
-            << QStringLiteral("data read-only") << storage("Fehler beim Entfernen der aktuellen Daten!") << true;
+            << QStringLiteral("data read-only") << QStringLiteral("Fehler beim Wiederherstellen der Daten!") << true;
     }
 
     void restoreFailures()
     {
         QFETCH(QString, situation);
-        QFETCH(QString, message);
+        QFETCH(QString, firstLine);
         QFETCH(bool, needsUser);
         if (needsUser && runningAsRoot())
             QSKIP("Running as root: write protection by file modes does not apply.");
@@ -275,26 +303,256 @@ private slots:
         QTemporaryDir target;
         const QString backupFile = target.path() + QStringLiteral("/Kalvo.db");
         QVERIFY(BackupDatabase(DataDir, target.path()).ok());
-        if (situation == QLatin1String("not a database")) {
-            QFile::remove(backupFile);
-            writeFile(backupFile, QByteArray(4096, 'x'));
-        } else if (situation == QLatin1String("unreadable")) {
+        if (situation == QLatin1String("unreadable"))
             QFile::setPermissions(backupFile, QFile::Permissions());
-        } else {
+        else
             QFile::setPermissions(DataDir, QFile::ReadOwner | QFile::ExeOwner);
-        }
         const QByteArray before = bytesOf(DatabaseFileName);
         const QStringList entries = QDir(DataDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 
         const Result result = RestoreDatabase(DataDir, target.path());
         QFile::setPermissions(DataDir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QVERIFY(!result.ok());
-        QCOMPARE(result.message(), message);
+        QVERIFY2(result.message().startsWith(firstLine), qPrintable(result.message()));
         // The unchanged logbook is in place and open again.
         QCOMPARE(bytesOf(DatabaseFileName), before);
         QCOMPARE(QDir(DataDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), entries);
         QVERIFY(MainConnectionOpen());
         QCOMPARE(log.scalar(QStringLiteral("SELECT Station FROM Stations")).toString(), QStringLiteral("Aktuell"));
+    }
+
+    void restoreRefusesWhatIsNoSoundLogbook_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("why"); // empty: restored and upgraded
+        QTest::newRow("0 bytes") << QStringLiteral("empty") << QStringLiteral("ist leer");
+        QTest::newRow("random bytes") << QStringLiteral("random") << QStringLiteral("keine Datenbank");
+        QTest::newRow("truncated backup") << QStringLiteral("truncated") << QStringLiteral("beschädigt");
+        QTest::newRow("damaged pages") << QStringLiteral("damaged") << QStringLiteral("beschädigt");
+        QTest::newRow("database without tables") << QStringLiteral("no tables") << QStringLiteral("ist leer");
+        QTest::newRow("foreign SQLite file") << QStringLiteral("foreign") << QStringLiteral("kein Kalvo-Logbuch");
+        QTest::newRow("QSO table of another program")
+            << QStringLiteral("foreign QSO") << QStringLiteral("kein Kalvo-Logbuch");
+        QTest::newRow("stations only") << QStringLiteral("stations only") << QStringLiteral("fehlen die Tabellen");
+        QTest::newRow("older Kalvo logbook") << QStringLiteral("older") << QString();
+    }
+
+    void restoreRefusesWhatIsNoSoundLogbook()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, why);
+        TestLogbook log;
+        for (int i = 0; i < 400; ++i)
+            addStation(log, QStringLiteral("ST%1").arg(i, 6, 10, QLatin1Char('0')),
+                       QStringLiteral("Station %1 ").arg(i) + QString(200, QLatin1Char('x')));
+        QTemporaryDir target;
+        const QString backupFile = target.path() + QStringLiteral("/Kalvo.db");
+        QVERIFY(BackupDatabase(DataDir, target.path()).ok());
+        QByteArray sound = bytesOf(backupFile);
+        if (kind == QLatin1String("empty")) {
+            writeFile(backupFile, QByteArray());
+        } else if (kind == QLatin1String("random")) {
+            QByteArray noise(65536, '\0');
+            for (int i = 0; i < noise.size(); ++i)
+                noise[i] = char((i * 7919 + 13) % 251);
+            writeFile(backupFile, noise);
+        } else if (kind == QLatin1String("truncated")) {
+            writeFile(backupFile, sound.left(sound.size() / 2));
+        } else if (kind == QLatin1String("damaged")) {
+            // The stations fill the last pages; the first ones are the empty tables' roots.
+            const int page = int(sound.size() / 4096) - 3;
+            for (int i = 0; i < 3000; ++i)
+                sound[page * 4096 + 8 + i] = char(0xA5 ^ i);
+            writeFile(backupFile, sound);
+        } else {
+            QFile::remove(backupFile);
+            QStringList sql;
+            if (kind == QLatin1String("foreign"))
+                sql << QStringLiteral("CREATE TABLE log (call TEXT, band TEXT)");
+            else if (kind == QLatin1String("foreign QSO"))
+                sql << QStringLiteral("CREATE TABLE QSO (call TEXT, band TEXT)");
+            else if (kind == QLatin1String("stations only"))
+                sql << QStringLiteral("CREATE TABLE Stations (Stations_ID TEXT PRIMARY KEY, Station TEXT)");
+            else if (kind == QLatin1String("older"))
+                sql << QStringLiteral("CREATE TABLE QSO (QSO_ID TEXT PRIMARY KEY,Datum TEXT,Bemerkung TEXT)")
+                    << QStringLiteral("CREATE TABLE Transmitter (Transmitter_ID TEXT PRIMARY KEY,QSO_ID TEXT)")
+                    << QStringLiteral("CREATE TABLE Receiver (Receiver_ID TEXT PRIMARY KEY,QSO_ID TEXT)")
+                    << QStringLiteral("CREATE TABLE Cards (Card_ID TEXT PRIMARY KEY,QSO_ID TEXT)")
+                    << QStringLiteral("INSERT INTO QSO VALUES ('QS000001','2019-06-01','Alt')");
+            else
+                sql << QStringLiteral("PRAGMA user_version = 0");
+            writeSqlite(backupFile, sql);
+        }
+        const QByteArray before = bytesOf(DatabaseFileName);
+        const QStringList entries = QDir(DataDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+        const Result result = RestoreDatabase(DataDir, target.path());
+        if (why.isEmpty()) {
+            QVERIFY2(result.ok(), qPrintable(result.message()));
+            // The older logbook is brought up to date at the next start.
+            QVERIFY(OpenMainConnection(DatabaseFileName, false));
+            QVERIFY(UpgradeLogbook(MainConnection()));
+            QCOMPARE(log.scalar(QStringLiteral("SELECT Bemerkung FROM QSO")).toString(), QStringLiteral("Alt"));
+            QCOMPARE(
+                log.scalar(QStringLiteral("SELECT COUNT(*) FROM pragma_table_info('QSO') WHERE name='Flagge'")).toInt(),
+                1);
+            QCOMPARE(LogbookVersion(MainConnection()), 1);
+            return;
+        }
+        QVERIFY(!result.ok());
+        QVERIFY2(result.message().contains(QDir::toNativeSeparators(backupFile)) && result.message().contains(why),
+                 qPrintable(result.message()));
+        // Refused before anything was touched: byte for byte the same logbook, still open.
+        QCOMPARE(bytesOf(DatabaseFileName), before);
+        QCOMPARE(QDir(DataDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), entries);
+        QVERIFY(MainConnectionOpen());
+        QCOMPARE(log.scalar(QStringLiteral("SELECT COUNT(*) FROM Stations")).toInt(), 400);
+    }
+
+    void interruptedStepsKeepBothFiles_data()
+    {
+        QTest::addColumn<bool>("restore");
+        QTest::addColumn<int>("step");
+        for (bool restore : {false, true}) {
+            const char* what = restore ? "restore" : "backup";
+            QTest::addRow("%s: copy", what) << restore << int(BackupStep::Copy);
+            QTest::addRow("%s: check", what) << restore << int(BackupStep::Check);
+            QTest::addRow("%s: replace", what) << restore << int(BackupStep::Replace);
+        }
+    }
+
+    void interruptedStepsKeepBothFiles()
+    {
+        QFETCH(bool, restore);
+        QFETCH(int, step);
+        TestLogbook log;
+        addStation(log, QStringLiteral("ST000001"), QStringLiteral("Gesichert"));
+        QTemporaryDir target;
+        QVERIFY(BackupDatabase(DataDir, target.path()).ok());
+        addStation(log, QStringLiteral("ST000002"), QStringLiteral("Später"));
+        const QString backupFile = target.path() + QStringLiteral("/Kalvo.db");
+        const QByteArray logbook = bytesOf(DatabaseFileName);
+        const QByteArray backup = bytesOf(backupFile);
+        const QStringList dataEntries = QDir(DataDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+        SetBackupStepHook([step](BackupStep s) { return int(s) == step; });
+        const Result result =
+            restore ? RestoreDatabase(DataDir, target.path()) : BackupDatabase(DataDir, target.path());
+        SetBackupStepHook(nullptr);
+        QVERIFY(!result.ok());
+        QVERIFY2(result.message().contains(QStringLiteral("Datei: ")), qPrintable(result.message()));
+        QCOMPARE(bytesOf(DatabaseFileName), logbook);
+        QCOMPARE(bytesOf(backupFile), backup);
+        QCOMPARE(QDir(DataDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), dataEntries);
+        QCOMPARE(QDir(target.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("Kalvo.db")});
+        QVERIFY(MainConnectionOpen());
+        QCOMPARE(log.scalar(QStringLiteral("SELECT COUNT(*) FROM Stations")).toInt(), 2);
+    }
+
+    void filesKeepTheirOwnersModes_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("private") << 0600;
+        QTest::newRow("group may read") << 0640;
+    }
+
+    void filesKeepTheirOwnersModes()
+    {
+        QFETCH(int, mode);
+        TestLogbook log;
+        QVERIFY(::chmod(QFile::encodeName(DatabaseFileName).constData(), mode_t(mode)) == 0);
+        QTemporaryDir target;
+        const QString folder = target.path() + QStringLiteral("/neu/Sicherung");
+        QVERIFY(BackupDatabase(DataDir, folder).ok());
+        QCOMPARE(modeOf(folder + QStringLiteral("/Kalvo.db")), mode);
+        QCOMPARE(modeOf(folder), 0700);
+        QCOMPARE(modeOf(target.path() + QStringLiteral("/neu")), 0700);
+        QVERIFY(::chmod(QFile::encodeName(DatabaseFileName).constData(), 0644) == 0);
+        QVERIFY(RestoreDatabase(DataDir, folder).ok());
+        QCOMPARE(modeOf(DatabaseFileName), mode);
+    }
+
+    void linksAtWrittenNamesAreReplacedNotFollowed_data()
+    {
+        QTest::addColumn<QString>("where"); // b: backup folder, d: data folder
+        QTest::newRow("old backup") << QStringLiteral("b:Kalvo.db");
+        QTest::newRow("new backup") << QStringLiteral("b:Kalvo.db.neu");
+        QTest::newRow("new backup's journal") << QStringLiteral("b:Kalvo.db.neu-journal");
+        QTest::newRow("restored logbook") << QStringLiteral("d:Kalvo.db.wiederherstellung");
+        QTest::newRow("restored logbook's journal") << QStringLiteral("d:Kalvo.db.wiederherstellung-journal");
+    }
+
+    void linksAtWrittenNamesAreReplacedNotFollowed()
+    {
+        QFETCH(QString, where);
+        TestLogbook log;
+        addStation(log, QStringLiteral("ST000001"), QStringLiteral("Erste"));
+        QTemporaryDir target;
+        QTemporaryDir other;
+        const QString victim = other.path() + QStringLiteral("/fremd");
+        writeFile(victim, "Daten eines anderen");
+        if (where.startsWith(QLatin1String("d:")))
+            QVERIFY(BackupDatabase(DataDir, target.path()).ok());
+        const QString link =
+            (where.startsWith(QLatin1String("b:")) ? target.path() + QLatin1Char('/') : DataDir) + where.mid(2);
+        QFile::remove(link);
+        QVERIFY(QFile::link(victim, link));
+
+        const Result r = where.startsWith(QLatin1String("b:")) ? BackupDatabase(DataDir, target.path())
+                                                               : RestoreDatabase(DataDir, target.path());
+        QVERIFY2(r.ok(), qPrintable(r.message()));
+        QCOMPARE(bytesOf(victim), QByteArray("Daten eines anderen"));
+        QCOMPARE(stationsIn(where.startsWith(QLatin1String("b:")) ? target.path() + QStringLiteral("/Kalvo.db")
+                                                                  : DatabaseFileName),
+                 QStringList{QStringLiteral("Erste")});
+    }
+
+    void startAfterAnInterruptedRestore_data()
+    {
+        QTest::addColumn<QString>("leftover");
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<QString>("stations"); // what the logbook holds afterwards
+        QTest::newRow("nothing left") << QString() << QString() << QStringLiteral("Aktuell");
+        QTest::newRow("half-written copy")
+            << QStringLiteral("temp") << QStringLiteral("verworfen") << QStringLiteral("Aktuell");
+        QTest::newRow("logbook set aside, copy cut off")
+            << QStringLiteral("aside, empty logbook") << QStringLiteral("zurückgeholt") << QStringLiteral("Aktuell");
+        QTest::newRow("logbook set aside, copy complete")
+            << QStringLiteral("aside, restored logbook") << QStringLiteral("Kalvo-vor-Wiederherstellung.db")
+            << QStringLiteral("Gesichert");
+    }
+
+    void startAfterAnInterruptedRestore()
+    {
+        QFETCH(QString, leftover);
+        QFETCH(QString, said);
+        QFETCH(QString, stations);
+        TestLogbook log;
+        addStation(log, QStringLiteral("ST000001"), QStringLiteral("Gesichert"));
+        QTemporaryDir target;
+        QVERIFY(BackupDatabase(DataDir, target.path()).ok());
+        log.exec(QStringLiteral("UPDATE Stations SET Station = 'Aktuell'"));
+        CloseMainConnection();
+        const QString temp = DataDir + QStringLiteral("Kalvo.db.wiederherstellung");
+        const QString aside = DataDir + QStringLiteral("Kalvo.db.alt");
+        if (leftover == QLatin1String("temp")) {
+            writeFile(temp, bytesOf(target.path() + QStringLiteral("/Kalvo.db")).left(3000));
+            writeFile(temp + QStringLiteral("-journal"), "abgebrochen");
+        } else if (leftover.startsWith(QLatin1String("aside"))) {
+            QVERIFY(QFile::rename(DatabaseFileName, aside));
+            // What an earlier version's cut-off copy left: nothing, or the whole backup.
+            writeFile(DatabaseFileName, leftover.endsWith(QLatin1String("restored logbook"))
+                                            ? bytesOf(target.path() + QStringLiteral("/Kalvo.db"))
+                                            : QByteArray());
+        }
+
+        const QString notice = RecoverInterruptedRestore(DataDir);
+        QVERIFY2(said.isEmpty() ? notice.isEmpty() : notice.contains(said), qPrintable(notice));
+        QCOMPARE(stationsIn(DatabaseFileName), QStringList{stations});
+        QVERIFY(!QFile::exists(temp) && !QFile::exists(temp + QStringLiteral("-journal")) && !QFile::exists(aside));
+        // Said once: the next start finds nothing left.
+        QCOMPARE(RecoverInterruptedRestore(DataDir), QString());
     }
 };
 

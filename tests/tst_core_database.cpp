@@ -1,9 +1,11 @@
 #include "Database.h"
+#include "EngineText.h"
 #include "Locations.h"
 #include "testsupport.h"
 
 #include <QSqlQuery>
 #include <QtTest>
+#include <sqlite3.h>
 
 namespace {
 QStringList columns(QSqlDatabase db, const QString& table)
@@ -27,6 +29,52 @@ QStringList tables(QSqlDatabase db)
 class TestDatabase : public QObject {
     Q_OBJECT
 private slots:
+    void engineResultsSayWhatToDo_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("needle"); // empty: the engine's words alone
+        QTest::newRow("not a database") << SQLITE_NOTADB << QStringLiteral("Spielen Sie eine Datensicherung zurück");
+        QTest::newRow("damaged") << SQLITE_CORRUPT << QStringLiteral("beschädigt. Spielen Sie eine Datensicherung");
+        QTest::newRow("read-only") << SQLITE_READONLY << QStringLiteral("schreibgeschützt");
+        QTest::newRow("disk full") << SQLITE_FULL << QStringLiteral("Geben Sie Speicherplatz frei");
+        QTest::newRow("locked") << SQLITE_BUSY << QStringLiteral("anderen Programm");
+        QTest::newRow("write error (extended)") << SQLITE_IOERR_WRITE << QStringLiteral("Prüfen Sie den Datenträger");
+        QTest::newRow("cannot open") << SQLITE_CANTOPEN << QStringLiteral("nicht geöffnet werden");
+        QTest::newRow("programming fault") << SQLITE_ERROR << QString();
+    }
+    void engineResultsSayWhatToDo()
+    {
+        QFETCH(int, code);
+        QFETCH(QString, needle);
+        const QString reason = EngineReason(code, QStringLiteral("engine words"), QStringLiteral("/home/a/Kalvo.db"));
+        if (needle.isEmpty()) {
+            QCOMPARE(reason, QStringLiteral("engine words"));
+            return;
+        }
+        QVERIFY2(reason.startsWith(QStringLiteral("Die Datei „/home/a/Kalvo.db“")) ||
+                     reason.contains(QStringLiteral("„/home/a/Kalvo.db“")),
+                 qPrintable(reason));
+        QVERIFY2(reason.contains(needle) && reason.endsWith(QStringLiteral(" (engine words)")), qPrintable(reason));
+    }
+
+    void writeIntoAReadOnlyLogbookSaysWhatToDo()
+    {
+        TestLogbook log;
+        QSqlDatabase db = MainConnection();
+        db.close();
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        QVERIFY(db.open());
+        const Result r = GuardDb(QStringLiteral("Die Station konnte nicht gespeichert werden."), [&] {
+            Execute(db, QStringLiteral("INSERT INTO Stations (Stations_ID) VALUES ('ST000001')"));
+        });
+        QVERIFY(!r);
+        QVERIFY2(
+            r.message().startsWith(QStringLiteral("Die Station konnte nicht gespeichert werden.\n\nDie Datei „")) &&
+                r.message().contains(DatabaseFileName) && r.message().contains(QStringLiteral("schreibgeschützt")) &&
+                r.message().endsWith(QStringLiteral("(attempt to write a readonly database)")),
+            qPrintable(r.message()));
+    }
+
     void newFileGetsSevenTablesAndUpgradeColumns()
     {
         TestLogbook log;
@@ -100,6 +148,7 @@ private slots:
         // A view where a table should be: the column cannot be added.
         log.exec(QStringLiteral("DROP TABLE Home"));
         log.exec(QStringLiteral("CREATE VIEW Home AS SELECT 1 AS Home_ID"));
+        log.exec(QStringLiteral("PRAGMA user_version = 0"));
         const Result r = UpgradeLogbook(log.db());
         QVERIFY(!r);
         QVERIFY(

@@ -276,10 +276,14 @@ private slots:
             messages.shown.removeFirst();
         QCOMPARE(messages.shown.size(), 1);
         QCOMPARE(messages.shown.first().caption, QStringLiteral("Fehler"));
-        // A German sentence first, the engine's own text after it.
+        // A German sentence first, then what it means and what to do, the
+        // engine's own text in brackets.
         QVERIFY(messages.shown.first().text.startsWith(QStringLiteral("Das Logbuch \"")));
-        QVERIFY(messages.shown.first().text.endsWith(
-            QStringLiteral("konnte nicht geöffnet werden.\n\nfile is not a database")));
+        QVERIFY2(messages.shown.first().text.contains(QStringLiteral("konnte nicht geöffnet werden.\n\nDie Datei „")) &&
+                     messages.shown.first().text.endsWith(QStringLiteral(
+                         "“ ist keine Kalvo-Datenbank. Spielen Sie eine Datensicherung zurück oder wählen Sie die "
+                         "richtige Datei. (file is not a database)")),
+                 qPrintable(messages.shown.first().text));
 
         auto* grid = child<TKVXDsgStringGrid>(&window, "StringGrid_QSOs");
         QCOMPARE(grid->rowCount(), 1);

@@ -10,6 +10,7 @@
 #include "testsupport.h"
 
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QtTest>
 #include <unistd.h>
@@ -184,8 +185,8 @@ private slots:
     {
         FreshHome home;
         // A view cannot take new columns.
-        home.makeLogbook({QStringLiteral("DROP TABLE Stations"), QStringLiteral("CREATE TABLE Base (Stations_ID TEXT)"),
-                          QStringLiteral("CREATE VIEW Stations AS SELECT Stations_ID FROM Base")});
+        home.makeLogbook({QStringLiteral("DROP TABLE Stations"),
+                          QStringLiteral("CREATE VIEW Stations AS SELECT Home_ID AS Stations_ID FROM Home")});
         ScriptedMessages messages;
         TForm_Kalvo window;
         QVERIFY(window.terminated());
@@ -222,52 +223,199 @@ private slots:
         QCOMPARE(columns.mid(columns.size() - 4), QStringList({"Bemerkungen", "NN", "Breite", "Laenge"}));
     }
 
+    void foreignFilesAreLeftUntouched_data()
+    {
+        QTest::addColumn<QStringList>("sql");
+        QTest::addColumn<QString>("table");
+        QTest::newRow("another program's database")
+            << QStringList{QStringLiteral("CREATE TABLE contacts (call TEXT, band TEXT)"),
+                           QStringLiteral("INSERT INTO contacts VALUES ('DL1ABC', '20m')")}
+            << QStringLiteral("contacts");
+        QTest::newRow("its own QSO table") << QStringList{QStringLiteral("CREATE TABLE QSO (call TEXT, band TEXT)"),
+                                                          QStringLiteral("INSERT INTO QSO VALUES ('DL1ABC', '20m')")}
+                                           << QStringLiteral("QSO");
+        QTest::newRow("Kalvo's tables and one more")
+            << QStringList{QStringLiteral("CREATE TABLE QSO (QSO_ID TEXT PRIMARY KEY, Datum TEXT)"),
+                           QStringLiteral("CREATE TABLE Notizen (Text TEXT)")}
+            << QStringLiteral("Notizen");
+    }
+    void foreignFilesAreLeftUntouched()
+    {
+        QFETCH(QStringList, sql);
+        QFETCH(QString, table);
+        FreshHome home;
+        QDir().mkpath(home.documents());
+        const QString file = home.documents() + QStringLiteral("Kalvo.db");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("foreign"));
+            db.setDatabaseName(file);
+            QVERIFY(db.open());
+            for (const QString& statement : sql)
+                QVERIFY(QSqlQuery(db).exec(statement));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("foreign"));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray before = f.readAll();
+        f.close();
+
+        ScriptedMessages messages;
+        {
+            TForm_Kalvo window;
+            QVERIFY(!window.terminated());
+            QVERIFY(!window.databaseReady());
+        }
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+        const MessageRequest& said = messages.shown.last();
+        QCOMPARE(said.caption, QStringLiteral("Fehler"));
+        QVERIFY2(said.text.contains(file) && said.text.contains(QStringLiteral("kein Kalvo-Logbuch")) &&
+                     said.text.contains(QStringLiteral("„%1“").arg(table)),
+                 qPrintable(said.text));
+    }
+
+    void newerLogbookOpensOnlyWhenTheUserSaysSo_data()
+    {
+        QTest::addColumn<bool>("open");
+        QTest::newRow("no") << false;
+        QTest::newRow("yes") << true;
+    }
+    void newerLogbookOpensOnlyWhenTheUserSaysSo()
+    {
+        QFETCH(bool, open);
+        FreshHome home;
+        home.makeLogbook({QStringLiteral("PRAGMA user_version = 7")});
+        const QString file = home.documents() + QStringLiteral("Kalvo.db");
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray before = f.readAll();
+        f.close();
+        ScriptedMessages messages;
+        messages.answer(MsgResult::Ok); // the missing help file
+        messages.answer(open ? MsgResult::Yes : MsgResult::No);
+        {
+            TForm_Kalvo window;
+            QVERIFY(!window.terminated());
+            QCOMPARE(window.databaseReady(), open);
+            QVERIFY(messages.shown.size() >= 2);
+            QCOMPARE(messages.shown[1].caption, QStringLiteral("Bestätigen"));
+            QVERIFY2(messages.shown[1].text.contains(QStringLiteral("neueren Version")) &&
+                         messages.shown[1].text.contains(file),
+                     qPrintable(messages.shown[1].text));
+            if (open)
+                QCOMPARE(LogbookVersion(MainConnection()), 7);
+        }
+        CloseMainConnection();
+        if (!open) {
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), before);
+        }
+    }
+
+    void linksAtTheLogbookAreNotFollowed_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("logbook") << QStringLiteral("Kalvo.db");
+        QTest::newRow("journal") << QStringLiteral("Kalvo.db-journal");
+    }
+    void linksAtTheLogbookAreNotFollowed()
+    {
+        QFETCH(QString, name);
+        FreshHome home;
+        home.makeLogbook({});
+        QTemporaryDir other;
+        const QString victim = other.path() + QStringLiteral("/fremd.db");
+        QFile v(victim);
+        QVERIFY(v.open(QIODevice::WriteOnly));
+        v.write("Daten eines anderen");
+        v.close();
+        const QString at = home.documents() + name;
+        if (name == QLatin1String("Kalvo.db"))
+            QFile::remove(at);
+        QVERIFY(QFile::link(victim, at));
+        ScriptedMessages messages;
+        {
+            TForm_Kalvo window;
+            QVERIFY(!window.databaseReady());
+        }
+        QVERIFY(v.open(QIODevice::ReadOnly));
+        QCOMPARE(v.readAll(), QByteArray("Daten eines anderen"));
+        QVERIFY(QFileInfo(at).isSymLink());
+        QVERIFY2(messages.shown.last().text.contains(QStringLiteral("symbolischer Verweis")),
+                 qPrintable(messages.shown.last().text));
+    }
+
     void secondCopyIsRefused()
     {
+        // The guard follows the logbook: a copy started from another desktop
+        // session (another runtime folder) is refused as well.
         FreshHome home;
-        const QString name = QStringLiteral("KalvoTest");
-        QFile::remove(SingleInstance::lockPath(name));
-        SingleInstance first(name);
+        QTemporaryDir runtimeA;
+        QTemporaryDir runtimeB;
+        UseTemporaryLocations(home.dir.path());
+        qputenv("XDG_RUNTIME_DIR", runtimeA.path().toLocal8Bit());
+        SingleInstance first(SingleInstance::lockPath(DatabaseFileName));
         QVERIFY(first.acquired());
-        SingleInstance second(name);
+        QCOMPARE(QFileInfo(DataDir + QStringLiteral("Kalvo.db.lock")).permissions() & 0x0777,
+                 QFileDevice::ReadUser | QFileDevice::WriteUser);
+        qputenv("XDG_RUNTIME_DIR", runtimeB.path().toLocal8Bit());
+        SingleInstance second(SingleInstance::lockPath(DatabaseFileName));
         QVERIFY(!second.acquired());
+        qunsetenv("XDG_RUNTIME_DIR");
+        SingleInstance third(SingleInstance::lockPath(DatabaseFileName));
+        QVERIFY(!third.acquired());
     }
 
     void leftoverLockNeverBlocksAStart_data()
     {
         QTest::addColumn<QByteArray>("content");
-        QTest::addColumn<bool>("unreadable");
+        QTest::addColumn<QString>("kind");
         // pid, application name, host name: a process that no longer runs.
         QTest::newRow("crashed copy") << QByteArray("999999\nkalvo\n" + QSysInfo::machineHostName().toUtf8() + "\n")
-                                      << false;
-        QTest::newRow("empty") << QByteArray() << false;
-        QTest::newRow("garbage") << QByteArray("\xff\xfe garbage \x01\x02\n\n\nx") << false;
-        QTest::newRow("unreadable") << QByteArray("123\n") << true;
+                                      << QString();
+        QTest::newRow("empty") << QByteArray() << QString();
+        QTest::newRow("garbage") << QByteArray("\xff\xfe garbage \x01\x02\n\n\nx") << QString();
+        QTest::newRow("unreadable") << QByteArray("123\n") << QStringLiteral("unreadable");
+        // Somebody's file behind a link at the lock's name is never opened.
+        QTest::newRow("link to a logbook") << QByteArray("SQLite format 3") << QStringLiteral("link");
+        QTest::newRow("dangling link") << QByteArray() << QStringLiteral("dangling");
     }
     void leftoverLockNeverBlocksAStart()
     {
         QFETCH(QByteArray, content);
-        QFETCH(bool, unreadable);
-        const QString name = QStringLiteral("KalvoLeftover");
-        const QString path = SingleInstance::lockPath(name);
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile::remove(path);
-        QFile f(path);
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        const QString path = SingleInstance::lockPath(dir.path() + QStringLiteral("/Kalvo.db"));
+        const QString victim = dir.path() + QStringLiteral("/fremd");
+        QFile f(kind.isEmpty() || kind == QLatin1String("unreadable") ? path : victim);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(content);
         f.close();
-        if (unreadable)
+        if (kind == QLatin1String("unreadable"))
             QVERIFY(f.setPermissions(QFileDevice::Permissions()));
+        if (kind == QLatin1String("link"))
+            QVERIFY(QFile::link(victim, path));
+        if (kind == QLatin1String("dangling"))
+            QVERIFY(QFile::link(dir.path() + QStringLiteral("/nirgends"), path));
         {
-            SingleInstance guard(name);
+            SingleInstance guard(path);
             QVERIFY(guard.acquired());
             // While it runs, a second start is refused.
-            SingleInstance second(name);
+            SingleInstance second(path);
             QVERIFY(!second.acquired());
         }
         // After a normal end the next start goes ahead.
-        SingleInstance again(name);
+        SingleInstance again(path);
         QVERIFY(again.acquired());
+        if (!kind.isEmpty() && kind != QLatin1String("unreadable")) {
+            QVERIFY(!QFileInfo(path).isSymLink());
+            QVERIFY(!QFile::exists(dir.path() + QStringLiteral("/nirgends")));
+            if (kind == QLatin1String("link")) {
+                QVERIFY(f.open(QIODevice::ReadOnly));
+                QCOMPARE(f.readAll(), content);
+            }
+        }
     }
 
     void uncaughtDatabaseErrorIsShownAndProgramGoesOn()

@@ -1,12 +1,23 @@
-// Kills a writing Kalvo process at random moments and checks that every
-// contact in the logbook is whole or gone: for every QSO row exactly one
-// Transmitter, Receiver and Cards row, no child row without its contact,
-// and PRAGMA integrity_check "ok".
+// Kills a Kalvo process with SIGKILL at random moments and checks that no
+// logbook was lost.
 //
-// Usage: crashloop [rounds=100] [contacts=5000]
-// A child process saves new contacts, edits and deletes existing ones
-// through the same core functions as the editor and the main window, until
-// the parent kills it with SIGKILL after 0 to 60 ms.
+// Usage: crashloop [rounds=100] [contacts=5000] [write|restore|backup|all]
+//
+// write:   a child saves new contacts, edits and deletes existing ones
+//          through the same core functions as the editor and the main
+//          window, and reports every commit that returned through a pipe;
+//          it is killed after 0 to 60 ms. Afterwards every contact is whole
+//          or gone (for every QSO row exactly one Transmitter, Receiver and
+//          Cards row, no child row without its contact), PRAGMA
+//          integrity_check says "ok", and every contact whose save returned
+//          is still there.
+// restore: a child restores a backup of half as many contacts over the
+//          logbook and is killed somewhere within the time a restore takes.
+//          After what the next start does (RecoverInterruptedRestore) the
+//          logbook is sound and is either the old one or the backup, whole.
+// backup:  the same for a backup over an older backup: the backup folder
+//          holds either the old backup or the new one, whole.
+#include "Backup.h"
 #include "Database.h"
 #include "Locations.h"
 #include "QSORecord.h"
@@ -15,13 +26,16 @@
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -42,8 +56,17 @@ ContactValues someContact(QRandomGenerator& rng, int n)
     return v;
 }
 
+// A line to the parent: "S id" after a save returned, "P id" before a
+// delete and "D id" after it returned.
+void report(int fd, char what, const QString& id)
+{
+    const QByteArray line = what + (' ' + id.toLatin1()) + '\n';
+    if (::write(fd, line.constData(), size_t(line.size())) < 0)
+        _exit(3);
+}
+
 // The child: writes until it is killed.
-[[noreturn]] void writeForever(const QString& file, quint32 seed)
+[[noreturn]] void writeForever(const QString& file, quint32 seed, int pipe)
 {
     if (!OpenMainConnection(file, false))
         _exit(2);
@@ -53,7 +76,8 @@ ContactValues someContact(QRandomGenerator& rng, int n)
         const int what = rng.bounded(3);
         if (what == 0) {
             ContactIds ids;
-            (void)SaveContact(db, ids, someContact(rng, n));
+            if (SaveContact(db, ids, someContact(rng, n)))
+                report(pipe, 'S', ids.qso);
         } else {
             QSqlQuery q(db);
             q.exec(QStringLiteral("SELECT QSO_ID FROM QSO ORDER BY random() LIMIT 1"));
@@ -62,7 +86,9 @@ ContactValues someContact(QRandomGenerator& rng, int n)
             const QString id = q.value(0).toString();
             q.finish();
             if (what == 1) {
-                (void)DeleteQSO(db, id);
+                report(pipe, 'P', id);
+                if (DeleteQSO(db, id))
+                    report(pipe, 'D', id);
             } else {
                 ContactIds ids;
                 ids.qso = id;
@@ -88,6 +114,7 @@ struct Check {
     int contacts = 0;
     int halfContacts = 0; // a QSO row without exactly one row in each child table
     int orphans = 0;      // a child row without its QSO row
+    QSet<QString> ids;
 };
 
 Check check(const QString& file)
@@ -115,10 +142,177 @@ Check check(const QString& file)
                               "+(SELECT COUNT(*) FROM Receiver WHERE QSO_ID NOT IN (SELECT QSO_ID FROM QSO))"
                               "+(SELECT COUNT(*) FROM Cards WHERE QSO_ID NOT IN (SELECT QSO_ID FROM QSO))"));
         c.orphans = q.next() ? q.value(0).toInt() : -1;
+        q.exec(QStringLiteral("SELECT QSO_ID FROM QSO"));
+        while (q.next())
+            c.ids.insert(q.value(0).toString());
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
     return c;
+}
+
+bool sound(const Check& c)
+{
+    return c.integrity == QLatin1String("ok") && c.halfContacts == 0 && c.orphans == 0;
+}
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool putBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile::remove(path + QStringLiteral("-journal"));
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+// Reads what the dead child reported.
+QList<QByteArray> drain(int fd)
+{
+    QByteArray all;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        all.append(buffer, int(n));
+    }
+    return all.split('\n');
+}
+
+int writeRounds(const QString& file, int rounds, QSet<QString>& committed)
+{
+    std::printf("write rounds\nround  killed after ms  contacts  half  orphans  missing  integrity\n");
+    int bad = 0;
+    QRandomGenerator rng(4711);
+    for (int round = 1; round <= rounds; ++round) {
+        const int delay = rng.bounded(61);
+        std::fflush(stdout);
+        int fds[2];
+        if (::pipe(fds) != 0)
+            return rounds;
+        const quint32 seed = rng.generate();
+        const pid_t child = fork();
+        if (child == 0) {
+            ::close(fds[0]);
+            writeForever(file, seed, fds[1]);
+        }
+        ::close(fds[1]);
+        usleep(useconds_t(delay) * 1000);
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        QSet<QString> maybeDeleted;
+        for (const QByteArray& line : drain(fds[0])) {
+            if (line.size() < 3)
+                continue;
+            const QString id = QString::fromLatin1(line.mid(2));
+            if (line[0] == 'S')
+                committed.insert(id);
+            else if (line[0] == 'P')
+                maybeDeleted.insert(id);
+            else if (line[0] == 'D')
+                committed.remove(id);
+        }
+        ::close(fds[0]);
+        const Check c = check(file);
+        // A delete that was under way may have committed before the kill.
+        for (const QString& id : maybeDeleted)
+            if (!c.ids.contains(id))
+                committed.remove(id);
+        int missing = 0;
+        for (const QString& id : committed)
+            missing += c.ids.contains(id) ? 0 : 1;
+        const bool ok = sound(c) && missing == 0;
+        if (!ok)
+            ++bad;
+        std::printf("%5d  %15d  %8d  %4d  %7d  %7d  %s\n", round, delay, c.contacts, c.halfContacts, c.orphans, missing,
+                    qPrintable(c.integrity));
+    }
+    std::printf("%d of %d write rounds left the logbook damaged, a contact half saved or a saved one missing\n", bad,
+                rounds);
+    return bad;
+}
+
+// Runs `work` in a child that is killed after `delayUs`; returns how long the
+// child ran when it was not killed (or the delay).
+template <class Work> qint64 runKilled(qint64 delayUs, Work work)
+{
+    QElapsedTimer t;
+    t.start();
+    const pid_t child = fork();
+    if (child == 0) {
+        work();
+        _exit(0);
+    }
+    if (delayUs >= 0) {
+        usleep(useconds_t(delayUs));
+        kill(child, SIGKILL);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return t.nsecsElapsed() / 1000;
+}
+
+// restore == true: the backup goes over the logbook; false: the logbook
+// goes over an older backup. Both files start each round as they were.
+int replaceRounds(bool restore, const QString& file, const QString& backupDir, int rounds)
+{
+    const QString backupFile = backupDir + QStringLiteral("Kalvo.db");
+    const QByteArray logbook = bytesOf(file);
+    const QByteArray backup = bytesOf(backupFile);
+    const int logbookCount = check(file).contacts;
+    const int backupCount = check(backupFile).contacts;
+    const QString target = restore ? file : backupFile;
+    auto reset = [&] {
+        QFile::remove(DataDir + RestoreTempFileName());
+        QFile::remove(DataDir + RestoreTempFileName() + QStringLiteral("-journal"));
+        return putBytes(file, logbook) && putBytes(backupFile, backup);
+    };
+    auto work = [&] {
+        if (!OpenMainConnection(file, false))
+            _exit(2);
+        const Result r = restore ? RestoreDatabase(DataDir, backupDir) : BackupDatabase(DataDir, backupDir);
+        _exit(r ? 0 : 1);
+    };
+    // How long one undisturbed run takes, to spread the kills over it.
+    if (!reset())
+        return rounds;
+    const qint64 whole = qMax<qint64>(runKilled(-1, work), 1000);
+    std::printf("%s rounds (%d and %d contacts, one run %.1f ms)\n", restore ? "restore" : "backup", logbookCount,
+                backupCount, double(whole) / 1000.0);
+    std::printf("round  killed after ms  contacts  integrity  is\n");
+    int bad = 0;
+    int olds = 0;
+    int news = 0;
+    QRandomGenerator rng(restore ? 815 : 4242);
+    for (int round = 1; round <= rounds; ++round) {
+        if (!reset())
+            return rounds;
+        const qint64 delay = qint64(rng.bounded(quint32(whole * 13 / 10)));
+        std::fflush(stdout);
+        runKilled(delay, work);
+        // What the next start does before it opens the logbook.
+        if (restore)
+            (void)RecoverInterruptedRestore(DataDir);
+        const Check c = check(target);
+        const int oldCount = restore ? logbookCount : backupCount;
+        const int newCount = restore ? backupCount : logbookCount;
+        const char* is = c.contacts == oldCount ? "old" : c.contacts == newCount ? "new" : "neither";
+        const bool ok = sound(c) && (c.contacts == oldCount || c.contacts == newCount);
+        olds += c.contacts == oldCount ? 1 : 0;
+        news += c.contacts == newCount ? 1 : 0;
+        if (!ok)
+            ++bad;
+        std::printf("%5d  %15.1f  %8d  %9s  %s\n", round, double(delay) / 1000.0, c.contacts, qPrintable(c.integrity),
+                    is);
+    }
+    std::printf("%d of %d %s rounds lost the %s (%d left the old one, %d the new one)\n", bad, rounds,
+                restore ? "restore" : "backup", restore ? "logbook" : "backup", olds, news);
+    return bad;
 }
 } // namespace
 
@@ -127,11 +321,13 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const int rounds = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100;
     const int start = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 5000;
+    const QString mode = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral("all");
     QTemporaryDir dir;
     SetDataLocations(dir.path(), dir.path(), dir.path());
     for (DataFolder f : kDataFolders)
         CreateDataFolder(f);
     const QString file = DatabaseFileName;
+    QSet<QString> committed;
     {
         if (!OpenMainConnection(file, true) || !UpgradeLogbook(MainConnection()))
             return 2;
@@ -143,29 +339,33 @@ int main(int argc, char** argv)
             ContactIds ids;
             if (!SaveContact(db, ids, someContact(rng, n)))
                 return 2;
+            committed.insert(ids.qso);
         }
         CloseMainConnection();
     }
-    std::printf("round  killed after ms  contacts  half  orphans  integrity\n");
     int bad = 0;
-    QRandomGenerator rng(4711);
-    for (int round = 1; round <= rounds; ++round) {
-        const int delay = rng.bounded(61);
-        std::fflush(stdout);
-        const pid_t child = fork();
-        if (child == 0)
-            writeForever(file, rng.generate());
-        usleep(useconds_t(delay) * 1000);
-        kill(child, SIGKILL);
-        int status = 0;
-        waitpid(child, &status, 0);
-        const Check c = check(file);
-        const bool ok = c.integrity == QLatin1String("ok") && c.halfContacts == 0 && c.orphans == 0;
-        if (!ok)
-            ++bad;
-        std::printf("%5d  %15d  %8d  %4d  %7d  %s\n", round, delay, c.contacts, c.halfContacts, c.orphans,
-                    qPrintable(c.integrity));
+    if (mode == QLatin1String("write") || mode == QLatin1String("all"))
+        bad += writeRounds(file, rounds, committed);
+    if (mode == QLatin1String("write"))
+        return bad == 0 ? 0 : 1;
+
+    // A backup of half the contacts beside the logbook.
+    const QString backupDir = dir.path() + QStringLiteral("/Sicherung/");
+    if (!BackupDatabase(DataDir, backupDir))
+        return 2;
+    {
+        if (!OpenMainConnection(backupDir + QStringLiteral("Kalvo.db"), false))
+            return 2;
+        QSqlQuery q(MainConnection());
+        for (const char* table : {"Transmitter", "Receiver", "Cards"})
+            q.exec(QStringLiteral("DELETE FROM %1 WHERE QSO_ID IN (SELECT QSO_ID FROM QSO WHERE rowid % 2 = 0)")
+                       .arg(QLatin1String(table)));
+        q.exec(QStringLiteral("DELETE FROM QSO WHERE rowid % 2 = 0"));
+        CloseMainConnection();
     }
-    std::printf("%d of %d rounds left the logbook damaged or a contact half saved\n", bad, rounds);
+    if (mode == QLatin1String("restore") || mode == QLatin1String("all"))
+        bad += replaceRounds(true, file, backupDir, rounds);
+    if (mode == QLatin1String("backup") || mode == QLatin1String("all"))
+        bad += replaceRounds(false, file, backupDir, rounds);
     return bad == 0 ? 0 : 1;
 }
