@@ -346,6 +346,30 @@ private slots:
                  qPrintable(messages.shown.last().text));
     }
 
+    void interruptedRestoreIsToldAtStart()
+    {
+        FreshHome home;
+        home.makeLogbook({QStringLiteral("INSERT INTO Stations (Stations_ID, Station) VALUES ('ST000001', 'Bleibt')")});
+        const QString temp = home.documents() + QStringLiteral("Kalvo.db.wiederherstellung");
+        QFile f(temp);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("SQLite format 3");
+        f.close();
+        ScriptedMessages messages;
+        TForm_Kalvo window;
+        QVERIFY(window.databaseReady());
+        QVERIFY(!QFile::exists(temp));
+        QStringList told;
+        for (const MessageRequest& r : messages.shown)
+            if (r.caption == QStringLiteral("Informationen"))
+                told << r.text;
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told.first().contains(QStringLiteral("verworfen")), qPrintable(told.first()));
+        QSqlQuery q(MainConnection());
+        QVERIFY(q.exec(QStringLiteral("SELECT Station FROM Stations")) && q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("Bleibt"));
+    }
+
     void secondCopyIsRefused()
     {
         // The guard follows the logbook: a copy started from another desktop

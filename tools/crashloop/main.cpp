@@ -310,6 +310,9 @@ int replaceRounds(bool restore, const QString& file, const QString& backupDir, i
         std::printf("%5d  %15.1f  %8d  %9s  %s\n", round, double(delay) / 1000.0, c.contacts, qPrintable(c.integrity),
                     is);
     }
+    // The next kind of round starts from the same two files.
+    if (!reset())
+        return rounds;
     std::printf("%d of %d %s rounds lost the %s (%d left the old one, %d the new one)\n", bad, rounds,
                 restore ? "restore" : "backup", restore ? "logbook" : "backup", olds, news);
     return bad;
