@@ -67,6 +67,21 @@ QString restMouse(QWidget* viewport, const QPoint& at)
     return tip;
 }
 
+// A picture of the window for a look by eye, when KALVO_SCREENSHOTS names
+// a folder; named after the test row.
+void saveShot(QWidget* w)
+{
+    const QString dir = qEnvironmentVariable("KALVO_SCREENSHOTS");
+    if (dir.isEmpty())
+        return;
+    QString name = QString::fromUtf8(QTest::currentDataTag());
+    for (QChar& c : name) {
+        if (!c.isLetterOrNumber())
+            c = QLatin1Char('_');
+    }
+    QVERIFY(w->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png")));
+}
+
 // One contact of the overview with `remark`.
 QStringList contactWithRemark(const QString& remark)
 {
@@ -107,6 +122,7 @@ private slots:
             TDLG_Backup d(nullptr);
             d.show();
             expectLiteralLabel(d.findChild<QLabel*>(QStringLiteral("Label_BackupDate")), value);
+            saveShot(&d);
         } else if (place == QLatin1String("backup folder")) {
             TestLogbook log;
             ScriptedFileDialogs files;
