@@ -389,7 +389,7 @@ void TForm_Kalvo::TB_QSO_SaveClick()
     const QString fileName = ChooseCsvFile(this, QStringLiteral("Logbuch.csv"));
     if (fileName.isEmpty())
         return;
-    ExportGridToCSV(findChild<TKVXDsgStringGrid*>(QStringLiteral("StringGrid_QSOs")), fileName, false);
+    Panel_QSO->ExportCsv(fileName);
 }
 
 void TForm_Kalvo::mHomeClick()

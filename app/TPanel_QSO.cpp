@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "Database.h"
 #include "Flags.h"
+#include "KVXCsvExport.h"
 #include "KVXLook.h"
 #include "Messages.h"
 #include "QSOList.h"
@@ -326,7 +327,8 @@ void TPanel_QSO::LoadQSOList()
     LastSearch = filter.searchColumn;
     LastZeitraum = filter.period;
     LastSort = filter.sort;
-    const QSOStatement statement = BuildQSOListStatement(filter, Now());
+    FStatement = BuildQSOListStatement(filter, Now());
+    const QSOStatement& statement = FStatement;
 
     TKVXDsgStringGrid* g = StringGrid_QSOs;
     Result read = Result::Ok();
@@ -353,6 +355,27 @@ void TPanel_QSO::LoadQSOList()
     if (SetupOptions.AutoWidth)
         g->FitColumnWidths(true, 400);
     Label_QSOs_Title->setText(QStringLiteral(" Funkverbindungen (%1)").arg(FList.count()));
+}
+
+void TPanel_QSO::ExportCsv(const QString& fileName)
+{
+    // A grid cell joins its two values with "|", which a value may hold
+    // itself; the values are read again, apart, for the listed contacts.
+    RowBlock values(QSOValueCount);
+    if (!FNoLogbook && FList.count() > 0) {
+        if (const Result read = ReadQSOListValues(MainConnection(), FStatement, values); !read) {
+            ShowError(read.message());
+            return;
+        }
+    }
+    const TKVXDsgStringGrid* g = StringGrid_QSOs;
+    // Rows that were not read again (the logbook changed meanwhile) keep the grid's split.
+    const bool same = values.rowCount() == FList.count();
+    ExportGridToCSV(g, fileName, false, [&](int col, int row) {
+        if (same && row >= 1 && row <= values.rowCount())
+            return QSOCellValues(values, row - 1, col);
+        return GridCellLines(g, col, row);
+    });
 }
 
 QString TPanel_QSO::GetSelectedQSOID() const

@@ -34,6 +34,9 @@ public:
     void SetColumnWidths(const std::array<int, StoredColumnCount>& widths);
 
     void LoadQSOList();
+    // Writes the listed contacts as a CSV file (ExportGridToCSV), each value
+    // of a two-line cell on its own line of the field.
+    void ExportCsv(const QString& fileName);
     // No logbook could be opened: the grid shows only its title row, the
     // filter bar is disabled and the row commands stay off.
     void ShowNoLogbook();
@@ -85,5 +88,6 @@ private:
     bool FChangeLocked = false;
     // Ids and flags of the listed rows (grid row - 1); their texts are in the grid.
     QSOListRows FList;
+    QSOStatement FStatement; // the statement of the listed contacts
     bool FNoLogbook = false;
 };

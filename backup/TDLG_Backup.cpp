@@ -9,6 +9,7 @@
 #include "Locations.h"
 #include "Messages.h"
 #include "Pictures.h"
+#include "PlainText.h"
 #include "Settings.h"
 #include "TVistaQuadButton.h"
 
@@ -30,6 +31,8 @@ QLabel* textLabel(QWidget* parent, const char* name, const QString& text, const 
 {
     auto* label = new QLabel(text, parent);
     label->setObjectName(QLatin1String(name));
+    // The date line shows a value of the settings file.
+    label->setTextFormat(Qt::PlainText);
     label->setGeometry(r);
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     return label;
@@ -147,7 +150,8 @@ void TDLG_Backup::CreateControls()
     pathPal.setColor(QPalette::Base, TColor(kPathBack));
     Edit_BackupPath->setPalette(pathPal);
     // A long path can be read in full in the tooltip.
-    connect(Edit_BackupPath, &QLineEdit::textChanged, Edit_BackupPath, &QWidget::setToolTip);
+    connect(Edit_BackupPath, &QLineEdit::textChanged, Edit_BackupPath,
+            [this](const QString& path) { Edit_BackupPath->setToolTip(PlainToolTip(path)); });
 
     Button_BackupPath = KVXLook::FlatButton(this, "Button_BackupPath", QStringLiteral("Verzeichnis wählen"),
                                             QRect(kLeft + kWidth - 160, 190, 160, 30));
@@ -193,7 +197,7 @@ void TDLG_Backup::CreateButtons()
 void TDLG_Backup::FormCreate()
 {
     Edit_BackupPath->setText(BackupPath);
-    Edit_BackupPath->setToolTip(BackupPath);
+    Edit_BackupPath->setToolTip(PlainToolTip(BackupPath));
     Label_BackupDate->setText(BackupDate + QStringLiteral(" Uhr"));
     Timer1Timer();
     Timer1->start();

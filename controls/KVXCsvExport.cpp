@@ -13,15 +13,25 @@
 
 #include <QUrl>
 
-bool ExportGridToCSV(const TKVXDsgStringGrid* grid, const QString& fileName, bool confirm)
+QStringList GridCellLines(const TKVXDsgStringGrid* grid, int col, int row)
+{
+    const QString text = grid->cells(col, row);
+    const TKVXDsgStringGrid::CellLines parts = TKVXDsgStringGrid::SplitCellText(text);
+    if (!parts.twoLines)
+        return {text};
+    return {parts.first.toString(), parts.second.toString()};
+}
+
+bool ExportGridToCSV(const TKVXDsgStringGrid* grid, const QString& fileName, bool confirm, const CsvCellLines& lines)
 {
     if (!grid)
         return false;
     Result written = Result::Ok();
     {
         BusyCursor busy;
-        const QString text = GridToCsvText(grid->rowCount(), grid->colCount(),
-                                           [grid](int col, int row) { return grid->cells(col, row); });
+        const CsvCellLines cellLines =
+            lines ? lines : [grid](int col, int row) { return GridCellLines(grid, col, row); };
+        const QString text = GridToCsvText(grid->rowCount(), grid->colCount(), cellLines);
         written = WriteCsvFile(fileName, text);
     }
     if (!written) {

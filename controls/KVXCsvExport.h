@@ -2,16 +2,27 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QWidget;
 class TKVXDsgListView;
 class TKVXDsgStringGrid;
 
+// The values of one grid cell, one per line of its CSV field.
+using CsvCellLines = std::function<QStringList(int col, int row)>;
+
+// A cell's lines as the grid shows them: the parts before and after its
+// first "|", or the whole text.
+QStringList GridCellLines(const TKVXDsgStringGrid* grid, int col, int row);
+
 // Writes every row and column of the grid (hidden columns too) as a CSV file
-// in the Windows code page; "|" in a cell becomes a line break in its field.
-// With `confirm` the information "Die Daten wurden als CSV-Datei gespeichert."
-// follows. Returns true after writing; a file that cannot be written shows
-// the error's text and returns false.
-bool ExportGridToCSV(const TKVXDsgStringGrid* grid, const QString& fileName, bool confirm);
+// in the Windows code page, each cell a field of the lines `lines` gives for
+// it (GridCellLines when not given). With `confirm` the information "Die
+// Daten wurden als CSV-Datei gespeichert." follows. Returns true after
+// writing; a file that cannot be written shows the error's text and returns
+// false.
+bool ExportGridToCSV(const TKVXDsgStringGrid* grid, const QString& fileName, bool confirm,
+                     const CsvCellLines& lines = {});
 
 // Writes the list view as a CSV file in the Windows code page: the title
 // lines (an empty line after the first and after the last), the column

@@ -2,6 +2,7 @@
 
 #include "Database.h"
 #include "Pictures.h"
+#include "PlainText.h"
 
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -294,7 +295,7 @@ bool TKVXDsgListView::viewportEvent(QEvent* event)
         if (FHint.isEmpty())
             QToolTip::hideText();
         else
-            QToolTip::showText(help->globalPos(), FHint, viewport(), QRect(), kHintTime);
+            QToolTip::showText(help->globalPos(), PlainToolTip(FHint), viewport(), QRect(), kHintTime);
         return true;
     }
     return QTreeWidget::viewportEvent(event);

@@ -62,7 +62,8 @@ public:
                             const QList<TListViewColumn>& columns);
     // Negative, zero or positive, as ColumnSort orders two texts.
     static int CompareTexts(TSortStyle style, const QString& a, const QString& b);
-    // The hint of a row: "Title: text" entries on lines of their own.
+    // The hint of a row: "Title: text" entries on lines of their own, each
+    // text cut as HintValue cuts it.
     static QString RowHint(const QStringList& titles, const QStringList& texts, bool indexDraw);
 
     QColor borderColor() const { return FBorderColor; }

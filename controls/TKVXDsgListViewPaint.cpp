@@ -5,6 +5,7 @@
 #include "KVXPaint.h"
 
 #include "Pictures.h"
+#include "PlainText.h"
 
 #include <QCollator>
 #include <QDateTime>
@@ -222,11 +223,12 @@ QString TKVXDsgListView::RowHint(const QStringList& titles, const QStringList& t
 {
     QString hint;
     if (!indexDraw)
-        hint = titles.value(0) + QStringLiteral(": ") + texts.value(0) + QLatin1Char('\n');
+        hint = titles.value(0) + QStringLiteral(": ") + HintValue(texts.value(0)) + QLatin1Char('\n');
     QStringList entries;
     for (int s = 0; s + 1 < texts.size(); ++s) {
         const QString title = titles.value(s + 1);
-        entries << (title.isEmpty() ? texts[s + 1] : title + QStringLiteral(": ") + texts[s + 1]);
+        const QString text = HintValue(texts[s + 1]);
+        entries << (title.isEmpty() ? text : title + QStringLiteral(": ") + text);
     }
     return hint + entries.join(QLatin1Char('\n'));
 }

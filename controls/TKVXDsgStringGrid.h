@@ -140,10 +140,12 @@ public:
     // its two parts; a result above 400 becomes replacementWidth.
     void FitColumnWidths(bool split, int replacementWidth);
     // The row hint: "Title: text\n" for every non-fixed column with text,
-    // "|" shown as "/". Empty for fixed rows.
+    // "|" shown as "/", each text cut as HintValue cuts it. Empty for fixed
+    // rows.
     QString RowHint(int row) const;
     // The row hint as the tool tip shows it: long values wrapped to lines of
-    // at most maxWidth pixels; HintWidth is half the screen, 600 at most.
+    // at most maxWidth pixels, markup shown as text; HintWidth is half the
+    // screen, 600 at most.
     static QString HintText(const QString& hint, int maxWidth);
     int HintWidth() const;
 

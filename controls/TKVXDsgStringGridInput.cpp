@@ -2,13 +2,13 @@
 #include "TKVXDsgStringGrid.h"
 
 #include "KVXPaint.h"
+#include "PlainText.h"
 
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QScrollBar>
-#include <QTextDocument>
 #include <QToolTip>
 
 #include <algorithm>
@@ -29,8 +29,8 @@ QString TKVXDsgStringGrid::RowHint(int row) const
         if (text.isEmpty())
             continue;
         QString title = FStore.cell(c, 0);
-        QString value = text;
-        hint += title.replace(bar, slash) + QStringLiteral(": ") + value.replace(bar, slash) + QLatin1Char('\n');
+        hint +=
+            title.replace(bar, slash) + QStringLiteral(": ") + HintValue(text).replace(bar, slash) + QLatin1Char('\n');
     }
     return hint;
 }
@@ -156,12 +156,7 @@ int TKVXDsgStringGrid::HintWidth() const
 
 QString TKVXDsgStringGrid::HintText(const QString& hint, int maxWidth)
 {
-    const QString wrapped = WrapTextLines(hint, QToolTip::font(), maxWidth);
-    // Plain text stays plain even when a value looks like markup.
-    if (!Qt::mightBeRichText(wrapped))
-        return wrapped;
-    return QStringLiteral("<p style=\"white-space:pre\">") +
-           wrapped.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")) + QStringLiteral("</p>");
+    return PlainToolTip(WrapTextLines(hint, QToolTip::font(), maxWidth));
 }
 
 bool TKVXDsgStringGrid::viewportEvent(QEvent* event)

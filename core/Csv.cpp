@@ -1,5 +1,7 @@
 #include "Csv.h"
 
+#include "OwnFile.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -55,41 +57,64 @@ QByteArray ToWindows1252(const QString& text)
 }
 
 namespace {
-// A field in double quotes; a double quote inside it is doubled, as every
-// CSV reader expects.
+// A spreadsheet takes a cell that begins with one of these for a formula
+// (a tab or carriage return before one is skipped by some of them).
+bool looksLikeFormula(const QString& value)
+{
+    if (value.isEmpty())
+        return false;
+    switch (value.front().unicode()) {
+    case u'=':
+    case u'+':
+    case u'-':
+    case u'@':
+    case u'\t':
+    case u'\r':
+        return true;
+    default:
+        return false;
+    }
+}
+
 QString quoted(const QString& value)
 {
-    QString out;
-    out.reserve(value.size() + 2);
-    out += QLatin1Char('"');
-    for (const QChar c : value) {
-        if (c == QLatin1Char('"'))
-            out += QLatin1Char('"');
-        out += c;
+    return CsvField(QStringList{value});
+}
+} // namespace
+
+QString CsvField(const QStringList& lines)
+{
+    QString out(QLatin1Char('"'));
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            out += QStringLiteral("\r\n");
+        QString value = lines[i];
+        value.remove(QChar(0));
+        // The usual defence against formulas in exported data: the
+        // apostrophe makes the spreadsheet take the value as text.
+        if (looksLikeFormula(value))
+            out += QLatin1Char('\'');
+        for (const QChar c : std::as_const(value)) {
+            if (c == QLatin1Char('"'))
+                out += QLatin1Char('"');
+            out += c;
+        }
     }
     out += QLatin1Char('"');
     return out;
 }
-} // namespace
 
-QString GridToCsvText(int rowCount, int colCount, const std::function<QString(int col, int row)>& cell)
+QString GridToCsvText(int rowCount, int colCount, const std::function<QStringList(int col, int row)>& cellLines)
 {
     const QString crlf = QStringLiteral("\r\n");
     QString out;
     for (int row = 0; row < rowCount; ++row) {
-        QString line;
         for (int col = 0; col < colCount; ++col) {
-            line += quoted(cell(col, row));
-            // One "|" of the line so far becomes a line break per column step.
-            const int bar = int(line.indexOf(QLatin1Char('|')));
-            if (bar >= 0) {
-                out += line.left(bar) + crlf;
-                line = line.mid(bar + 1);
-            }
-            if (col < colCount - 1)
-                line += QLatin1Char(';');
+            if (col > 0)
+                out += QLatin1Char(';');
+            out += CsvField(cellLines(col, row));
         }
-        out += line + crlf;
+        out += crlf;
     }
     return out;
 }
@@ -120,7 +145,7 @@ QString ListToCsvText(const QStringList& titles, const QStringList& captions, co
 Result WriteCsvFile(const QString& fileName, const QString& text)
 {
     QSaveFile file(fileName);
-    bool ok = file.open(QIODevice::WriteOnly);
+    bool ok = OpenOwnFile(file);
     if (ok)
         ok = file.write(ToWindows1252(text)) >= 0 && file.commit();
     if (ok)

@@ -10,17 +10,22 @@
 // programs expect; characters it lacks become a close letter or "?".
 QByteArray ToWindows1252(const QString& text);
 
-// The overview's CSV text: every field in double quotes (a quote inside it
-// doubled), ";" between fields, a "|" in a cell becomes a line break inside
-// its field, CR LF after every line.
-QString GridToCsvText(int rowCount, int colCount, const std::function<QString(int col, int row)>& cell);
+// One field of the CSV files: its lines (the values of a two-line cell)
+// joined with CR LF inside double quotes, a quote doubled and NUL dropped. A
+// value that a spreadsheet would take for a formula (one that begins with
+// "=", "+", "-", "@", a tab or a carriage return) gets a leading "'".
+QString CsvField(const QStringList& lines);
+
+// The overview's CSV text: one record per row, every cell a field of the
+// lines `cellLines` gives for it, ";" between fields, CR LF after every line.
+QString GridToCsvText(int rowCount, int colCount, const std::function<QStringList(int col, int row)>& cellLines);
 
 // The stations list's CSV text: title lines, the header and numbered items
-// (the stations list's export writes it).
+// (the stations list's export writes it), every field as CsvField writes it.
 QString ListToCsvText(const QStringList& titles, const QStringList& captions, const QList<QStringList>& items);
 
 // Writes the text as Windows-1252 without byte-order mark; replaces the file
-// whole or leaves it as it was.
+// whole or leaves it as it was. A new file gets mode 0600 (OpenOwnFile).
 Result WriteCsvFile(const QString& fileName, const QString& text);
 
 // The extension rule of the save dialogs: ".csv" is appended unless the name

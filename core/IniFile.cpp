@@ -1,5 +1,7 @@
 #include "IniFile.h"
 
+#include "OwnFile.h"
+
 #include <QFile>
 #include <QSaveFile>
 
@@ -107,7 +109,7 @@ bool IniFile::save(QString* reason) const
         out.append(QLatin1Char('\n'));
     }
     QSaveFile file(m_fileName);
-    bool ok = file.open(QIODevice::WriteOnly);
+    bool ok = OpenOwnFile(file);
     if (ok)
         ok = file.write(out.toUtf8()) >= 0 && file.commit();
     if (!ok && reason)

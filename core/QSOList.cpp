@@ -352,6 +352,7 @@ struct Target {
     std::vector<quint8>& flags;
     RowBlock* keys;
     bool numbered;
+    bool separate; // the two values of a two-line cell as cells of their own
 };
 
 void prepare(RawStatement& st, const QStringList& values)
@@ -366,9 +367,16 @@ void readInto(RawStatement& st, const Target& t, const SortKeys& keys)
 {
     RowBlock& b = t.cells;
     RowValues v(st.get());
-    auto pair = [&b](sqlite3_value* top, sqlite3_value* bottom) {
+    const bool separate = t.separate;
+    auto cut = [&b, separate] {
+        if (separate)
+            b.endCell();
+        else
+            b.append('|');
+    };
+    auto pair = [&b, &cut](sqlite3_value* top, sqlite3_value* bottom) {
         appendValue(b, top);
-        b.append('|');
+        cut();
         appendValue(b, bottom);
         b.endCell();
     };
@@ -385,12 +393,12 @@ void readInto(RawStatement& st, const Target& t, const SortKeys& keys)
             b.endCell();
         }
         appendDate(b, v[cDatum]);
-        b.append('|');
+        cut();
         appendTime(b, v[cZeit]);
         b.endCell();
         pair(v[cKanal], v[cFrequenz]);
         appendMode(b, v[cMode]);
-        b.append('|');
+        cut();
         appendValue(b, v[cDauer]);
         b.endCell();
         pair(v[cStation1], v[cOperator1]);
@@ -398,7 +406,7 @@ void readInto(RawStatement& st, const Target& t, const SortKeys& keys)
         pair(v[cRST1], v[cRST2]);
         if (isOne(v[cDX]))
             b.append('X');
-        b.append('|');
+        cut();
         if (isOne(v[cQSL]))
             b.append('X');
         b.endCell();
@@ -458,7 +466,7 @@ void readPart(sqlite3* handle, const QSOStatement& statement, sqlite3_int64 from
     prepare(st, statement.values);
     sqlite3_bind_int64(st.get(), int(statement.values.size()) + 1, from);
     sqlite3_bind_int64(st.get(), int(statement.values.size()) + 2, to);
-    readInto(st, {part.cells, part.ids, part.flags, keys.count > 0 ? &part.keys : nullptr, false}, keys);
+    readInto(st, {part.cells, part.ids, part.flags, keys.count > 0 ? &part.keys : nullptr, false, false}, keys);
 }
 
 void takeRow(QSOListRows& rows, const QSOListRows::Part& part, int row, sqlite3_int64 number)
@@ -510,7 +518,7 @@ void readRows(QSqlDatabase db, const QSOStatement& statement, QSOListRows& rows,
     if (!splitPoint(handle, statement, minRowsPerPart, split)) {
         RawStatement st(handle, statement.sql.toUtf8());
         prepare(st, statement.values);
-        readInto(st, {rows.cells, rows.ids, rows.flags, nullptr, true}, SortKeys{0, {0, 0}, false});
+        readInto(st, {rows.cells, rows.ids, rows.flags, nullptr, true, false}, SortKeys{0, {0, 0}, false});
         rows.partsRead = 1;
         return;
     }
@@ -557,4 +565,33 @@ Result ReadQSOList(QSqlDatabase db, const QSOStatement& statement, QSOListRows& 
     if (!r)
         rows.clear();
     return r;
+}
+
+Result ReadQSOListValues(QSqlDatabase db, const QSOStatement& statement, RowBlock& values)
+{
+    values.clear(QSOValueCount);
+    Result r = GuardDb(QStringLiteral("Die Verbindungen konnten nicht gelesen werden."), [&] {
+        sqlite3* handle = RawHandle(db);
+        if (!handle)
+            throw DbError(QStringLiteral("Die Datenbank ist nicht geöffnet."));
+        BusyCursor busy;
+        RowBlock ids(1);
+        std::vector<quint8> flags;
+        RawStatement st(handle, statement.sql.toUtf8());
+        prepare(st, statement.values);
+        readInto(st, {values, ids, flags, nullptr, true, true}, SortKeys{0, {0, 0}, false});
+    });
+    if (!r)
+        values.clear(QSOValueCount);
+    return r;
+}
+
+QStringList QSOCellValues(const RowBlock& values, int row, int col)
+{
+    const int lastPair = ColumnIndex(OverviewColumn::DXQSL);
+    if (col <= 0)
+        return {values.text(row, 0)};
+    if (col <= lastPair)
+        return {values.text(row, 2 * col - 1), values.text(row, 2 * col)};
+    return {values.text(row, col + lastPair)};
 }

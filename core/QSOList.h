@@ -66,3 +66,18 @@ constexpr int QSOListPartRows = 4096;
 // order. The rows are empty after a failure.
 Result ReadQSOList(QSqlDatabase db, const QSOStatement& statement, QSOListRows& rows,
                    int minRowsPerPart = QSOListPartRows);
+
+// A listed contact's values for the CSV export: the running number, the two
+// values of each two-line column (Datum to DX|QSL), the flag column's empty
+// one and the remark.
+constexpr int QSOValueCount = 1 + 2 * ColumnIndex(OverviewColumn::DXQSL) + 2;
+
+// Reads the statement's contacts like ReadQSOList, in one piece, into rows
+// of QSOValueCount cells: the values a grid cell joins with "|" stay apart,
+// so that a "|" in a value is not taken for the line split. Empty after a
+// failure.
+Result ReadQSOListValues(QSqlDatabase db, const QSOStatement& statement, RowBlock& values);
+
+// The values of overview column `col` in a row of such a block: one, or two
+// for a two-line column.
+QStringList QSOCellValues(const RowBlock& values, int row, int col);

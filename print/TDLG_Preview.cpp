@@ -263,11 +263,13 @@ void TDLG_Preview::CreatePanels()
     Label_Status_Printer = new QLabel(QStringLiteral(" Drucker "), Panel_Status);
     Label_Status_Printer->setObjectName(QStringLiteral("Label_Status_Printer"));
     Label_Status_Printer->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    Label_Status_Printer->setTextFormat(Qt::PlainText); // the printer's name as the system gives it
     auto* line = Filled(Panel_Status, "Panel_Status_Line", kLineColor);
     line->setFixedWidth(1);
     Label_Status_Info = new QLabel(QStringLiteral(" Information"), Panel_Status);
     Label_Status_Info->setObjectName(QStringLiteral("Label_Status_Info"));
     Label_Status_Info->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    Label_Status_Info->setTextFormat(Qt::PlainText); // the title may quote a stored value
     status->addWidget(Label_Status_Printer);
     status->addWidget(line);
     status->addWidget(Label_Status_Info, 1);

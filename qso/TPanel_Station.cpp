@@ -7,6 +7,7 @@
 #include "Divisions.h"
 #include "KVXLook.h"
 #include "Messages.h"
+#include "PlainText.h"
 #include "TKVXLinkLabel.h"
 
 #include <QComboBox>
@@ -182,7 +183,7 @@ void TPanel_Station::UpdateWorkedBefore()
     }
     Label_WorkedBefore->setText(
         Label_WorkedBefore->fontMetrics().elidedText(text, Qt::ElideRight, Label_WorkedBefore->width()));
-    Label_WorkedBefore->setToolTip(hint);
+    Label_WorkedBefore->setToolTip(PlainToolTip(hint));
     Label_WorkedBefore->setVisible(!text.isEmpty());
 }
 

@@ -40,3 +40,8 @@ struct FreshHome {
 // ground with a red square in the middle (a sixth of the height high).
 // Written scan line by scan line, so that even 48 megapixels are quick.
 QString WritePhoto(const QString& path, const QSize& size);
+
+// A plain CSV reader as spreadsheet programs read our files: ";" between
+// fields, CR LF after records; fields in double quotes may hold ";", line
+// breaks and doubled quotes.
+QList<QStringList> ParseCsv(const QString& text);

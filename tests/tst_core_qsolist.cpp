@@ -190,6 +190,39 @@ private slots:
         QCOMPARE(rows[2].cells[3], QStringLiteral("|"));
     }
 
+    // The export's values are the overview's cells taken apart: joined with
+    // "|" they give the cells again, and a "|" in a value stays in it.
+    void valuesApartForTheExport()
+    {
+        TestLogbook log;
+        addContact(log, QStringLiteral("QS000001"),
+                   {"2026-12-15", "14:07:59", 12, 7, "27.035", 1, 1, 0, 13, "Rem | Co"}, QStringLiteral("A|B"),
+                   QStringLiteral("Deutschland"));
+        addContact(log, QStringLiteral("QS000002"), {"2026-1-5", "9:5", "", "", "", 7, "ja", 1, 62, ""}, QString(),
+                   QString(), false);
+        QSOListRows rows;
+        const QSOStatement statement = BuildQSOListStatement({}, kNow);
+        QVERIFY(ReadQSOList(log.db(), statement, rows));
+        RowBlock values;
+        QVERIFY(ReadQSOListValues(log.db(), statement, values));
+        QCOMPARE(values.cellsPerRow(), QSOValueCount);
+        QCOMPARE(values.rowCount(), 2);
+        for (int row = 0; row < 2; ++row) {
+            for (int col = 0; col < OverviewColumnCount; ++col)
+                QCOMPARE(QSOCellValues(values, row, col).join(QLatin1Char('|')), rows.cells.text(row, col));
+        }
+        QCOMPARE(QSOCellValues(values, 0, ColumnIndex(OverviewColumn::StationOperator)),
+                 QStringList({"A|B", "Op A|B"}));
+        QCOMPARE(QSOCellValues(values, 0, ColumnIndex(OverviewColumn::DatumZeit)),
+                 QStringList({"15.12.2026", "14:07"}));
+        QCOMPARE(QSOCellValues(values, 0, ColumnIndex(OverviewColumn::Bemerkung)), QStringList({"Rem | Co"}));
+        QCOMPARE(QSOCellValues(values, 1, ColumnIndex(OverviewColumn::DXQSL)), QStringList({"", "X"}));
+
+        log.exec(QStringLiteral("DROP TABLE Receiver"));
+        QVERIFY(!ReadQSOListValues(log.db(), statement, values));
+        QCOMPARE(values.rowCount(), 0);
+    }
+
     void searchAndPeriodAndSort()
     {
         TestLogbook log;

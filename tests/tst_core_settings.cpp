@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -208,6 +209,24 @@ private slots:
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), QByteArray("; comment before any section\n\n[PREVIEW]\nLeft=7\n; the preview's note\n"
                                          "no equals sign\n\n[Window]\nwidth=1300\n\n[LAST]\nSort=2\n\n"));
+    }
+
+    // The settings name the backup folder and the last searches: a new file
+    // is the owner's alone, a file that is replaced keeps its mode.
+    void newFileIsTheOwnersOnly()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("Kalvo.ini"));
+        auto mode = [&file] { return QFileInfo(file).permissions().toInt() & 0x7077; }; // not the "user" bits
+        IniFile ini(file);
+        ini.writeInteger(QStringLiteral("LAST"), QStringLiteral("Sort"), 2);
+        QVERIFY(ini.save());
+        const auto own = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+        QCOMPARE(mode(), own.toInt());
+        const auto shared = own | QFileDevice::ReadGroup;
+        QVERIFY(QFile::setPermissions(file, shared));
+        QVERIFY(ini.save());
+        QCOMPARE(mode(), shared.toInt());
     }
 
     // A key given twice counts with its last value, in the place of the

@@ -3,6 +3,7 @@
 #include "KVXCsvExport.h"
 #include "Messages.h"
 #include "Pictures.h"
+#include "PlainText.h"
 #include "TKVXLinkLabel.h"
 
 #include <QApplication>
@@ -317,17 +318,28 @@ void TestListView::boldSelection()
 void TestListView::rowHint_data()
 {
     QTest::addColumn<bool>("indexDraw");
+    QTest::addColumn<QString>("station");
     QTest::addColumn<QString>("hint");
-    QTest::newRow("first column shown") << false << "Nr: 7\nStation: Alpha\nKanal: 12\nohne Titel";
-    QTest::newRow("row numbers omit it") << true << "Station: Alpha\nKanal: 12\nohne Titel";
+    QTest::newRow("first column shown") << false << "Alpha"
+                                        << "Nr: 7\nStation: Alpha\nKanal: 12\nohne Titel";
+    QTest::newRow("row numbers omit it") << true << "Alpha"
+                                         << "Station: Alpha\nKanal: 12\nohne Titel";
+    // A long value shows its first HintValueLength characters only.
+    const QString cut = QString(HintValueLength, QLatin1Char('x')) + QChar(0x2026);
+    QTest::newRow("long value") << true << QString(HintValueLength + 1, QLatin1Char('x'))
+                                << "Station: " + cut + "\nKanal: 12\nohne Titel";
+    QTest::newRow("just short enough") << true << QString(HintValueLength, QLatin1Char('x'))
+                                       << "Station: " + QString(HintValueLength, QLatin1Char('x')) +
+                                              "\nKanal: 12\nohne Titel";
 }
 
 void TestListView::rowHint()
 {
     QFETCH(bool, indexDraw);
+    QFETCH(QString, station);
     QFETCH(QString, hint);
     const QStringList titles{"Nr", "Station", "Kanal", ""};
-    const QStringList texts{"7", "Alpha", "12", "ohne Titel"};
+    const QStringList texts{"7", station, "12", "ohne Titel"};
     QCOMPARE(TKVXDsgListView::RowHint(titles, texts, indexDraw), hint);
 }
 

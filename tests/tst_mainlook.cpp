@@ -217,8 +217,9 @@ private slots:
     // A long remark wraps in the row hint, which stays narrower than the screen.
     void rowHintWrapsLongValues()
     {
+        // Just short enough to be shown whole (HintValueLength).
         const QString remark =
-            QStringLiteral("Sehr lange Bemerkung ").repeated(20) + QStringLiteral("Ohne_Leerzeichen_").repeated(12);
+            QStringLiteral("Sehr lange Bemerkung ").repeated(8) + QStringLiteral("Ohne_Leerzeichen_").repeated(7);
         FreshHome home;
         home.makeLogbook(contacts(2, remark));
         ScriptedMessages messages;

@@ -354,6 +354,34 @@ private slots:
         QCOMPARE(f.readAll(), QByteArray("alt"));
     }
 
+    // The file keeps each value as it is stored: a "|" in a value is no line
+    // break, and a value that looks like a formula is written as text.
+    void csvExportKeepsValuesApart()
+    {
+        FreshHome home;
+        home.makeLogbook(
+            statements({contact(1, "2026-12-01", "A|B", "-|-", 0, "=HYPERLINK(\"http://x\"&A1;\"k\")|2")}));
+        ScriptedMessages messages;
+        ScriptedFileDialogs files;
+        TForm_Kalvo window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QString target = home.dir.filePath(QStringLiteral("Logbuch.csv"));
+        files.answer(target);
+        QTRY_VERIFY(child<QAction>(&window, "TB_QSO_Save")->isEnabled());
+        clickToolButton(&window, "TB_QSO_Save");
+        QFile f(target);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QList<QStringList> records = ParseCsv(QString::fromLatin1(f.readAll()));
+        QCOMPARE(records.size(), 2);
+        QCOMPARE(records[0][ColumnIndex(OverviewColumn::StationOperator)], QStringLiteral("Station\r\nOperator"));
+        const QStringList& row = records[1];
+        QCOMPARE(row.size(), OverviewColumnCount);
+        QCOMPARE(row[ColumnIndex(OverviewColumn::StationOperator)], QStringLiteral("A|B\r\nOp"));
+        QCOMPARE(row[ColumnIndex(OverviewColumn::QTHLand)], QStringLiteral("Ort\r\n'-|-"));
+        QCOMPARE(row[ColumnIndex(OverviewColumn::Bemerkung)], QStringLiteral("'=HYPERLINK(\"http://x\"&A1;\"k\")|2"));
+    }
+
     void settingsAreWrittenOnClose()
     {
         FreshHome home;
