@@ -254,9 +254,12 @@ bool TForm_Kalvo::OpenDatabase()
         int newer = 0;
         Result r = OpenMainConnection(DatabaseFileName, false, false, &newer);
         if (!r && newer > 0) {
+            QString said = r.message();
+            if (said.endsWith(QLatin1Char('.')))
+                said.chop(1);
             const QString question =
-                r.message() +
-                QStringLiteral(" (Version %1; dieses Programm kennt Version %2.)\n\nKalvo verändert den Aufbau des "
+                said +
+                QStringLiteral(" (Version %1; dieses Programm kennt Version %2).\n\nKalvo verändert den Aufbau des "
                                "Logbuchs nicht, kann aber Angaben der neueren Version nicht zeigen. Wollen Sie es "
                                "trotzdem öffnen?")
                     .arg(newer)

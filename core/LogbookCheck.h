@@ -39,8 +39,11 @@ LogbookCheck CheckLogbookFile(const QString& fileName);
 // the file: "Die Datei „…“ ist beschädigt (…)."
 QString LogbookRefusalText(const LogbookCheck& check, const QString& fileName);
 
-// Files above this size get the engine's quick check instead of the full one.
-inline constexpr qint64 kFullCheckLimit = qint64(256) * 1024 * 1024;
+// Files above this size get the engine's quick check (every page read and
+// checked, but indexes not matched against their tables) instead of the
+// full one: at 64 MB, about 125,000 contacts, the full check takes 0.7 s,
+// at 156 MB 2.2 s against 0.28 s (kalvo_bench_backup).
+inline constexpr qint64 kFullCheckLimit = qint64(64) * 1024 * 1024;
 
 // When a journal lies beside the file (its writer was cut off), opens it
 // read-write, never creating it, so that the engine plays the journal back
