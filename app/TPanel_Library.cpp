@@ -1,6 +1,7 @@
 #include "TPanel_Library.h"
 
 #include "KVXLook.h"
+#include "LibrarySymbols.h"
 #include "Pictures.h"
 #include "Settings.h"
 #include "TKVXSnapLine.h"
@@ -130,16 +131,18 @@ void TPanel_Library::CreateToolBar(TKVXMenuDesigner* designer)
         {"TB_Library_RST", "  RST  ", "RST-System", &TPanel_Library::TB_Library_RSTClick},
         {"TB_Library_Pins", "  MIC  ", "Steckerbelegung Mikrofone", &TPanel_Library::TB_Library_PinsClick},
     };
-    ImageList_TB_Library = {QIcon(QStringLiteral(":/icons/tb_library.png")),
-                            QIcon(QStringLiteral(":/icons/tb_library_open.png"))};
     KVXToolBar_Library = new TKVXToolBar(this);
     KVXToolBar_Library->setObjectName(QStringLiteral("KVXToolBar_Library"));
     KVXToolBar_Library->SetMenuDesigner(designer);
     KVXToolBar_Library->setFixedHeight(44);
     KVXToolBar_Library->SetShowBottomLine(false);
+    // The button of the picture shown stays pressed.
+    KVXToolBar_Library->SetShowChecked(true);
     for (int i = 0; i < ImageCount; ++i) {
         const LibraryButton& b = kButtons[i];
-        QAction* a = KVXToolBar_Library->AddButton(ImageList_TB_Library[0], QString::fromUtf8(b.caption),
+        for (int shown = 0; shown < 2; ++shown)
+            ImageList_TB_Library[i][shown] = QIcon(QPixmap::fromImage(LibrarySymbolImage(FirstImage + i, shown == 1)));
+        QAction* a = KVXToolBar_Library->AddButton(ImageList_TB_Library[i][0], QString::fromUtf8(b.caption),
                                                    QString::fromUtf8(b.hint));
         a->setObjectName(QLatin1String(b.name));
         a->setCheckable(true);
@@ -188,7 +191,7 @@ void TPanel_Library::ShowLibraryImage(int n)
         n = FirstImage;
     for (int i = 0; i < ImageCount; ++i) {
         const bool shown = FirstImage + i == n;
-        FButtons[i]->setIcon(ImageList_TB_Library[shown ? 1 : 0]);
+        FButtons[i]->setIcon(ImageList_TB_Library[i][shown ? 1 : 0]);
         FButtons[i]->setChecked(shown);
     }
     LibraryIndex = n;

@@ -56,8 +56,8 @@ private:
     QFrame* Shape_Library_Line;
     TKVXToolBar* KVXToolBar_Library = nullptr;
     std::array<QAction*, ImageCount> FButtons{};
-    // Image 0: the picture is not shown; image 1: it is shown.
-    std::array<QIcon, 2> ImageList_TB_Library;
+    // Per button, image 0: its picture is not shown; image 1: it is shown.
+    std::array<std::array<QIcon, 2>, ImageCount> ImageList_TB_Library;
     // Where the mouse was last seen during a drag, in screen coordinates;
     // x is negative while no drag is under way.
     QPoint FLastDown{-1, -1};

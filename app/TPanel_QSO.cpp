@@ -144,8 +144,14 @@ QWidget* TPanel_QSO::CreateFilterBar()
     ComboBox_Zeitraum = choiceBox(bar, "ComboBox_Zeitraum", kPeriodItems);
     QLabel* labelSort = text("Label_Sort", QStringLiteral("Sortieren:"));
     ComboBox_Sort = choiceBox(bar, "ComboBox_Sort", kSortItems);
+    // Each label names its field, for screen readers also while it gives way.
+    labelSearch->setBuddy(Edit_Search);
+    labelNach->setBuddy(ComboBox_Search);
+    labelZeitraum->setBuddy(ComboBox_Zeitraum);
+    labelSort->setBuddy(ComboBox_Sort);
     bar->AddField(labelSearch, Edit_Search, 0);
     bar->AddField(labelNach, ComboBox_Search, 0, QStringLiteral("Suche nach"));
+    bar->AddRowBreak();
     bar->AddField(labelZeitraum, ComboBox_Zeitraum, 1, QStringLiteral("Zeitraum"));
     bar->AddField(labelSort, ComboBox_Sort, 1, QStringLiteral("Sortieren"));
     bar->SetSearchField(Edit_Search, QStringLiteral("Suche nach"));
@@ -419,8 +425,9 @@ void TPanel_QSO::StringGrid_QSOsDrawCell(QPainter& p, int col, int row, const QR
     p.setFont(g->font());
     p.setPen(Qt::black);
     QRect r(rect.left() + 2, rect.top() + 1, rect.width() - 4, rect.height() - 3);
-    // Cut at the text rectangle's sides and at the cell's bottom.
-    p.setClipRect(QRect(r.left(), rect.top(), r.width(), rect.height()));
+    // Cut at the text rectangle's sides and at the cell's bottom, within the
+    // grid's own clip: a cell scrolled under the fixed "Nr" column stays under it.
+    p.setClipRect(QRect(r.left(), rect.top(), r.width(), rect.height()), Qt::IntersectClip);
     const Qt::Alignment align = g->GetColAlign(col) | Qt::AlignTop;
     const QString text = g->cells(col, row);
     const TKVXDsgStringGrid::CellLines lines = TKVXDsgStringGrid::SplitCellText(QStringView(text).trimmed());

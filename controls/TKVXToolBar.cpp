@@ -36,7 +36,9 @@ public:
         if (!o->icon.isNull() && o->toolButtonStyle != Qt::ToolButtonTextOnly)
             b.Icon = o->icon.pixmap(o->iconSize).toImage();
         b.Enabled = o->state & State_Enabled;
-        b.Pressed = b.Enabled && (o->state & State_Sunken);
+        // A checked button shows its state only on a bar that asks for it.
+        const bool checked = m_bar->ShowChecked() && (o->state & State_On);
+        b.Pressed = b.Enabled && ((o->state & State_Sunken) || checked);
         b.Hover = b.Enabled && !b.Pressed && (o->state & State_MouseOver);
         PaintToolBarButton(*painter, o->rect, m_bar->MenuColors(),
                            ToolBarCaptionFont(widget ? widget->font() : m_bar->font()), b);
@@ -222,6 +224,14 @@ void TKVXToolBar::SetShowBottomLine(bool on)
         return;
     FShowBottomLine = on;
     update();
+}
+
+void TKVXToolBar::SetShowChecked(bool on)
+{
+    if (FShowChecked == on)
+        return;
+    FShowChecked = on;
+    RepaintAll();
 }
 
 void TKVXToolBar::SetMenuDesigner(TKVXMenuDesigner* designer)

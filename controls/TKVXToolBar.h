@@ -53,6 +53,11 @@ public:
     bool ShowBottomLine() const { return FShowBottomLine; }
     void SetShowBottomLine(bool on);
 
+    // Draws a checked button pressed, as long as it stays checked (off: a
+    // checked button looks like any other).
+    bool ShowChecked() const { return FShowChecked; }
+    void SetShowChecked(bool on);
+
     const TMenuColors& MenuColors() const { return FColors; }
     // Registers with the designer and copies its line, text, hover, down and
     // tool-bar colours; every change of the designer recolours the bar.
@@ -69,6 +74,7 @@ private:
 
     bool FShowTopLine = false;
     bool FShowBottomLine = true;
+    bool FShowChecked = false;
     TMenuColors FColors;
     TMenuDesignerLink FDesignerLink{[this] { DesignerChanged(); }};
     std::unique_ptr<QStyle> FStyle;

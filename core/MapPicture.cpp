@@ -166,6 +166,16 @@ QString MapFileName(const QString& chosen, MapFileType type)
     return chosen + (type == MapFileType::Jpeg ? QStringLiteral(".jpg") : QStringLiteral(".bmp"));
 }
 
+MapFileType MapFileTypeFor(const QString& fileName, MapFileType chosen)
+{
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    if (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg"))
+        return MapFileType::Jpeg;
+    if (suffix == QLatin1String("bmp"))
+        return MapFileType::Bitmap;
+    return chosen;
+}
+
 Result SaveMapPicture(const QImage& map, const QString& fileName, MapFileType type)
 {
     QImageWriter writer(fileName, type == MapFileType::Jpeg ? QByteArray("jpg") : QByteArray("bmp"));

@@ -36,5 +36,8 @@ QImage DrawMap(const THomePoint& home, const QList<QPoint>& contacts);
 enum class MapFileType { Jpeg = 1, Bitmap = 2 };
 // A name without any extension gets the filter's; any other name stays.
 QString MapFileName(const QString& chosen, MapFileType type);
+// The kind the name's extension names (".jpg", ".jpeg", ".bmp" in any letter
+// case); the chosen filter's kind for any other extension or none.
+MapFileType MapFileTypeFor(const QString& fileName, MapFileType chosen);
 // JPEG of quality 90 or a 24-bit Windows bitmap, whatever the extension says.
 Result SaveMapPicture(const QImage& map, const QString& fileName, MapFileType type);

@@ -104,12 +104,14 @@ QRect FitWindowRect(int left, int top, int width, int height, const QRect& avail
         return QRect(QPoint(left, top), QSize(width, height).expandedTo(minimum).boundedTo(QSize(1 << 20, 1 << 20)));
     const int w = qMax(minimum.width(), qMin(width, available.width()));
     const int h = qMax(minimum.height(), qMin(height, available.height()));
-    constexpr qint64 kTitleGrip = 100; // title bar that must stay on screen
-    constexpr qint64 kTitleHeight = 30;
-    const qint64 x =
-        qBound(qint64(available.left()) - w + kTitleGrip, qint64(left), qint64(available.right()) - kTitleGrip);
-    const qint64 y = qBound(qint64(available.top()), qint64(top), qint64(available.bottom()) - kTitleHeight);
-    return QRect(int(x), int(y), w, h);
+    // Along one axis: inside [first, first + extent) where the size fits.
+    auto place = [](int wanted, int size, int first, int extent) {
+        if (size >= extent)
+            return first;
+        return int(qBound(qint64(first), qint64(wanted), qint64(first) + extent - size));
+    };
+    return QRect(place(left, w, available.left(), available.width()),
+                 place(top, h, available.top(), available.height()), w, h);
 }
 
 void WriteSettings(IniFile& ini, const WindowSettings& window)

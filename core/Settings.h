@@ -56,9 +56,10 @@ struct PrinterInfo {
 WindowSettings ReadSettings(const IniFile& ini, const QSize& screen, const PrinterInfo& printer);
 
 // A window place that a user can see and reach on the available screen
-// area: at most that large, at least `minimum`, and with at least a piece
-// of its title bar on the screen (a place on a monitor that was unplugged
-// moves back onto it).
+// area: at most that large and at least `minimum`. A window that fits there
+// is moved fully onto it (a place on a monitor that was unplugged moves back
+// onto the screen); one whose least size is larger than the screen keeps
+// its top-left corner, with the title bar, in the screen's top-left corner.
 QRect FitWindowRect(int left, int top, int width, int height, const QRect& available, const QSize& minimum);
 
 // Writes every key. A maximized window writes only WINDOW/Maximized = 1 so

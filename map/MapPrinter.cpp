@@ -61,6 +61,7 @@ Result PrintMapPortrait(QPrinter& printer, const QImage& map)
 {
     OrientationKeeper keeper(printer);
     printer.setPageOrientation(QPageLayout::Portrait);
+    printer.setDocName(QStringLiteral("Karte Europa")); // the job's name in the printer queue
     if (PrintGraphicScaled(printer, map, kMapPrintSize))
         return Result::Ok();
     return Result::Fail(printer.printerName().isEmpty()

@@ -27,5 +27,6 @@ MapPrinter& CurrentMapPrinter();
 constexpr int kMapPrintSize = 800;
 
 // Prints the map on the printer in portrait, kMapPrintSize screen pixels
-// high; the printer's orientation is set back afterwards, also after a failure.
+// high, as the job "Karte Europa"; the printer's orientation is set back
+// afterwards, also after a failure.
 Result PrintMapPortrait(QPrinter& printer, const QImage& map);

@@ -402,8 +402,10 @@ void TMapView::PM_SaveClick()
     QString fileName = RunFileDialog(this, request, filter);
     if (fileName.isEmpty())
         return;
-    const MapFileType type = filter == 2 ? MapFileType::Bitmap : MapFileType::Jpeg;
-    fileName = MapFileName(fileName, type);
+    const MapFileType chosen = filter == 2 ? MapFileType::Bitmap : MapFileType::Jpeg;
+    fileName = MapFileName(fileName, chosen);
+    // A typed ".bmp" or ".jpg" names the format, whichever filter is chosen.
+    const MapFileType type = MapFileTypeFor(fileName, chosen);
     if (QFileInfo::exists(fileName) &&
         ShowConfirmation(QStringLiteral("Die Datei \"%1\" existiert bereits! Überschreiben?").arg(fileName),
                          MsgButtons::YesNo) != MsgResult::Yes)

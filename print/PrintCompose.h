@@ -67,6 +67,7 @@ struct TPrintDocument {
     enum Form { ListView = 0, Text = 1, Grid = 2 };
     Form form = Text;
     QString title;
+    QString docName; // the job's name in the printer queue; the title when empty
     QStringList lines;
     bool hasLines = false; // the list form's optional text block under the title
     TListPrintSource list;

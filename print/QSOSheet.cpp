@@ -38,8 +38,10 @@ void StationBlock(QStringList& lines, const QString& heading, const StationValue
 QStringList QSOSheetLines(const QSOValues& q, const StationValues& counter, const StationValues& own, bool onlyRS)
 {
     QStringList lines;
+    // The time as the editor shows and takes it: hours and minutes; seconds
+    // kept from the clock or an import were never seen by the user.
     lines << QStringLiteral("Datum: ") + q.datum.toString(QStringLiteral("dd.MM.yyyy")) +
-                 QStringLiteral("     Uhrzeit: ") + q.zeit.toString(QStringLiteral("hh:mm:ss")) +
+                 QStringLiteral("     Uhrzeit: ") + q.zeit.toString(QStringLiteral("hh:mm")) +
                  QStringLiteral("     Dauer: ") + q.dauer + QStringLiteral(" Min.");
     lines << QStringLiteral("Kanal: ") + q.kanal + QStringLiteral("     Frequenz: ") + q.frequenz +
                  QStringLiteral(" MHz") + QStringLiteral("     Mode: ") + ItemText(kModeNames, ToIndex(q.mode));
@@ -51,10 +53,21 @@ QStringList QSOSheetLines(const QSOValues& q, const StationValues& counter, cons
     return lines;
 }
 
+QString QSOSheetDocName(const QSOValues& qso, const StationValues& counter)
+{
+    QStringList parts{QStringLiteral("Verbindung (QSO)")};
+    const QString station = counter.Station.simplified();
+    if (!station.isEmpty())
+        parts << station;
+    if (qso.datum.isValid())
+        parts << qso.datum.toString(QStringLiteral("dd.MM.yyyy"));
+    return parts.join(QLatin1Char(' '));
+}
+
 void PrintQSOSheet(QWidget* owner, const QSOValues& qso, const StationValues& counter, const StationValues& own)
 {
     const QStringList lines = QSOSheetLines(qso, counter, own, SetupOptions.OnlyRS);
-    TDLG_Preview preview(owner, QStringLiteral("Verbindung (QSO)"), lines);
+    TDLG_Preview preview(owner, QStringLiteral("Verbindung (QSO)"), lines, QSOSheetDocName(qso, counter));
     preview.exec();
 }
 

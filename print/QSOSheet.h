@@ -9,6 +9,9 @@ class QWidget;
 // the own station, as text lines for the preview's text form. An empty line
 // is a gap and "-" a rule; a remark or an address keeps its line breaks.
 QStringList QSOSheetLines(const QSOValues& qso, const StationValues& counter, const StationValues& own, bool onlyRS);
+// The print job's name in the queue: "Verbindung (QSO)", the counter
+// station and the date, so that several sheets can be told apart.
+QString QSOSheetDocName(const QSOValues& qso, const StationValues& counter);
 
 // Shows the sheet in the print preview (title "Verbindung (QSO)"); the QSO
 // editor passes what its fields show, saved or not.

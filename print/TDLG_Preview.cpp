@@ -86,12 +86,13 @@ TDLG_Preview::TDLG_Preview(QWidget* AOwner, const TListPrintSource* AListView, c
     Start(AListView != nullptr);
 }
 
-TDLG_Preview::TDLG_Preview(QWidget* AOwner, const QString& ATitle, const QStringList& ALines)
+TDLG_Preview::TDLG_Preview(QWidget* AOwner, const QString& ATitle, const QStringList& ALines, const QString& ADocName)
     : QDialog(AOwner)
 {
     CreateWindow();
     FDoc.form = TPrintDocument::Text;
     FDoc.title = ATitle;
+    FDoc.docName = ADocName;
     FDoc.lines = ALines;
     FDoc.orientation = QPageLayout::Portrait;
     FDoc.drawPagesCount = false;
@@ -325,7 +326,7 @@ void TDLG_Preview::Start(bool composed)
         return;
     }
     Label_Status_Info->setText(FDoc.title);
-    KalvoPrinter().setDocName(FDoc.title);
+    KalvoPrinter().setDocName(DocName());
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     ComposePreview();
 }
@@ -409,7 +410,7 @@ void TDLG_Preview::TB_PrintClick()
     if (!SetCurrentPrinter(PrinterIndex))
         return;
     QPrinter& printer = KalvoPrinter();
-    printer.setDocName(FDoc.title);
+    printer.setDocName(DocName());
     // Before print: busy, nothing to press; after print: as at a document's end.
     FBusy = true;
     TB_Print->setEnabled(false);

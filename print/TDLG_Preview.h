@@ -29,8 +29,10 @@ public:
     // (may be none) are printed under the title of the first page.
     TDLG_Preview(QWidget* AOwner, const TListPrintSource* AListView, const QString& ATitle, const QStringList* ALines,
                  QPageLayout::Orientation AOrientation);
-    // Text form: the lines on one portrait page without page number.
-    TDLG_Preview(QWidget* AOwner, const QString& ATitle, const QStringList& ALines);
+    // Text form: the lines on one portrait page without page number; the
+    // job is called `ADocName` in the printer queue (the title when empty).
+    TDLG_Preview(QWidget* AOwner, const QString& ATitle, const QStringList& ALines,
+                 const QString& ADocName = QString());
     // Grid form: the grid's rows with two-line cells and page numbers.
     TDLG_Preview(QWidget* AOwner, const TKVXDsgStringGrid* AStringGrid, const QString& ATitle,
                  QPageLayout::Orientation AOrientation);
@@ -38,6 +40,8 @@ public:
 
     // The composed pages.
     const TPreviewPages& Pages() const { return FPages; }
+    // The name of the print job in the printer queue.
+    QString DocName() const { return FDoc.docName.isEmpty() ? FDoc.title : FDoc.docName; }
 
 private:
     void CreateWindow();

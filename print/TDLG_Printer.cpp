@@ -50,6 +50,7 @@ void TDLG_Printer::CreateControls()
         KVXLook::FlatButton(this, "Button_Print", QStringLiteral("Drucken"), QRect(right - 84 - 8 - 84, y, 84, 30));
     Button_Setup = KVXLook::FlatButton(this, "Button_Setup", QStringLiteral("Einstellungen"),
                                        QRect(right - 3 * 84 - 2 * 8 - 20, y, 104, 30));
+    Button_Print->SetDefault(true); // Enter prints
     Button_Cancel->SetCancel(true);
 
     Timer1 = new QTimer(this);

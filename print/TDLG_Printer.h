@@ -10,7 +10,8 @@ class TVistaQuadButton;
 // chosen entry in PrinterIndex and ends with OK; the caller then makes that
 // printer current (SetCurrentPrinter) and prints. "Einstellungen" opens the
 // printer's settings on the printer object; what is set there stays for the
-// rest of the run, also when the dialog is then cancelled.
+// rest of the run, also when the dialog is then cancelled. Enter presses
+// "Drucken", Esc "Abbrechen".
 //
 //   TDLG_Printer dlg(this);
 //   if (dlg.exec() == QDialog::Accepted && SetCurrentPrinter(PrinterIndex)) ...

@@ -172,23 +172,39 @@ private slots:
     void windowStaysOnTheScreen_data()
     {
         QTest::addColumn<QList<int>>("wanted"); // left, top, width, height as stored
+        QTest::addColumn<QRect>("screen");      // the available area
         QTest::addColumn<QRect>("fitted");
-        QTest::newRow("fits") << QList<int>{100, 50, 1000, 700} << QRect(100, 50, 1000, 700);
-        QTest::newRow("huge") << QList<int>{0, 0, 2147483647, 2147483647} << QRect(0, 0, 1600, 1000);
-        QTest::newRow("tiny") << QList<int>{10, 10, 5, 5} << QRect(10, 10, 900, 600);
-        QTest::newRow("unplugged monitor") << QList<int>{3000, 2000, 1000, 700} << QRect(1499, 969, 1000, 700);
-        QTest::newRow("far left and above") << QList<int>{-5000, -300, 1000, 700} << QRect(-900, 0, 1000, 700);
-        QTest::newRow("largest numbers") << QList<int>{2147483647, 2147483647, 2147483647, 2147483647}
-                                         << QRect(1499, 969, 1600, 1000);
+        const QRect screen(0, 0, 1600, 1000);
+        QTest::newRow("fits") << QList<int>{100, 50, 1000, 700} << screen << QRect(100, 50, 1000, 700);
+        QTest::newRow("huge") << QList<int>{0, 0, 2147483647, 2147483647} << screen << QRect(0, 0, 1600, 1000);
+        QTest::newRow("tiny") << QList<int>{10, 10, 5, 5} << screen << QRect(10, 10, 900, 600);
+        QTest::newRow("unplugged monitor") << QList<int>{3000, 2000, 1000, 700} << screen << QRect(600, 300, 1000, 700);
+        QTest::newRow("partly beyond the right edge")
+            << QList<int>{1000, 120, 1000, 700} << screen << QRect(600, 120, 1000, 700);
+        QTest::newRow("partly below the bottom")
+            << QList<int>{50, 800, 1000, 700} << screen << QRect(50, 300, 1000, 700);
+        QTest::newRow("far left and above") << QList<int>{-5000, -300, 1000, 700} << screen << QRect(0, 0, 1000, 700);
+        QTest::newRow("largest numbers") << QList<int>{2147483647, 2147483647, 2147483647, 2147483647} << screen
+                                         << QRect(0, 0, 1600, 1000);
         QTest::newRow("smallest numbers")
-            << QList<int>{-2147483647 - 1, -2147483647 - 1, -5, -5} << QRect(-800, 0, 900, 600);
+            << QList<int>{-2147483647 - 1, -2147483647 - 1, -5, -5} << screen << QRect(0, 0, 900, 600);
+        QTest::newRow("panel above the work area")
+            << QList<int>{100, 0, 1000, 700} << QRect(0, 40, 1600, 960) << QRect(100, 40, 1000, 700);
+        QTest::newRow("screen left of the primary one")
+            << QList<int>{3000, 2000, 1000, 700} << QRect(-1280, 0, 1280, 1024) << QRect(-1000, 324, 1000, 700);
+        QTest::newRow("screen smaller than the least size")
+            << QList<int>{200, 100, 1000, 700} << QRect(0, 0, 800, 500) << QRect(0, 0, 900, 600);
+        QTest::newRow("exactly the screen") << QList<int>{5, 5, 1600, 1000} << screen << QRect(0, 0, 1600, 1000);
     }
     void windowStaysOnTheScreen()
     {
         QFETCH(QList<int>, wanted);
+        QFETCH(QRect, screen);
         QFETCH(QRect, fitted);
-        QCOMPARE(FitWindowRect(wanted[0], wanted[1], wanted[2], wanted[3], QRect(0, 0, 1600, 1000), QSize(900, 600)),
-                 fitted);
+        const QRect place = FitWindowRect(wanted[0], wanted[1], wanted[2], wanted[3], screen, QSize(900, 600));
+        QCOMPARE(place, fitted);
+        if (fitted.width() <= screen.width() && fitted.height() <= screen.height())
+            QVERIFY(screen.contains(place));
     }
 
     // Everything the program does not know survives a save as it was.

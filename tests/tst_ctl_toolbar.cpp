@@ -74,6 +74,8 @@ void TestToolBar::buttonFills_data()
     QTest::newRow("flat hover") << int(mdFLAT) << "hover" << 15981760u << 15981760u;
     QTest::newRow("flat pressed") << int(mdFLAT) << "pressed" << 16238993u << 16238993u;
     QTest::newRow("office checked (drawn as normal)") << int(mdOFFICE) << "checked" << 15856113u << 15856113u;
+    QTest::newRow("modern checked on a bar that shows it")
+        << int(mdMODERN) << "shown checked" << 13487565u << 13487565u;
 }
 
 void TestToolBar::buttonFills()
@@ -88,7 +90,8 @@ void TestToolBar::buttonFills()
         b->setAttribute(Qt::WA_UnderMouse, true);
     else if (state == QLatin1String("pressed"))
         b->setDown(true);
-    else if (state == QLatin1String("checked")) {
+    else if (state.endsWith(QLatin1String("checked"))) {
+        f.bar.SetShowChecked(state.startsWith(QLatin1String("shown")));
         f.second->setCheckable(true);
         f.second->setChecked(true);
     }

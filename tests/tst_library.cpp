@@ -1,10 +1,12 @@
 #include "IniFile.h"
 #include "KalvoApplication.h"
+#include "LibrarySymbols.h"
 #include "Messages.h"
 #include "Settings.h"
 #include "TForm_Kalvo.h"
 #include "TKVXMenuDesigner.h"
 #include "TKVXSnapLine.h"
+#include "TKVXToolBar.h"
 #include "TPanel_Library.h"
 #include "TPanel_QSO.h"
 #include "dialogtest.h"
@@ -26,17 +28,31 @@ QImage IconImage(const QIcon& icon)
     return icon.pixmap(24, 24).toImage().convertToFormat(QImage::Format_ARGB32);
 }
 
-// Only the button of picture `index` is pressed and shows image 1.
+QImage SymbolImage(int picture, bool shown)
+{
+    return LibrarySymbolImage(picture, shown).convertToFormat(QImage::Format_ARGB32);
+}
+
+// Only the button of picture `index` is checked and shows image 1 of its own symbol.
 void VerifyButtons(const QWidget* root, int index)
 {
-    const QImage closed = IconImage(QIcon(QStringLiteral(":/icons/tb_library.png")));
-    const QImage open = IconImage(QIcon(QStringLiteral(":/icons/tb_library_open.png")));
-    QVERIFY(closed != open);
     for (int i = 0; i < 6; ++i) {
         auto* a = child<QAction>(root, kButtons[i]);
         const bool shown = i + 2 == index;
         QVERIFY2(a->isChecked() == shown, kButtons[i]);
-        QVERIFY2(IconImage(a->icon()) == (shown ? open : closed), kButtons[i]);
+        QVERIFY2(IconImage(a->icon()) == SymbolImage(i + 2, shown), kButtons[i]);
+    }
+}
+
+// On screen, the button of picture `index` is drawn pressed and the others flat.
+void VerifyPressedLook(const QWidget* root, int index)
+{
+    auto* bar = child<TKVXToolBar>(root, "KVXToolBar_Library");
+    const QImage img = bar->grab().toImage();
+    for (int i = 0; i < 6; ++i) {
+        const QRect r = bar->Button(child<QAction>(root, kButtons[i]))->geometry();
+        const QColor fill = i + 2 == index ? bar->MenuColors().ItemDownColor1 : bar->MenuColors().ToolBarBackColor;
+        QVERIFY2(img.pixelColor(r.left() + 2, r.top() + 4) == fill, kButtons[i]);
     }
 }
 
@@ -132,11 +148,30 @@ private slots:
             clickToolButton(&f.panel, kButtons[i]);
             QCOMPARE(LibraryIndex, i + 2);
             VerifyButtons(&f.panel, i + 2);
+            VerifyPressedLook(&f.panel, i + 2);
+            if (!qEnvironmentVariableIsEmpty("KALVO_SHOTS"))
+                f.panel.grab().save(qEnvironmentVariable("KALVO_SHOTS") + QStringLiteral("/library-%1.png").arg(i + 2));
         }
         // Pressing the button of the picture shown keeps it pressed.
         clickToolButton(&f.panel, "TB_Library_Alphabet");
         VerifyButtons(&f.panel, 2);
+        VerifyPressedLook(&f.panel, 2);
         QCOMPARE(f.image->size(), QSize(220, 350));
+    }
+
+    // Six different symbols, each in two different looks.
+    void buttonsCarryTheirOwnSymbols()
+    {
+        QList<QImage> seen;
+        for (int picture = 2; picture <= 7; ++picture) {
+            for (const bool shown : {false, true}) {
+                const QImage symbol = SymbolImage(picture, shown);
+                QCOMPARE(symbol.size(), QSize(24, 24));
+                QCOMPARE(qAlpha(symbol.pixel(0, 0)), 0); // the tool bar keys on the top-left pixel
+                QVERIFY2(!seen.contains(symbol), qPrintable(QString::number(picture)));
+                seen << symbol;
+            }
+        }
     }
 
     void draggingScrollsThePicture()

@@ -20,6 +20,8 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QScreen>
+#include <QScrollBar>
+#include <QToolButton>
 #include <QToolTip>
 #include <QtTest>
 
@@ -89,18 +91,22 @@ private slots:
     // Every field of the filter bar lies inside the overview and shows its
     // current item in full, at the usual size and at the least one, also
     // with the longest items chosen; every list opens as wide as its items.
+    // From 1000 x 700 on every label is shown, none covers another and the
+    // search field holds 12 average characters beside its clear button.
     void filterBarKeepsEveryFieldInReach_data()
     {
         QTest::addColumn<QSize>("size");
         QTest::addColumn<int>("search");
         QTest::addColumn<int>("period");
         QTest::addColumn<int>("sort");
-        QTest::addColumn<bool>("periodLabels");
-        QTest::newRow("1000 x 700") << QSize(1000, 700) << 0 << 10 << 0 << true;
-        QTest::newRow("1000 x 700, longest items") << QSize(1000, 700) << 4 << 10 << 1 << false;
-        QTest::newRow("900 x 600") << QSize(900, 600) << 0 << 10 << 0 << false;
-        QTest::newRow("900 x 600, longest items") << QSize(900, 600) << 4 << 6 << 1 << false;
-        QTest::newRow("1400 x 800") << QSize(1400, 800) << 4 << 10 << 1 << true;
+        QTest::addColumn<bool>("allLabels"); // else labels may give way
+        QTest::addColumn<int>("rows");       // 0: one or two
+        QTest::newRow("1000 x 700") << QSize(1000, 700) << 0 << 10 << 0 << true << 0;
+        QTest::newRow("1000 x 700, Datum absteigend") << QSize(1000, 700) << 0 << 10 << 2 << true << 0;
+        QTest::newRow("1000 x 700, longest items") << QSize(1000, 700) << 4 << 10 << 1 << true << 0;
+        QTest::newRow("900 x 600") << QSize(900, 600) << 0 << 10 << 0 << false << 0;
+        QTest::newRow("900 x 600, longest items") << QSize(900, 600) << 4 << 6 << 1 << false << 0;
+        QTest::newRow("1400 x 800") << QSize(1400, 800) << 4 << 10 << 1 << true << 1;
     }
     void filterBarKeepsEveryFieldInReach()
     {
@@ -108,7 +114,8 @@ private slots:
         QFETCH(int, search);
         QFETCH(int, period);
         QFETCH(int, sort);
-        QFETCH(bool, periodLabels);
+        QFETCH(bool, allLabels);
+        QFETCH(int, rows);
         FreshHome home;
         home.makeLogbook(contacts(3));
         ScriptedMessages messages;
@@ -122,17 +129,29 @@ private slots:
         chooseItem(child<QComboBox>(&window, "ComboBox_Sort"), sort);
 
         auto* bar = child<TPanel_Filter>(&window, "Panel_Filter");
-        QCOMPARE(bar->height(), 41);
+        if (rows > 0)
+            QCOMPARE(bar->RowCount(), rows);
+        QCOMPARE(bar->height(), bar->RowCount() == 1 ? 41 : 73);
         const QRect overview = child<QWidget>(&window, "Panel_QSO")->geometry();
-        int right = 0;
-        for (const char* name : {"Edit_Search", "ComboBox_Search", "ComboBox_Zeitraum", "ComboBox_Sort"}) {
-            auto* field = child<QWidget>(&window, name);
-            QVERIFY2(field->isVisible(), name);
-            const QRect r(field->mapTo(&window, QPoint(0, 0)), field->size());
-            QVERIFY2(r.left() >= right, name); // no field covers another
+        const QRect barRect(bar->mapTo(&window, QPoint(0, 0)), bar->size());
+        QList<QPair<QString, QRect>> placed;
+        for (const char* name : {"Label_EditSearch", "Edit_Search", "Label_Search", "ComboBox_Search", "Label_Zeitraum",
+                                 "ComboBox_Zeitraum", "Label_Sort", "ComboBox_Sort"}) {
+            auto* w = child<QWidget>(&window, name);
+            const bool label = qobject_cast<QLabel*>(w) != nullptr;
+            if (!label || allLabels)
+                QVERIFY2(w->isVisible(), name);
+            if (!w->isVisible())
+                continue;
+            const QRect r(w->mapTo(&window, QPoint(0, 0)), w->size());
+            QVERIFY2(barRect.contains(r), name);
             QVERIFY2(r.right() < overview.right(), name);
-            right = r.right();
-            if (auto* box = qobject_cast<QComboBox*>(field)) {
+            for (const auto& [other, rect] : placed) // no control covers another
+                QVERIFY2(!r.intersects(rect), qPrintable(QLatin1String(name) + QStringLiteral(" / ") + other));
+            placed << qMakePair(QString::fromLatin1(name), r);
+            if (auto* l = qobject_cast<QLabel*>(w)) // the caption in full
+                QVERIFY2(l->width() >= l->fontMetrics().horizontalAdvance(l->text()), name);
+            if (auto* box = qobject_cast<QComboBox*>(w)) {
                 QVERIFY2(box->width() >= TPanel_Filter::ComboWidthFor(box), name);
                 int longest = 0;
                 for (int i = 0; i < box->count(); ++i)
@@ -140,19 +159,60 @@ private slots:
                 QVERIFY2(box->view()->minimumWidth() >= longest + 16, name);
             }
         }
-        QVERIFY(child<QLineEdit>(&window, "Edit_Search")->width() >= 80);
-        // The labels give way only where the row is too narrow; the search
-        // field then says what it is for.
-        QCOMPARE(child<QLabel>(&window, "Label_Zeitraum")->isVisible(), periodLabels);
-        QCOMPARE(child<QLabel>(&window, "Label_Sort")->isVisible(), periodLabels);
+        auto* edit = child<QLineEdit>(&window, "Edit_Search");
+        const int twelve = 12 * edit->fontMetrics().averageCharWidth();
+        if (allLabels) {
+            QVERIFY(edit->width() >= twelve);
+            // The text's room ends where the clear button begins.
+            const auto buttons = edit->findChildren<QToolButton*>();
+            QCOMPARE(buttons.size(), 1);
+            QVERIFY2(buttons.first()->x() - 2 >= twelve,
+                     qPrintable(QStringLiteral("%1 < %2").arg(buttons.first()->x() - 2).arg(twelve)));
+        } else {
+            QVERIFY(edit->width() >= 40);
+        }
+        // Where labels give way, the search field says what it is for and
+        // each list names itself in its hint.
         const bool searchLabel = child<QLabel>(&window, "Label_EditSearch")->isVisible();
-        QCOMPARE(child<QLineEdit>(&window, "Edit_Search")->placeholderText(),
-                 searchLabel ? QString() : QStringLiteral("Suche nach"));
-        if (!periodLabels)
+        QCOMPARE(edit->placeholderText(), searchLabel ? QString() : QStringLiteral("Suche nach"));
+        if (!child<QLabel>(&window, "Label_Sort")->isVisible())
             QCOMPARE(child<QComboBox>(&window, "ComboBox_Sort")->toolTip(), QStringLiteral("Sortieren"));
         QString shot = QString::fromUtf8(QTest::currentDataTag());
         shot.replace(QLatin1Char(' '), QString()).replace(QLatin1Char(','), QLatin1Char('_'));
         saveShot(&window, qPrintable(QStringLiteral("main_") + shot + QStringLiteral(".png")));
+    }
+
+    // At 1000 x 700 with the library open the grid scrolls to its last
+    // column, "Bemerkung", which is fitted to its longest text like the others.
+    void lastColumnIsReachable()
+    {
+        const QString remark = QStringLiteral("Sehr gute Verbindung nach Hamburg");
+        FreshHome home;
+        home.makeLogbook(contacts(3, remark));
+        ScriptedMessages messages;
+        TForm_Kalvo window;
+        window.resize(1000, 700);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_COMPARE(window.size(), QSize(1000, 700));
+        auto* grid = child<TKVXDsgStringGrid>(&window, "StringGrid_QSOs");
+        const int last = grid->colCount() - 1;
+        QCOMPARE(grid->cells(last, 0), QStringLiteral("Bemerkung"));
+        // Measured as the other columns are, to the part of a pixel.
+        QVERIFY(qAbs(grid->colWidths(last) - (grid->fontMetrics().horizontalAdvance(remark) + 12)) <= 1);
+
+        // The user pages to the right in the scroll bar's trough until it ends.
+        QScrollBar* bar = grid->horizontalScrollBar();
+        QVERIFY(bar->isVisible());
+        for (int i = 0; i < 20 && bar->value() < bar->maximum(); ++i)
+            QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() - 24, bar->height() / 2));
+        QCOMPARE(bar->value(), bar->maximum());
+        const QRect cell = grid->cellRect(last, 1);
+        QVERIFY2(cell.right() < grid->viewport()->width(),
+                 qPrintable(QStringLiteral("%1 >= %2").arg(cell.right()).arg(grid->viewport()->width())));
+        const QRect onWindow(grid->viewport()->mapTo(&window, cell.topLeft()), cell.size());
+        QVERIFY(child<QWidget>(&window, "Panel_QSO")->geometry().contains(onWindow));
+        saveShot(&window, "main_1000x700_lastcolumn.png");
     }
 
     // A double click on the title row opens no editor, not even for the

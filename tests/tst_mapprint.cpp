@@ -64,11 +64,13 @@ private slots:
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(dir.filePath(QStringLiteral("karte.pdf")));
         printer.setPageOrientation(QPageLayout::Orientation(orientation));
+        printer.setDocName(QStringLiteral("Kalvo")); // as the overview's last job left it
         QImage map(1500, 1500, QImage::Format_RGB888);
         map.fill(Qt::red);
 
         QVERIFY(PrintMapPortrait(printer, map));
         QCOMPARE(int(printer.pageLayout().orientation()), orientation);
+        QCOMPARE(printer.docName(), QStringLiteral("Karte Europa"));
         QFile pdf(printer.outputFileName());
         QVERIFY(pdf.open(QIODevice::ReadOnly));
         const QByteArray content = pdf.readAll();

@@ -456,7 +456,13 @@ private slots:
         QTest::addColumn<QByteArray>("format");
         QTest::newRow("proposed name, JPG") << "Karte_Europa" << 1 << "Karte_Europa.jpg" << QByteArray("jpeg");
         QTest::newRow("proposed name, BMP") << "Karte_Europa" << 2 << "Karte_Europa.bmp" << QByteArray("bmp");
-        QTest::newRow("extension against the filter") << "Karte.bmp" << 1 << "Karte.bmp" << QByteArray("jpeg");
+        QTest::newRow(".bmp typed, JPG filter") << "Karte.bmp" << 1 << "Karte.bmp" << QByteArray("bmp");
+        QTest::newRow(".jpg typed, BMP filter") << "Karte.jpg" << 2 << "Karte.jpg" << QByteArray("jpeg");
+        QTest::newRow(".JPEG typed, BMP filter") << "Karte.JPEG" << 2 << "Karte.JPEG" << QByteArray("jpeg");
+        QTest::newRow(".Bmp typed, JPG filter") << "Karte.Bmp" << 1 << "Karte.Bmp" << QByteArray("bmp");
+        QTest::newRow("other extension: the filter's format") << "Karte.png" << 2 << "Karte.png" << QByteArray("bmp");
+        QTest::newRow("dotted name: the filter's format")
+            << "Karte_2026.05" << 1 << "Karte_2026.05" << QByteArray("jpeg");
     }
     void savesTheMap()
     {
@@ -476,7 +482,15 @@ private slots:
         QCOMPARE(request.filterIndex, 1);
         QCOMPARE(request.fileName, QStringLiteral("Karte_Europa"));
         QCOMPARE(QDir(MapsDir).entryList(QDir::Files), QStringList{written});
+        // The file's first bytes name its format.
+        QFile file(MapsDir + written);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray magic = file.read(3);
+        QCOMPARE(magic.startsWith("BM"), format == "bmp");
+        QCOMPARE(magic == QByteArray("\xFF\xD8\xFF"), format == "jpeg");
+        file.close();
         QImageReader reader(MapsDir + written);
+        reader.setDecideFormatFromContent(true);
         QCOMPARE(reader.format(), format);
         const QImage saved = reader.read();
         QCOMPARE(saved.size(), QSize(1500, 1500));

@@ -162,6 +162,17 @@ private slots:
         QTest::mouseClick(child<TVistaQuadButton>(&dialog, "Button_Print"), Qt::LeftButton);
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(PrinterIndex, installed - 1);
+
+        // "Drucken" is the default button: Enter in the list prints with the chosen printer.
+        QVERIFY(child<TVistaQuadButton>(&dialog, "Button_Print")->Default());
+        PrinterIndex = -5;
+        dialog.setResult(QDialog::Rejected);
+        dialog.show();
+        chooseItem(box, 0);
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(PrinterIndex, 0);
     }
 
     void noPrinterStoresMinusOne()
@@ -566,7 +577,9 @@ private slots:
         int pages = 0;
         QSize paper;
         QStringList first;
+        QString job;
         onModal<TDLG_Preview>([&](TDLG_Preview* preview) {
+            job = KalvoPrinter().docName();
             pages = preview->Pages().PageCount();
             paper = preview->Pages().Paper();
             first = ReadPage(preview->Pages().Page(0)).allTexts();
@@ -576,6 +589,7 @@ private slots:
         });
         clickToolButton(&window, "TB_QSO_Print");
         QCOMPARE(pages, 2);
+        QCOMPARE(job, QStringLiteral("Kalvo"));
         QVERIFY(paper.width() > paper.height());
         QVERIFY(first.contains(QStringLiteral("Kalvo")));
         QVERIFY(first.contains(QStringLiteral("Adler1")));
@@ -598,10 +612,12 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QStringList sheet;
-        onModal<QDialog>([&sheet](QDialog* editor) {
+        QString sheetJob;
+        onModal<QDialog>([&sheet, &sheetJob](QDialog* editor) {
             QCOMPARE(editor->objectName(), QStringLiteral("DLG_QSO"));
             retypeChild(editor, QStringLiteral("Edit_Transmitter_Station"), QStringLiteral("Ungespeichert"));
-            onModal<TDLG_Preview>([&sheet](TDLG_Preview* preview) {
+            onModal<TDLG_Preview>([&sheet, &sheetJob](TDLG_Preview* preview) {
+                sheetJob = KalvoPrinter().docName();
                 sheet = ReadPage(preview->Pages().Page(0)).allTexts();
                 clickToolButton(preview, "TB_Close");
             });
@@ -611,10 +627,15 @@ private slots:
         clickToolButton(&window, "TB_QSO_Edit");
         QVERIFY(sheet.contains(QStringLiteral("Verbindung (QSO)")));
         QVERIFY(sheet.join(QLatin1Char(' ')).contains(QStringLiteral("Ungespeichert")));
+        // The time as the editor shows it; the job named after the contact.
+        QVERIFY(sheet.contains(QStringLiteral("Datum: 05.03.2024     Uhrzeit: 10:15     Dauer: 5 Min.")));
+        QCOMPARE(sheetJob, QStringLiteral("Verbindung (QSO) Ungespeichert 05.03.2024"));
 
         QStringList list;
-        onModal<QDialog>([&list](QDialog* stations) {
-            onModal<TDLG_Preview>([&list](TDLG_Preview* preview) {
+        QString listJob;
+        onModal<QDialog>([&list, &listJob](QDialog* stations) {
+            onModal<TDLG_Preview>([&list, &listJob](TDLG_Preview* preview) {
+                listJob = KalvoPrinter().docName();
                 list = ReadPage(preview->Pages().Page(0)).allTexts();
                 clickToolButton(preview, "TB_Close");
             });
@@ -624,6 +645,7 @@ private slots:
         });
         clickMenuItem(&window, "mMenu", "mCBStations");
         QVERIFY(list.contains(QStringLiteral("CB-Stationen")));
+        QCOMPARE(listJob, QStringLiteral("CB-Stationen"));
         QVERIFY(list.contains(QStringLiteral("Falke 3")));
         QVERIFY(list.contains(QStringLiteral("Seite 1")));
     }
@@ -643,8 +665,8 @@ private slots:
         });
         PrintQSOSheet(nullptr, QStringLiteral("QS000007"));
         QVERIFY(texts.contains(QStringLiteral("Verbindung (QSO)")));
-        // The editor keeps hours and minutes; the sheet shows the seconds as 00.
-        QVERIFY(texts.contains(QStringLiteral("Datum: 05.03.2024     Uhrzeit: 14:07:00     Dauer:  Min.")));
+        // The sheet shows the time as the editor does, without the stored seconds.
+        QVERIFY(texts.contains(QStringLiteral("Datum: 05.03.2024     Uhrzeit: 14:07     Dauer:  Min.")));
         QVERIFY(texts.contains(QStringLiteral("Kanal: 9     Frequenz: 27.065 MHz     Mode: AM")));
         QVERIFY(texts.contains(QStringLiteral("Gute Verbindung")));
         QVERIFY(texts.contains(QStringLiteral("QTH:      Land: Schweiz")));
@@ -659,7 +681,7 @@ private slots:
         const QStringList lines =
             QSOSheetLines(q, station(QStringLiteral("Adler")), station(QStringLiteral("Falke")), true);
         QCOMPARE(lines.size(), 20);
-        QCOMPARE(lines[0], QStringLiteral("Datum: 05.03.2024     Uhrzeit: 14:07:09     Dauer:  Min."));
+        QCOMPARE(lines[0], QStringLiteral("Datum: 05.03.2024     Uhrzeit: 14:07     Dauer:  Min."));
         QCOMPARE(lines[1], QStringLiteral("Kanal: 9     Frequenz: 27.065 MHz     Mode: USB"));
         QCOMPARE(lines.mid(2, 3), (QStringList{QString(), QStringLiteral("Gegenstation"), QStringLiteral("-")}));
         QCOMPARE(lines[5], QStringLiteral("Station: Adler     Operator: Hans"));
