@@ -198,7 +198,7 @@ void TDLG_Backup::FormCreate()
 {
     Edit_BackupPath->setText(BackupPath);
     Edit_BackupPath->setToolTip(PlainToolTip(BackupPath));
-    Label_BackupDate->setText(BackupDate + QStringLiteral(" Uhr"));
+    Label_BackupDate->setText(BackupStampText(BackupDate));
     Timer1Timer();
     Timer1->start();
 }
@@ -234,6 +234,7 @@ void TDLG_Backup::Button_BackupPathClick()
     FileDialogRequest request;
     request.folder = true;
     request.title = QStringLiteral("Verzeichnis wählen...");
+    request.directory = BackupChooserStart(Edit_BackupPath->text());
     const QString folder = RunFileDialog(this, request);
     if (!folder.isEmpty())
         Edit_BackupPath->setText(folder);
@@ -254,7 +255,7 @@ void TDLG_Backup::Button_BackupClick()
     }
     if (result) {
         BackupDate = BackupStamp(Now());
-        Label_BackupDate->setText(BackupDate + QStringLiteral(" Uhr"));
+        Label_BackupDate->setText(BackupStampText(BackupDate));
         ShowInformation(QStringLiteral("Die Datensicherung wurde erfolgreich abgeschlossen."));
         SetControlsEnabled(true);
         accept();
