@@ -43,6 +43,7 @@ TDLG_Setup::TDLG_Setup(QWidget* parent)
 
     Button_Help = KVXLook::FlatButton(this, "Button_Help", QStringLiteral("?"), QRect(16, 327, 32, 30));
     Button_Help->setToolTip(QStringLiteral("Hilfe"));
+    KVXLook::AddHelpKey(Button_Help);
     Button_OK = KVXLook::FlatButton(this, "Button_OK", QStringLiteral("OK"), QRect(177, 327, 84, 30));
     Button_OK->SetDefault(true);
     Button_Cancel = KVXLook::FlatButton(this, "Button_Cancel", QStringLiteral("Abbrechen"), QRect(269, 327, 84, 30));

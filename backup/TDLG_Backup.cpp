@@ -188,6 +188,7 @@ void TDLG_Backup::CreateButtons()
 
     connect(Button_BackupPath, &TVistaQuadButton::clicked, this, &TDLG_Backup::Button_BackupPathClick);
     connect(Button_Help, &TVistaQuadButton::clicked, this, &TDLG_Backup::Button_HelpClick);
+    KVXLook::AddHelpKey(Button_Help);
     connect(Button_Backup, &TVistaQuadButton::clicked, this, &TDLG_Backup::Button_BackupClick);
     connect(Button_Restore, &TVistaQuadButton::clicked, this, &TDLG_Backup::Button_RestoreClick);
     connect(Button_Cancel, &TVistaQuadButton::clicked, this, &TDLG_Backup::Button_CancelClick);
