@@ -2,6 +2,8 @@
 
 #include "Help.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QPointer>
 #include <QTextBrowser>
 #include <QUrl>
@@ -17,11 +19,15 @@ HelpWindow::HelpWindow(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_browser);
+    m_browser->setObjectName(QStringLiteral("Browser_Help"));
+    m_browser->setAccessibleName(QStringLiteral("Hilfetext"));
     m_browser->setOpenExternalLinks(true);
 }
 
 void HelpWindow::showContext(const QString& fileName, int context)
 {
+    // Qt blocks every window that is not the modal dialog's own.
+    attachTo(QApplication::activeModalWidget());
     QUrl url = QUrl::fromLocalFile(fileName);
     if (m_browser->source().adjusted(QUrl::RemoveFragment) != url)
         m_browser->setSource(url);
@@ -29,6 +35,50 @@ void HelpWindow::showContext(const QString& fileName, int context)
     show();
     raise();
     activateWindow();
+    m_browser->setFocus();
+}
+
+void HelpWindow::attachTo(QWidget* owner)
+{
+    if (owner == this || parentWidget() == owner)
+        return;
+    if (parentWidget())
+        parentWidget()->removeEventFilter(this);
+    const bool shown = isVisible();
+    const QRect place = geometry();
+    setParent(owner, windowFlags()); // hides the window
+    if (owner)
+        owner->installEventFilter(this);
+    if (shown) {
+        setGeometry(place);
+        show();
+    }
+}
+
+void HelpWindow::followModalDialog()
+{
+    if (isVisible())
+        attachTo(QApplication::activeModalWidget());
+}
+
+bool HelpWindow::event(QEvent* event)
+{
+    // A dialog opened while help is shown: the help goes with it. Not while
+    // Qt is still blocking the windows, hence queued.
+    if (event->type() == QEvent::WindowBlocked)
+        QMetaObject::invokeMethod(this, &HelpWindow::followModalDialog, Qt::QueuedConnection);
+    return QDialog::event(event);
+}
+
+bool HelpWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // The owning dialog closes (and may be freed right after): the help
+    // moves on at once to the modal dialog that is left, or stands alone.
+    if (watched == parentWidget() && event->type() == QEvent::Hide && !event->spontaneous()) {
+        QWidget* next = QApplication::activeModalWidget();
+        attachTo(next == watched ? nullptr : next);
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 HelpWindow* HelpWindow::instance()

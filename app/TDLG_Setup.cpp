@@ -15,6 +15,7 @@ TVistaQuadCheckBox* checkBox(QDialog* parent, const char* name, const QString& c
     box->SetStyle(TVistaQuadCheckBox::sFLATBLUE);
     box->SetCheckSymbol(TVistaQuadCheckBox::sCross);
     box->SetCaption(caption);
+    box->setAccessibleName(caption);
     box->move(28, y);
     return box;
 }
@@ -25,7 +26,7 @@ TDLG_Setup::TDLG_Setup(QWidget* parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("DLG_Setup"));
-    KVXLook::SetupDialog(this, QStringLiteral("Einstellungen"), QSize(369, 297));
+    KVXLook::SetupDialog(this, QStringLiteral("Einstellungen"), QSize(369, 373));
     AddHeading(this, "Label_Grid", QStringLiteral("Übersicht"), 14);
     CheckBox_DrawMods = checkBox(this, "CheckBox_DrawMods", QStringLiteral("Zeilen abwechselnd färben"), 52);
     CheckBox_ShowFlag = checkBox(this, "CheckBox_ShowFlag", QStringLiteral("Spalte mit Länderflaggen"), 78);
@@ -34,12 +35,18 @@ TDLG_Setup::TDLG_Setup(QWidget* parent)
         checkBox(this, "CheckBox_AutoWidth", QStringLiteral("Spaltenbreite automatisch anpassen"), 130);
     AddHeading(this, "Label_QSO", QStringLiteral("Verbindung"), 166);
     CheckBox_OnlyRS = checkBox(this, "CheckBox_OnlyRS", QStringLiteral("Nur R/S statt R/S/T (Radio/Signal/Tone)"), 204);
+    AddHeading(this, "Label_Export", QStringLiteral("Export"), 242);
+    CheckBox_CsvWindows1252 =
+        checkBox(this, "CheckBox_CsvWindows1252", QStringLiteral("CSV für Windows (Windows-1252)"), 280);
+    CheckBox_CsvWindows1252->setToolTip(QStringLiteral("CSV-Dateien für Empfänger unter Windows schreiben; ohne "
+                                                       "Haken in UTF-8"));
 
-    Button_Help = KVXLook::FlatButton(this, "Button_Help", QStringLiteral("?"), QRect(16, 251, 32, 30));
+    Button_Help = KVXLook::FlatButton(this, "Button_Help", QStringLiteral("?"), QRect(16, 327, 32, 30));
     Button_Help->setToolTip(QStringLiteral("Hilfe"));
-    Button_OK = KVXLook::FlatButton(this, "Button_OK", QStringLiteral("OK"), QRect(177, 251, 84, 30));
+    KVXLook::AddHelpKey(Button_Help);
+    Button_OK = KVXLook::FlatButton(this, "Button_OK", QStringLiteral("OK"), QRect(177, 327, 84, 30));
     Button_OK->SetDefault(true);
-    Button_Cancel = KVXLook::FlatButton(this, "Button_Cancel", QStringLiteral("Abbrechen"), QRect(269, 251, 84, 30));
+    Button_Cancel = KVXLook::FlatButton(this, "Button_Cancel", QStringLiteral("Abbrechen"), QRect(269, 327, 84, 30));
     Button_Cancel->SetCancel(true);
     connect(Button_Help, &TVistaQuadButton::clicked, this, &TDLG_Setup::Button_HelpClick);
     connect(Button_OK, &TVistaQuadButton::clicked, this, &TDLG_Setup::Button_OKClick);
@@ -54,6 +61,7 @@ void TDLG_Setup::FormCreate()
     CheckBox_ShowComm->SetChecked(SetupOptions.ShowComm);
     CheckBox_AutoWidth->SetChecked(SetupOptions.AutoWidth);
     CheckBox_OnlyRS->SetChecked(SetupOptions.OnlyRS);
+    CheckBox_CsvWindows1252->SetChecked(SetupOptions.CsvWindows1252);
 }
 
 void TDLG_Setup::Button_OKClick()
@@ -63,6 +71,7 @@ void TDLG_Setup::Button_OKClick()
     SetupOptions.ShowComm = CheckBox_ShowComm->Checked();
     SetupOptions.AutoWidth = CheckBox_AutoWidth->Checked();
     SetupOptions.OnlyRS = CheckBox_OnlyRS->Checked();
+    SetupOptions.CsvWindows1252 = CheckBox_CsvWindows1252->Checked();
     accept();
 }
 

@@ -4,8 +4,8 @@
 class TVistaQuadButton;
 class TVistaQuadCheckBox;
 
-// "Einstellungen": the five display options of the overview. Only OK copies
-// them into SetupOptions.
+// "Einstellungen": the five display options of the overview and the code
+// page of CSV files. Only OK copies them into SetupOptions.
 class TDLG_Setup : public QDialog {
     Q_OBJECT
 public:
@@ -23,6 +23,7 @@ private:
     TVistaQuadCheckBox* CheckBox_ShowComm;
     TVistaQuadCheckBox* CheckBox_AutoWidth;
     TVistaQuadCheckBox* CheckBox_OnlyRS;
+    TVistaQuadCheckBox* CheckBox_CsvWindows1252;
     TVistaQuadButton* Button_Help;
     TVistaQuadButton* Button_OK;
     TVistaQuadButton* Button_Cancel;

@@ -217,7 +217,7 @@ void TForm_Kalvo::CreateMenu()
         QStringLiteral("Übersicht lokaler Stationen"), &TForm_Kalvo::mCBStationsClick);
     menu->addSeparator();
     add("mExplore", ":/icons/m_explore.png", QStringLiteral("&Datenverzeichnis"),
-        QStringLiteral("Verzeichnis im Explorer öffnen"), &TForm_Kalvo::mExploreClick);
+        QStringLiteral("Verzeichnis im Dateimanager öffnen"), &TForm_Kalvo::mExploreClick);
     add("mBackup", ":/icons/m_backup.png", QStringLiteral("Daten&sicherung"),
         QStringLiteral("Daten sichern und wiederherstellen"), &TForm_Kalvo::mBackupClick);
     menu->addSeparator();
@@ -386,9 +386,9 @@ void TForm_Kalvo::TB_QSO_PrintClick()
 
 void TForm_Kalvo::TB_QSO_SaveClick()
 {
-    ShowInformation(QStringLiteral("Da die Übersicht doppelte Zeilen enthält, muss die Zeilenhöhe in Excel "
-                                   "vergrößert werden (z.B. 30). Bitte passen Sie auch die Spaltenbreite an die "
-                                   "Textlänge an."));
+    ShowInformation(QStringLiteral("Da die Übersicht doppelte Zeilen enthält, muss die Zeilenhöhe in der "
+                                   "Tabellenkalkulation (z.B. LibreOffice Calc oder Excel) vergrößert werden (z.B. "
+                                   "30). Bitte passen Sie auch die Spaltenbreite an die Textlänge an."));
     const QString fileName = ChooseCsvFile(this, QStringLiteral("Logbuch.csv"));
     if (fileName.isEmpty())
         return;
@@ -441,7 +441,9 @@ void TForm_Kalvo::mBackupClick()
 
 void TForm_Kalvo::mExploreClick()
 {
-    OpenLink(QUrl::fromLocalFile(QFileInfo(DatabaseFileName).absolutePath() + QLatin1Char('/')).toString());
+    const QString folder = QFileInfo(DatabaseFileName).absolutePath() + QLatin1Char('/');
+    if (!OpenLink(QUrl::fromLocalFile(folder).toString()))
+        ShowError(NoProgramText(folder));
 }
 
 void TForm_Kalvo::mSetupClick()

@@ -188,6 +188,7 @@ void TDLG_Backup::CreateButtons()
 
     connect(Button_BackupPath, &TVistaQuadButton::clicked, this, &TDLG_Backup::Button_BackupPathClick);
     connect(Button_Help, &TVistaQuadButton::clicked, this, &TDLG_Backup::Button_HelpClick);
+    KVXLook::AddHelpKey(Button_Help);
     connect(Button_Backup, &TVistaQuadButton::clicked, this, &TDLG_Backup::Button_BackupClick);
     connect(Button_Restore, &TVistaQuadButton::clicked, this, &TDLG_Backup::Button_RestoreClick);
     connect(Button_Cancel, &TVistaQuadButton::clicked, this, &TDLG_Backup::Button_CancelClick);
@@ -198,7 +199,7 @@ void TDLG_Backup::FormCreate()
 {
     Edit_BackupPath->setText(BackupPath);
     Edit_BackupPath->setToolTip(PlainToolTip(BackupPath));
-    Label_BackupDate->setText(BackupDate + QStringLiteral(" Uhr"));
+    Label_BackupDate->setText(BackupStampText(BackupDate));
     Timer1Timer();
     Timer1->start();
 }
@@ -234,6 +235,7 @@ void TDLG_Backup::Button_BackupPathClick()
     FileDialogRequest request;
     request.folder = true;
     request.title = QStringLiteral("Verzeichnis wählen...");
+    request.directory = BackupChooserStart(Edit_BackupPath->text());
     const QString folder = RunFileDialog(this, request);
     if (!folder.isEmpty())
         Edit_BackupPath->setText(folder);
@@ -254,7 +256,7 @@ void TDLG_Backup::Button_BackupClick()
     }
     if (result) {
         BackupDate = BackupStamp(Now());
-        Label_BackupDate->setText(BackupDate + QStringLiteral(" Uhr"));
+        Label_BackupDate->setText(BackupStampText(BackupDate));
         ShowInformation(QStringLiteral("Die Datensicherung wurde erfolgreich abgeschlossen."));
         SetControlsEnabled(true);
         accept();

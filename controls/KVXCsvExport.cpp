@@ -5,6 +5,7 @@
 #include "FileDialogs.h"
 #include "Locations.h"
 #include "Messages.h"
+#include "Settings.h"
 #include "TKVXDsgListView.h"
 #include "TKVXDsgStringGrid.h"
 #include "TKVXLinkLabel.h"
@@ -12,6 +13,32 @@
 #include <QFileInfo>
 
 #include <QUrl>
+
+namespace {
+// The code page chosen in the settings dialog.
+CsvEncoding chosenEncoding()
+{
+    return SetupOptions.CsvWindows1252 ? CsvEncoding::Windows1252 : CsvEncoding::Utf8;
+}
+
+// Refuses values that the chosen code page cannot hold before a byte is
+// written, then writes the file.
+Result writeCsv(const QString& fileName, const QString& text, const QStringList& values)
+{
+    const CsvEncoding encoding = chosenEncoding();
+    const Result fits = CheckCsvValues(values, encoding);
+    if (!fits)
+        return fits;
+    return WriteCsvFile(fileName, text, encoding);
+}
+
+// A "no program for this file" notice for the desktop's opener.
+void openWithDesktop(const QString& fileName)
+{
+    if (!OpenLink(QUrl::fromLocalFile(fileName).toString()))
+        ShowError(NoProgramText(fileName));
+}
+} // namespace
 
 QStringList GridCellLines(const TKVXDsgStringGrid* grid, int col, int row)
 {
@@ -31,8 +58,13 @@ bool ExportGridToCSV(const TKVXDsgStringGrid* grid, const QString& fileName, boo
         BusyCursor busy;
         const CsvCellLines cellLines =
             lines ? lines : [grid](int col, int row) { return GridCellLines(grid, col, row); };
-        const QString text = GridToCsvText(grid->rowCount(), grid->colCount(), cellLines);
-        written = WriteCsvFile(fileName, text);
+        QStringList values;
+        const QString text = GridToCsvText(grid->rowCount(), grid->colCount(), [&](int col, int row) {
+            const QStringList cell = cellLines(col, row);
+            values << cell;
+            return cell;
+        });
+        written = writeCsv(fileName, text, values);
     }
     if (!written) {
         ShowError(written.message());
@@ -60,7 +92,10 @@ void ExportListViewToCSV(const QString& fileName, const QStringList& titles, con
                 texts << listView->item(i)->text(col);
             items << texts;
         }
-        written = WriteCsvFile(fileName, ListToCsvText(titles, captions, items));
+        QStringList values = titles + captions;
+        for (const QStringList& item : std::as_const(items))
+            values << item;
+        written = writeCsv(fileName, ListToCsvText(titles, captions, items), values);
     }
     if (!written) {
         ShowError(written.message());
@@ -69,7 +104,7 @@ void ExportListViewToCSV(const QString& fileName, const QStringList& titles, con
     if (ShowInformation(QStringLiteral("Die Daten wurden als CSV-Datei gespeichert. Soll die Datei jetzt geöffnet "
                                        "werden?"),
                         MsgButtons::YesNo) == MsgResult::Yes)
-        OpenLink(QUrl::fromLocalFile(fileName).toString());
+        openWithDesktop(fileName);
 }
 
 QString ChooseCsvFile(QWidget* parent, const QString& suggestedName)

@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
+#include <QShortcut>
 #include <QStyle>
 
 namespace KVXLook {
@@ -60,6 +61,13 @@ TVistaQuadButton* FlatButton(QWidget* parent, const char* name, const QString& c
         b->setToolTip(hint);
     b->setGeometry(r);
     return b;
+}
+
+void AddHelpKey(TVistaQuadButton* helpButton)
+{
+    auto* key = new QShortcut(QKeySequence(Qt::Key_F1), helpButton->window());
+    key->setObjectName(QStringLiteral("Key_Help"));
+    QObject::connect(key, &QShortcut::activated, helpButton, &TVistaQuadButton::Click);
 }
 
 QLabel* AddLabel(QWidget* parent, const char* name, const QString& text, int x, int y, int width)

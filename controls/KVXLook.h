@@ -26,6 +26,9 @@ void SetupDialog(QDialog* dialog, const QString& caption, const QSize& clientSiz
 // A flat blue dialog button at a place, with an optional hint.
 TVistaQuadButton* FlatButton(QWidget* parent, const char* name, const QString& caption, const QRect& r,
                              const QString& hint = QString());
+// F1 anywhere in the button's window presses the help button, as in the
+// main window.
+void AddHelpKey(TVistaQuadButton* helpButton);
 // A plain label at a place.
 QLabel* AddLabel(QWidget* parent, const char* name, const QString& text, int x, int y, int width = -1);
 // The blue band at the top of a list dialog ("Label_Title"): the text as it

@@ -159,6 +159,21 @@ QString BackupStamp(const QDateTime& when)
     return when.toString(QStringLiteral("dd.MM.yyyy HH:mm"));
 }
 
+QString BackupStampText(const QString& stamp)
+{
+    if (stamp.trimmed().isEmpty())
+        return QStringLiteral("noch keine");
+    return stamp + QStringLiteral(" Uhr");
+}
+
+QString BackupChooserStart(const QString& backupPath)
+{
+    const QString path = backupPath.trimmed();
+    if (!path.isEmpty() && QFileInfo(path).isDir())
+        return path;
+    return QDir::homePath();
+}
+
 bool SameFolder(const QString& a, const QString& b)
 {
     if (normalFolder(a).toUpper() == normalFolder(b).toUpper())

@@ -32,6 +32,14 @@ QString StorageFailureText(const QString& firstLine, const QString& fileName, co
 // The stamp of the last backup: "dd.mm.yyyy HH:nn" (07.03.2025 18:05).
 QString BackupStamp(const QDateTime& when);
 
+// What the backup window shows after "Letzte Datensicherung:": the stamp
+// and " Uhr", or "noch keine" before the first backup.
+QString BackupStampText(const QString& stamp);
+
+// Where the folder chooser starts: the backup folder while it exists,
+// otherwise the home folder.
+QString BackupChooserStart(const QString& backupPath);
+
 // True when the two folder texts name the same folder: compared in upper
 // case with and without the trailing separator, and, where both exist, by
 // their real location (so "..", doubled separators and links count too).

@@ -5,55 +5,75 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <cerrno>
-#include <iconv.h>
+#include <algorithm>
 
-QByteArray ToWindows1252(const QString& text)
+namespace {
+// Windows-1252 is Latin-1 except for 0x80 to 0x9F, which hold these
+// characters (0 where the code page leaves a byte unused).
+constexpr char16_t kHighControls[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
+};
+
+// The byte of a character in Windows-1252, or -1 when it has none.
+int windows1252Byte(QChar c)
 {
-    QByteArray in = text.toUtf8();
-    iconv_t cd = iconv_open("WINDOWS-1252//TRANSLIT", "UTF-8");
-    if (cd == iconv_t(-1))
-        return text.toLatin1();
-    QByteArray out(in.size() + 16, Qt::Uninitialized);
-    char* src = in.data();
-    size_t srcLeft = size_t(in.size());
-    char* dst = out.data();
-    size_t dstLeft = size_t(out.size());
-    while (srcLeft > 0) {
-        if (iconv(cd, &src, &srcLeft, &dst, &dstLeft) != size_t(-1))
-            continue;
-        if (errno == E2BIG) {
-            const qsizetype used = dst - out.data();
-            out.resize(out.size() * 2);
-            dst = out.data() + used;
-            dstLeft = size_t(out.size() - used);
-        } else {
-            // Not representable and no transliteration: "?" and go on.
-            if (dstLeft == 0) {
-                const qsizetype used = dst - out.data();
-                out.resize(out.size() * 2);
-                dst = out.data() + used;
-                dstLeft = size_t(out.size() - used);
-            }
-            *dst++ = '?';
-            --dstLeft;
-            // Skip one UTF-8 sequence.
-            int len = 1;
-            const auto lead = static_cast<unsigned char>(*src);
-            if (lead >= 0xF0)
-                len = 4;
-            else if (lead >= 0xE0)
-                len = 3;
-            else if (lead >= 0xC0)
-                len = 2;
-            len = int(qMin<size_t>(size_t(len), srcLeft));
-            src += len;
-            srcLeft -= size_t(len);
-        }
+    const char16_t u = c.unicode();
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
+        return int(u);
+    for (int i = 0; i < 32; ++i) {
+        if (kHighControls[i] != 0 && kHighControls[i] == u)
+            return 0x80 + i;
     }
-    iconv_close(cd);
-    out.resize(dst - out.data());
-    return out;
+    return -1;
+}
+} // namespace
+
+bool FitsWindows1252(const QString& text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return windows1252Byte(c) >= 0; });
+}
+
+bool ToWindows1252(const QString& text, QByteArray* out)
+{
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    for (const QChar c : text) {
+        const int b = windows1252Byte(c);
+        if (b < 0)
+            return false;
+        bytes.append(char(b));
+    }
+    *out = bytes;
+    return true;
+}
+
+Result CheckCsvValues(const QStringList& values, CsvEncoding encoding)
+{
+    if (encoding == CsvEncoding::Utf8)
+        return Result::Ok();
+    QStringList refused;
+    for (const QString& v : values) {
+        if (!FitsWindows1252(v) && !refused.contains(v))
+            refused << v;
+    }
+    if (refused.isEmpty())
+        return Result::Ok();
+    constexpr int kNamed = 10; // a longer list would not fit the message box
+    QString list;
+    for (int i = 0; i < refused.size() && i < kNamed; ++i)
+        list += QStringLiteral("\n\"") + refused[i] + QLatin1Char('"');
+    if (refused.size() > kNamed)
+        list += QStringLiteral("\nund %1 weitere").arg(refused.size() - kNamed);
+    const bool one = refused.size() == 1;
+    return Result::Fail(
+        (one ? QStringLiteral("Dieser Wert lässt sich in Windows-1252 nicht schreiben:")
+             : QStringLiteral("Diese Werte lassen sich in Windows-1252 nicht schreiben:")) +
+        list +
+        QStringLiteral("\n\nDie CSV-Datei wurde nicht gespeichert. Ändern Sie den Wert, oder schalten Sie in den "
+                       "Einstellungen \"CSV für Windows (Windows-1252)\" aus, um die Datei in UTF-8 zu "
+                       "schreiben."));
 }
 
 namespace {
@@ -142,12 +162,19 @@ QString ListToCsvText(const QStringList& titles, const QStringList& captions, co
     return out;
 }
 
-Result WriteCsvFile(const QString& fileName, const QString& text)
+Result WriteCsvFile(const QString& fileName, const QString& text, CsvEncoding encoding)
 {
+    QByteArray bytes;
+    if (encoding == CsvEncoding::Utf8)
+        bytes = text.toUtf8();
+    else if (!ToWindows1252(text, &bytes))
+        return Result::Fail(QStringLiteral("Die Datei \"%1\" wurde nicht geschrieben: Sie enthält Zeichen, die "
+                                           "Windows-1252 nicht kennt.")
+                                .arg(QDir::toNativeSeparators(fileName)));
     QSaveFile file(fileName);
     bool ok = OpenOwnFile(file);
     if (ok)
-        ok = file.write(ToWindows1252(text)) >= 0 && file.commit();
+        ok = file.write(bytes) >= 0 && file.commit();
     if (ok)
         return Result::Ok();
     return Result::Fail(WithReason(

@@ -6,9 +6,20 @@
 #include <QStringList>
 #include <functional>
 
-// Text in the 8-bit Windows code page (Windows-1252) that spreadsheet
-// programs expect; characters it lacks become a close letter or "?".
-QByteArray ToWindows1252(const QString& text);
+// The code page of the CSV files: UTF-8 without byte-order mark, as the
+// programs of this desktop read it, or Windows-1252 for recipients whose
+// spreadsheet on Windows expects that (SETUP/CsvWindows1252).
+enum class CsvEncoding { Utf8, Windows1252 };
+
+// Whether every character of the text has a place in Windows-1252.
+bool FitsWindows1252(const QString& text);
+// The text in Windows-1252; a character it lacks is never replaced: false,
+// and `out` is left as it was.
+bool ToWindows1252(const QString& text, QByteArray* out);
+
+// Before anything is written: refuses the values that the encoding cannot
+// hold, with a German message that names them. UTF-8 holds every value.
+Result CheckCsvValues(const QStringList& values, CsvEncoding encoding);
 
 // One field of the CSV files: its lines (the values of a two-line cell)
 // joined with CR LF inside double quotes, a quote doubled and NUL dropped. A
@@ -24,9 +35,11 @@ QString GridToCsvText(int rowCount, int colCount, const std::function<QStringLis
 // (the stations list's export writes it), every field as CsvField writes it.
 QString ListToCsvText(const QStringList& titles, const QStringList& captions, const QList<QStringList>& items);
 
-// Writes the text as Windows-1252 without byte-order mark; replaces the file
-// whole or leaves it as it was. A new file gets mode 0600 (OpenOwnFile).
-Result WriteCsvFile(const QString& fileName, const QString& text);
+// Writes the text in the encoding, without byte-order mark; replaces the
+// file whole or leaves it as it was. A new file gets mode 0600
+// (OpenOwnFile). Text that Windows-1252 cannot hold is refused, not written
+// (CheckCsvValues names the values beforehand).
+Result WriteCsvFile(const QString& fileName, const QString& text, CsvEncoding encoding = CsvEncoding::Utf8);
 
 // The extension rule of the save dialogs: ".csv" is appended unless the name
 // already ends with it in any letter case.

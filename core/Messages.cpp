@@ -1,5 +1,8 @@
 #include "Messages.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace {
 MessageSeam* g_seam = nullptr;
 
@@ -150,6 +153,18 @@ QString NoBrowserText(const QString& address)
 {
     return QString::fromUtf8("Es konnte kein Webbrowser geöffnet werden.") + QStringLiteral("\n\n") +
            QString::fromUtf8("Bitte öffnen Sie die Seite \"%1\" selbst in einem Webbrowser.").arg(address);
+}
+
+QString NoProgramText(const QString& path)
+{
+    const QString shown = QDir::toNativeSeparators(path);
+    if (QFileInfo(path).isDir())
+        return QString::fromUtf8("Es ist kein Dateimanager eingerichtet, der das Verzeichnis \"%1\" öffnen kann.")
+                   .arg(shown) +
+               QStringLiteral("\n\n") + QString::fromUtf8("Bitte öffnen Sie das Verzeichnis selbst.");
+    return QString::fromUtf8("Es ist kein Programm eingerichtet, das die Datei \"%1\" öffnen kann.").arg(shown) +
+           QStringLiteral("\n\n") +
+           QString::fromUtf8("Bitte öffnen Sie die Datei selbst mit einem passenden Programm.");
 }
 
 void ShowNoPrinterMessage()

@@ -54,6 +54,9 @@ MsgResult ShowMessageBox(const QString& text, MsgBoxIcon icon, MsgButtons button
 QString NoPrinterText(const QString& lineBreak);
 // A web page could not be shown because no browser opened.
 QString NoBrowserText(const QString& address);
+// A folder or file could not be opened because the desktop has no program
+// (file manager) for it; names the path.
+QString NoProgramText(const QString& path);
 void ShowNoPrinterMessage(); // two line feeds between the paragraphs
 void ShowNoPrinterDialog();  // two CR LF pairs; the printer selection shows it
 

@@ -34,7 +34,7 @@ struct OptionKey {
 const OptionKey kOptions[] = {
     {"DrawMods", &TSetupOptions::DrawMods}, {"ShowFlag", &TSetupOptions::ShowFlag},
     {"ShowComm", &TSetupOptions::ShowComm}, {"AutoWidth", &TSetupOptions::AutoWidth},
-    {"OnlyRS", &TSetupOptions::OnlyRS},
+    {"OnlyRS", &TSetupOptions::OnlyRS},     {"CsvWindows1252", &TSetupOptions::CsvWindows1252},
 };
 } // namespace
 
@@ -90,7 +90,7 @@ WindowSettings ReadSettings(const IniFile& ini, const QSize& screen, const Print
     if (CoordinatesUrl.isEmpty())
         CoordinatesUrl = DefaultCoordinatesUrl();
     for (const OptionKey& o : kOptions)
-        SetupOptions.*o.field = ini.readBool(kSetup, QLatin1String(o.key), true);
+        SetupOptions.*o.field = ini.readBool(kSetup, QLatin1String(o.key), TSetupOptions().*o.field);
     BackupPath = ini.readString(kBackup, QStringLiteral("Path"), QString());
     BackupDate = ini.readString(kBackup, QStringLiteral("Date"), QString());
     PrinterIndex = ini.readInteger(QStringLiteral("PRINTER"), QStringLiteral("Index"),

@@ -8,13 +8,15 @@
 
 class IniFile;
 
-// The five display options of the overview.
+// The display options of the overview and the code page of CSV files.
 struct TSetupOptions {
     bool DrawMods = true;  // colour the rows alternately
     bool ShowFlag = true;  // show the flag column
     bool ShowComm = true;  // show the remark column
     bool AutoWidth = true; // fit column widths after every reload
     bool OnlyRS = true;    // reports as R/S instead of R/S/T
+    // CSV files in Windows-1252 for recipients on Windows instead of UTF-8.
+    bool CsvWindows1252 = false;
 };
 
 // Remembered settings, read once at start-up and written once at the end.

@@ -143,6 +143,7 @@ void TDLG_Divisions::CreateToolBar()
     KVXToolBar_Divisions->addSeparator();
     TB_Help =
         add("TB_Help", ":/icons/tb_help.png", QStringLiteral("  Hilfe  "), QString(), &TDLG_Divisions::TB_HelpClick);
+    TB_Help->setShortcut(Qt::Key_F1);
     KVXToolBar_Divisions->addSeparator();
     TB_Close = add("TB_Close", ":/icons/tb_close.png", QStringLiteral("  Schließen  "), QString(),
                    &TDLG_Divisions::TB_CloseClick);

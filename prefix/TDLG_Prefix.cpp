@@ -92,6 +92,7 @@ void TDLG_Prefix::CreateControls()
     connect(Edit_Search, &QLineEdit::textChanged, this, &TDLG_Prefix::Edit_SearchChange);
     connect(Button_Clear, &TImageButton::clicked, this, &TDLG_Prefix::Button_ClearClick);
     connect(Button_Help, &TVistaQuadButton::clicked, this, &TDLG_Prefix::Button_HelpClick);
+    KVXLook::AddHelpKey(Button_Help);
     connect(Button_OK, &TVistaQuadButton::clicked, this, &TDLG_Prefix::Button_OKClick);
     connect(Timer1, &QTimer::timeout, this, &TDLG_Prefix::Timer1Timer);
     setTabOrder(Edit_Search, Button_Help);

@@ -219,6 +219,7 @@ void TDLG_QSO::CreateButtons()
     Button_Cancel->SetCancel(true);
     connect(Button_Frequenz, &TVistaQuadButton::clicked, this, &TDLG_QSO::Button_FrequenzClick);
     connect(Button_Help, &TVistaQuadButton::clicked, this, &TDLG_QSO::Button_HelpClick);
+    KVXLook::AddHelpKey(Button_Help);
     connect(Button_Print, &TVistaQuadButton::clicked, this, &TDLG_QSO::Button_PrintClick);
     connect(Button_MyStation, &TVistaQuadButton::clicked, this, &TDLG_QSO::Button_MyStationClick);
     connect(Button_Save, &TVistaQuadButton::clicked, this, &TDLG_QSO::Button_SaveClick);

@@ -17,7 +17,8 @@ void AddStationButtons(QWidget* dialog, int clientHeight, const StationButtonAct
         QObject::connect(button, &TVistaQuadButton::clicked, dialog, action);
         return button;
     };
-    add("Button_Help", QStringLiteral("?"), QRect(16, y, 32, 30), actions.help, QStringLiteral("Hilfe"));
+    KVXLook::AddHelpKey(
+        add("Button_Help", QStringLiteral("?"), QRect(16, y, 32, 30), actions.help, QStringLiteral("Hilfe")));
     add("Button_Koordinaten", QStringLiteral("Koordinaten "), QRect(56, y, 120, 30), actions.koordinaten,
         QStringLiteral("Koordinaten in Google Maps finden"))
         ->SetPicIdle(KVXLook::MapPinIcon(16, Qt::white));

@@ -146,6 +146,7 @@ void TDLG_Stations::CreateToolBar()
     KVXToolBar_Stations->addSeparator();
     TB_Help =
         add("TB_Help", ":/icons/tb_help.png", QStringLiteral("  Hilfe  "), QString(), &TDLG_Stations::TB_HelpClick);
+    TB_Help->setShortcut(Qt::Key_F1);
     KVXToolBar_Stations->addSeparator();
     TB_Close = add("TB_Close", ":/icons/tb_close.png", QStringLiteral("  Schließen  "), QString(),
                    &TDLG_Stations::TB_CloseClick);

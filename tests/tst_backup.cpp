@@ -111,7 +111,12 @@ private slots:
         BackupFixture f;
         BackupPath = path;
         TDLG_Backup d(nullptr);
-        QCOMPARE(text(d, "Label_BackupDate"), QStringLiteral(" Uhr"));
+        // Before the first backup the line reads "Letzte Datensicherung: noch keine".
+        QCOMPARE(text(d, "Label_Backup") + QLatin1Char(' ') + text(d, "Label_BackupDate"),
+                 QStringLiteral("Letzte Datensicherung: noch keine"));
+        QCOMPARE(d.findChild<QLabel*>(QStringLiteral("Label_BackupDate"))->textFormat(), Qt::PlainText);
+        if (const QString dir = qEnvironmentVariable("KALVO_SCREENSHOTS"); !dir.isEmpty())
+            QVERIFY(d.grab().save(dir + QStringLiteral("/backup_before_first.png")));
         QVERIFY(!button(d, "Button_Backup")->isEnabled());
         QVERIFY(!button(d, "Button_Restore")->isEnabled());
 
@@ -121,13 +126,19 @@ private slots:
         QCOMPARE(dialogs.shown.size(), 1);
         QVERIFY(dialogs.shown[0].folder);
         QCOMPARE(dialogs.shown[0].title, QStringLiteral("Verzeichnis wählen..."));
-        QCOMPARE(dialogs.shown[0].directory, QString());
+        // Without a backup folder the chooser starts at home, not in the
+        // folder a file dialog was last in.
+        QCOMPARE(dialogs.shown[0].directory, QDir::homePath());
         QCOMPARE(text(d, "Edit_BackupPath"), f.backupFolder());
         QCOMPARE(d.findChild<QLineEdit*>(QStringLiteral("Edit_BackupPath"))->toolTip(), f.backupFolder());
         QTRY_VERIFY(button(d, "Button_Backup")->isEnabled() && button(d, "Button_Restore")->isEnabled());
 
-        // Cancelling the folder browser changes nothing.
+        // Cancelling the folder browser changes nothing. The chosen folder
+        // exists now: the chooser starts in it.
+        QVERIFY(QDir().mkpath(f.backupFolder()));
         click(d, "Button_BackupPath");
+        QCOMPARE(dialogs.shown.size(), 2);
+        QCOMPARE(dialogs.shown[1].directory, f.backupFolder());
         QCOMPARE(text(d, "Edit_BackupPath"), f.backupFolder());
         QCOMPARE(BackupPath, path); // only a backup or restore stores the folder
     }

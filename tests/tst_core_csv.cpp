@@ -34,7 +34,8 @@ private slots:
         const QStringList cells{"1", "05.03.2024|14:07", "7|", "FM|", "Jürgen|Öz", "QTH|Österreich", "59|57", "X|",
                                 "",  "a;b \"q\" ß"};
         const QString text = GridToCsvText(1, 10, [&](int col, int) { return lines(cells[col]); });
-        const QByteArray bytes = ToWindows1252(text);
+        QByteArray bytes;
+        QVERIFY(ToWindows1252(text, &bytes));
         QCOMPARE(bytes, QByteArray("\"1\";\"05.03.2024\r\n14:07\";\"7\r\n\";\"FM\r\n\";\"J\xFCrgen\r\n\xD6z\";\"QTH\r\n"
                                    "\xD6sterreich\";\"59\r\n57\";\"X\r\n\";\"\";\"a;b \"\"q\"\" \xDF\"\r\n"));
     }
@@ -113,10 +114,51 @@ private slots:
                                       "\"1\";\"Alpha\";\"Köln\"\r\n\"2\";\"Beta\";\"\"\r\n"));
     }
 
-    void unmappableCharacters()
+    // Windows-1252 holds Latin-1 and 27 further characters; anything else
+    // is refused, never replaced by "?" or a close letter.
+    void windows1252Bytes_data()
     {
-        QCOMPARE(ToWindows1252(QStringLiteral("€ “x”")), QByteArray("\x80 \x93x\x94"));
-        QVERIFY(!ToWindows1252(QStringLiteral("漢")).isEmpty());
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("bytes"); // empty: refused
+        QTest::newRow("umlauts") << QStringLiteral("Hamburg-Eimsbüttel ß") << QByteArray("Hamburg-Eimsb\xFCttel \xDF");
+        QTest::newRow("euro and quotes") << QStringLiteral("€ “x”") << QByteArray("\x80 \x93x\x94");
+        QTest::newRow("last of the 27") << QStringLiteral("Ÿ") << QByteArray("\x9F");
+        QTest::newRow("Latin-1 top") << QStringLiteral("ÿ") << QByteArray("\xFF");
+        QTest::newRow("Polish") << QStringLiteral("Łódź") << QByteArray();
+        QTest::newRow("Czech") << QStringLiteral("Plzeň") << QByteArray();
+        QTest::newRow("Greek") << QStringLiteral("Αθήνα") << QByteArray();
+        QTest::newRow("unused byte 0x81") << QStringLiteral("a\u0081") << QByteArray();
+        QTest::newRow("beyond the BMP") << QStringLiteral("73 \U0001F4FB") << QByteArray();
+    }
+    void windows1252Bytes()
+    {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, bytes);
+        QByteArray out("unchanged");
+        QCOMPARE(ToWindows1252(text, &out), !bytes.isEmpty());
+        QCOMPARE(FitsWindows1252(text), !bytes.isEmpty());
+        QCOMPARE(out, bytes.isEmpty() ? QByteArray("unchanged") : bytes);
+    }
+
+    void valuesWindows1252CannotHoldAreNamed()
+    {
+        const QStringList values{"Köln", "Łódź", "Bonn", "Łódź", "Plzeň"};
+        QVERIFY(CheckCsvValues(values, CsvEncoding::Utf8));
+        QVERIFY(CheckCsvValues({"Köln", "€"}, CsvEncoding::Windows1252));
+        const Result two = CheckCsvValues(values, CsvEncoding::Windows1252);
+        QVERIFY(!two);
+        QVERIFY(two.message().startsWith(
+            QStringLiteral("Diese Werte lassen sich in Windows-1252 nicht schreiben:\n\"Łódź\"\n\"Plzeň\"\n\n")));
+        const Result one = CheckCsvValues({"Łódź"}, CsvEncoding::Windows1252);
+        QVERIFY(one.message().startsWith(
+            QStringLiteral("Dieser Wert lässt sich in Windows-1252 nicht schreiben:\n\"Łódź\"\n\n")));
+        // A long list names ten and counts the rest.
+        QStringList many;
+        for (int i = 1; i <= 13; ++i)
+            many << QStringLiteral("Łódź %1").arg(i);
+        const QString text = CheckCsvValues(many, CsvEncoding::Windows1252).message();
+        QVERIFY(text.contains(QStringLiteral("\"Łódź 10\"\nund 3 weitere\n\n")));
+        QVERIFY(!text.contains(QStringLiteral("Łódź 11")));
     }
 
     void extensions_data()
@@ -141,11 +183,20 @@ private slots:
     {
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("x.csv"));
+        auto bytes = [&file] {
+            QFile f(file);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("missing");
+        };
+        // UTF-8 without byte-order mark unless Windows-1252 is asked for.
         QVERIFY(WriteCsvFile(file, QStringLiteral("\"ä\"\r\n")));
-        QVERIFY(WriteCsvFile(file, QStringLiteral("\"ö\"\r\n")));
-        QFile f(file);
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        QCOMPARE(f.readAll(), QByteArray("\"\xF6\"\r\n"));
+        QCOMPARE(bytes(), QByteArray("\"\xC3\xA4\"\r\n"));
+        QVERIFY(WriteCsvFile(file, QStringLiteral("\"ö\"\r\n"), CsvEncoding::Windows1252));
+        QCOMPARE(bytes(), QByteArray("\"\xF6\"\r\n"));
+        // What Windows-1252 cannot hold is refused, the file left as it was.
+        const Result refused = WriteCsvFile(file, QStringLiteral("\"Łódź\"\r\n"), CsvEncoding::Windows1252);
+        QVERIFY(!refused);
+        QVERIFY(refused.message().contains(QStringLiteral("Windows-1252")));
+        QCOMPARE(bytes(), QByteArray("\"\xF6\"\r\n"));
         const QString missing = dir.filePath(QStringLiteral("no/such/dir/x.csv"));
         const Result r = WriteCsvFile(missing, QStringLiteral("x"));
         QVERIFY(!r);

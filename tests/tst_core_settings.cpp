@@ -47,6 +47,7 @@ private slots:
         QCOMPARE(LastSort, SortOrder::None);
         QVERIFY(SetupOptions.DrawMods && SetupOptions.ShowFlag && SetupOptions.ShowComm && SetupOptions.AutoWidth &&
                 SetupOptions.OnlyRS);
+        QVERIFY(!SetupOptions.CsvWindows1252); // CSV files in UTF-8
         QVERIFY(ShowKmLabel);
         QCOMPARE(PrinterIndex, 3);
         ReadSettings(ini, kScreen, PrinterInfo{false, -1});
@@ -143,6 +144,7 @@ private slots:
         LastStationsSort = 2;
         ShowKmLabel = false;
         SetupOptions.AutoWidth = false;
+        SetupOptions.CsvWindows1252 = true;
         BackupPath = QStringLiteral("/home/fünf/Sicherung/");
         BackupDate = QStringLiteral("15.12.2026");
         PrinterIndex = 1;
@@ -164,6 +166,8 @@ private slots:
         QCOMPARE(LastStationsSort, 2);
         QVERIFY(!ShowKmLabel);
         QVERIFY(!SetupOptions.AutoWidth);
+        QVERIFY(SetupOptions.CsvWindows1252);
+        QCOMPARE(again.readInteger(QStringLiteral("SETUP"), QStringLiteral("CsvWindows1252"), -9), 1);
         QCOMPARE(BackupPath, QStringLiteral("/home/fünf/Sicherung/"));
         QCOMPARE(BackupDate, QStringLiteral("15.12.2026"));
         QCOMPARE(PrinterIndex, 1);

@@ -4,6 +4,7 @@
 #include "Messages.h"
 #include "Pictures.h"
 #include "PlainText.h"
+#include "Settings.h"
 #include "TKVXLinkLabel.h"
 
 #include <QApplication>
@@ -114,7 +115,10 @@ private slots:
     void compareTexts();
     void columnSortOrders();
     void findSubItem();
+    void csvFileBytes_data();
     void csvFileBytes();
+    void csvWindows1252RefusesWhatItCannotHold();
+    void csvWithoutProgramToOpenIt();
     void csvWriteFailureShowsTheReason();
 };
 
@@ -437,14 +441,10 @@ void TestListView::findSubItem()
     QCOMPARE(empty.FindSubItem(0, QStringLiteral("a"), true), -1);
 }
 
-void TestListView::csvFileBytes()
+namespace {
+// Two stations with umlauts and a ";" in a value, as the stations list has them.
+void fillStations(TKVXDsgListView& list)
 {
-    QTemporaryDir dir;
-    ScriptedMessages messages;
-    messages.answer(MsgResult::Yes);
-    QStringList opened;
-    SetLinkOpener([&opened](const QString& address) { opened << address; });
-    TKVXDsgListView list;
     list.setIndexDraw(true);
     const char* titles[] = {"", "Station", "QTH", "Aktiv"};
     for (int c = 0; c < 4; ++c)
@@ -452,14 +452,38 @@ void TestListView::csvFileBytes()
     list.AddItem(QStringLiteral("ignored"),
                  {QStringLiteral("Jürgen 1"), QStringLiteral("Köln;Süd"), QStringLiteral("X")});
     list.AddItem(QString(), {QStringLiteral("Bravo"), QString(), QString()});
+}
+} // namespace
+
+void TestListView::csvFileBytes_data()
+{
+    QTest::addColumn<bool>("windows1252");
+    QTest::addColumn<QByteArray>("item");
+    QTest::newRow("UTF-8") << false << QByteArray("\"1\";\"J\xC3\xBCrgen 1\";\"K\xC3\xB6ln;S\xC3\xBC\x64\";\"X\"\r\n");
+    QTest::newRow("Windows-1252") << true << QByteArray("\"1\";\"J\xFCrgen 1\";\"K\xF6ln;S\xFC\x64\";\"X\"\r\n");
+}
+
+void TestListView::csvFileBytes()
+{
+    QFETCH(bool, windows1252);
+    QFETCH(QByteArray, item);
+    ResetSettings();
+    SetupOptions.CsvWindows1252 = windows1252;
+    QTemporaryDir dir;
+    ScriptedMessages messages;
+    messages.answer(MsgResult::Yes);
+    QStringList opened;
+    SetLinkOpener([&opened](const QString& address) { opened << address; });
+    TKVXDsgListView list;
+    fillStations(list);
     const QString file = dir.filePath(QStringLiteral("CB-Stationen.csv"));
     ExportListViewToCSV(file, {QStringLiteral("CB-Stationen"), QStringLiteral("Stand: heute")}, &list);
     QFile f(file);
     QVERIFY(f.open(QIODevice::ReadOnly));
+    // No byte-order mark in either code page.
     QCOMPARE(f.readAll(), QByteArray("\"CB-Stationen\"\r\n\"\"\r\n\"Stand: heute\"\r\n\"\"\r\n"
-                                     "\"\";\"Station\";\"QTH\";\"Aktiv\"\r\n"
-                                     "\"1\";\"J\xFCrgen 1\";\"K\xF6ln;S\xFC\x64\";\"X\"\r\n"
-                                     "\"2\";\"Bravo\";\"\";\"\"\r\n"));
+                                     "\"\";\"Station\";\"QTH\";\"Aktiv\"\r\n") +
+                              item + QByteArray("\"2\";\"Bravo\";\"\";\"\"\r\n"));
     QCOMPARE(messages.shown.size(), 1);
     QCOMPARE(messages.shown[0].kind, MsgKind::Information);
     QCOMPARE(messages.shown[0].buttons, MsgButtons::YesNo);
@@ -472,6 +496,64 @@ void TestListView::csvFileBytes()
     ExportListViewToCSV(file, {QStringLiteral("CB-Stationen")}, &list);
     QCOMPARE(opened.size(), 1);
     SetLinkOpener(nullptr);
+    ResetSettings();
+}
+
+// Windows-1252 cannot hold Polish or Greek names: the export names them
+// and writes nothing (an older file stays as it was).
+void TestListView::csvWindows1252RefusesWhatItCannotHold()
+{
+    ResetSettings();
+    SetupOptions.CsvWindows1252 = true;
+    QTemporaryDir dir;
+    ScriptedMessages messages;
+    TKVXDsgListView list;
+    fillStations(list);
+    list.AddItem(QString(), {QStringLiteral("SP9XYZ"), QStringLiteral("Łódź"), QString()});
+    list.AddItem(QString(), {QStringLiteral("SV1ABC"), QStringLiteral("Αθήνα"), QString()});
+    const QString file = dir.filePath(QStringLiteral("CB-Stationen.csv"));
+    QFile old(file);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("alt");
+    old.close();
+    ExportListViewToCSV(file, {QStringLiteral("CB-Stationen")}, &list);
+    QCOMPARE(messages.shown.size(), 1);
+    QCOMPARE(messages.shown[0].kind, MsgKind::Error);
+    QCOMPARE(messages.shown[0].text,
+             QStringLiteral("Diese Werte lassen sich in Windows-1252 nicht schreiben:\n\"Łódź\"\n\"Αθήνα\"\n\n"
+                            "Die CSV-Datei wurde nicht gespeichert. Ändern Sie den Wert, oder schalten Sie in den "
+                            "Einstellungen \"CSV für Windows (Windows-1252)\" aus, um die Datei in UTF-8 zu "
+                            "schreiben."));
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("alt"));
+    old.close();
+
+    // In UTF-8 the same list is written whole.
+    SetupOptions.CsvWindows1252 = false;
+    messages.answer(MsgResult::No);
+    ExportListViewToCSV(file, {QStringLiteral("CB-Stationen")}, &list);
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QVERIFY(old.readAll().endsWith("\"4\";\"SV1ABC\";\"\xCE\x91\xCE\xB8\xCE\xAE\xCE\xBD\xCE\xB1\";\"\"\r\n"));
+    ResetSettings();
+}
+
+// No program takes CSV files: the user is told so, with the file's name.
+void TestListView::csvWithoutProgramToOpenIt()
+{
+    QTemporaryDir dir;
+    ScriptedMessages messages;
+    messages.answer(MsgResult::Yes);
+    SetCheckedLinkOpener([](const QString&) { return false; });
+    TKVXDsgListView list;
+    fillStations(list);
+    const QString file = dir.filePath(QStringLiteral("CB-Stationen.csv"));
+    ExportListViewToCSV(file, {QStringLiteral("CB-Stationen")}, &list);
+    SetLinkOpener(nullptr);
+    QCOMPARE(messages.shown.size(), 2);
+    QCOMPARE(messages.shown[1].kind, MsgKind::Error);
+    QCOMPARE(messages.shown[1].text, QStringLiteral("Es ist kein Programm eingerichtet, das die Datei \"") + file +
+                                         QStringLiteral("\" öffnen kann.\n\nBitte öffnen Sie die Datei selbst mit "
+                                                        "einem passenden Programm."));
 }
 
 void TestListView::csvWriteFailureShowsTheReason()

@@ -208,18 +208,19 @@ private slots:
         QCOMPARE(files.shown[0].filters, QStringLiteral("CSV-Format (*.csv)|*.csv"));
         QFile f(name + QStringLiteral(".csv"));
         QVERIFY(f.open(QIODevice::ReadOnly));
-        QCOMPARE(f.readAll(),
-                 QByteArray("\"DX-Divisionen (gearbeitet)\"\r\n"
-                            "\"\"\r\n"
-                            "\"Gearbeitet: 3 \xB7 Best\xE4tigt: 2 \xB7 von 341 g\xFCltigen Divisionen\"\r\n"
-                            "\"\"\r\n"
-                            "\"\";\"Nr\";\"Division\";\"Verbindungen\";\"Best\xE4tigt\";\"Erste Verbindung\";"
-                            "\"Letzte Verbindung\"\r\n"
-                            "\"1\";\"7\";\"Netherlands Antilles (gestrichen, ersetzt durch 347)\";\"1\";\"1\";"
-                            "\"07.07.2020\";\"07.07.2020\"\r\n"
-                            "\"2\";\"13\";\"Germany\";\"3\";\"1\";\"01.05.2023\";\"15.03.2024\"\r\n"
-                            "\"3\";\"35\";\"Austria\";\"1\";\"1\";\"02.02.2024\";\"02.02.2024\"\r\n"
-                            "\"4\";\"161\";\"Poland\";\"1\";\"\";\"31.12.2022\";\"31.12.2022\"\r\n"));
+        QCOMPARE(
+            f.readAll(),
+            QByteArray("\"DX-Divisionen (gearbeitet)\"\r\n"
+                       "\"\"\r\n"
+                       "\"Gearbeitet: 3 \xC2\xB7 Best\xC3\xA4tigt: 2 \xC2\xB7 von 341 g\xC3\xBCltigen Divisionen\"\r\n"
+                       "\"\"\r\n"
+                       "\"\";\"Nr\";\"Division\";\"Verbindungen\";\"Best\xC3\xA4tigt\";\"Erste Verbindung\";"
+                       "\"Letzte Verbindung\"\r\n"
+                       "\"1\";\"7\";\"Netherlands Antilles (gestrichen, ersetzt durch 347)\";\"1\";\"1\";"
+                       "\"07.07.2020\";\"07.07.2020\"\r\n"
+                       "\"2\";\"13\";\"Germany\";\"3\";\"1\";\"01.05.2023\";\"15.03.2024\"\r\n"
+                       "\"3\";\"35\";\"Austria\";\"1\";\"1\";\"02.02.2024\";\"02.02.2024\"\r\n"
+                       "\"4\";\"161\";\"Poland\";\"1\";\"\";\"31.12.2022\";\"31.12.2022\"\r\n"));
         QVERIFY(opened.isEmpty());
         QCOMPARE(messages.shown.size(), 1);
     }

@@ -406,7 +406,7 @@ private slots:
         QVERIFY(bytes.startsWith("\"CB-Stationen\"\r\n\"\"\r\n\"\"\r\n"
                                  "\"\";\"Station\";\"Operator\";\"Kanal\";\"Frequenz\";\"QTH\";\"Aktiv\"\r\n"
                                  "\"1\";\"Delta\";\"Uwe\";\"12\";\"27.105\";\"Bonn\";\"X\"\r\n"));
-        QVERIFY(bytes.endsWith("\"3\";\"Charlie\";\"Kai\";\"40\";\"27.405\";\"K\xF6ln\";\"X\"\r\n"
+        QVERIFY(bytes.endsWith("\"3\";\"Charlie\";\"Kai\";\"40\";\"27.405\";\"K\xC3\xB6ln\";\"X\"\r\n"
                                "\"4\";\"Bravo\";\"Ute\";\"7\";\"27.035\";\"Essen\";\"\"\r\n"));
         QCOMPARE(opened, QStringList{QUrl::fromLocalFile(file).toString()});
 

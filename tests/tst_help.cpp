@@ -1,0 +1,229 @@
+#include "Help.h"
+#include "HelpWindow.h"
+#include "Locations.h"
+#include "Messages.h"
+#include "Settings.h"
+#include "TDLG_Backup.h"
+#include "TDLG_Divisions.h"
+#include "TDLG_Home.h"
+#include "TDLG_Prefix.h"
+#include "TDLG_Preview.h"
+#include "TDLG_QSO.h"
+#include "TDLG_Setup.h"
+#include "TDLG_Stations.h"
+#include "TDLG_Stations_Edit.h"
+#include "TKVXToolBar.h"
+#include "TMapView.h"
+#include "dialogtest.h"
+#include "testsupport.h"
+
+#include <QPainter>
+#include <QPointer>
+#include <QScrollBar>
+#include <QTextBrowser>
+#include <QtTest>
+#include <functional>
+#include <memory>
+
+namespace {
+
+// The program's help file; set after the logbook, whose folders reset it.
+void useHelpFile()
+{
+    HelpFileName = QFINDTESTDATA("../resources/Kalvo.html");
+    QVERIFY(!HelpFileName.isEmpty());
+}
+
+enum class Press { F1, HelpButton, HelpToolButton };
+
+struct DialogKind {
+    const char* name;
+    std::function<QDialog*()> make;
+    int context;
+};
+
+const QList<DialogKind>& dialogKinds()
+{
+    static const QList<DialogKind> kinds{
+        {"stations list", [] { return new TDLG_Stations(nullptr); }, HelpStations},
+        {"station editor", [] { return new TDLG_Stations_Edit(nullptr, QString()); }, HelpStations},
+        {"print preview", [] { return new TDLG_Preview(nullptr, QStringLiteral("Kalvo"), {QStringLiteral("x")}); },
+         HelpPreview},
+        {"map", [] { return new TMapView(nullptr); }, HelpMap},
+        {"backup", [] { return new TDLG_Backup(nullptr); }, HelpBackup},
+        {"settings", [] { return new TDLG_Setup(nullptr); }, HelpSetup},
+        {"QSO editor", [] { return new TDLG_QSO(nullptr, QString()); }, HelpQSO},
+        {"own station", [] { return new TDLG_Home(nullptr); }, HelpHome},
+        {"prefix list", [] { return new TDLG_Prefix(nullptr); }, HelpPrefix},
+        {"divisions", [] { return new TDLG_Divisions(nullptr); }, HelpDivisions},
+    };
+    return kinds;
+}
+
+// Presses help in the dialog as a user does: F1 through the window system
+// (as a key of the active window), or a click on "?" or "Hilfe".
+void pressHelp(QDialog* d, Press how)
+{
+    switch (how) {
+    case Press::F1:
+        QTest::keyClick(d->windowHandle(), Qt::Key_F1);
+        break;
+    case Press::HelpButton:
+        clickChild(d, QStringLiteral("Button_Help"));
+        break;
+    case Press::HelpToolButton: {
+        auto* bar = d->findChild<TKVXToolBar*>();
+        QVERIFY(bar);
+        click(bar->Button(child<QAction>(d, QStringLiteral("TB_Help"))));
+        break;
+    }
+    }
+}
+
+// The help window takes keys while `modal` stays the modal dialog: a
+// window that the modality blocks never sees them. PageDown scrolls it.
+void helpTakesKeys(QWidget* modal)
+{
+    HelpWindow* help = HelpWindow::instance();
+    QTRY_VERIFY(help->isVisible());
+    QCOMPARE(QApplication::activeModalWidget(), modal);
+    QScrollBar* bar = help->browser()->verticalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+    bar->setValue(0);
+    help->browser()->moveCursor(QTextCursor::Start);
+    QTest::keyClick(help->windowHandle(), Qt::Key_PageDown);
+    QTRY_VERIFY(bar->value() > 0);
+}
+
+// Esc, sent as a key of the help window, closes it and nothing else.
+void escClosesHelp(QWidget* modal)
+{
+    QPointer<HelpWindow> help = HelpWindow::instance();
+    QTest::keyClick(help->windowHandle(), Qt::Key_Escape);
+    QTRY_VERIFY(!help || !help->isVisible());
+    QVERIFY(modal->isVisible());
+    QCOMPARE(QApplication::activeModalWidget(), modal);
+}
+
+// The dialog with the help window in front of it, where the screen shows
+// it, for a look by eye when KALVO_SCREENSHOTS names a folder.
+void saveHelpInFront(QWidget* dialog, const QString& name)
+{
+    const QString dir = qEnvironmentVariable("KALVO_SCREENSHOTS");
+    if (dir.isEmpty())
+        return;
+    HelpWindow* help = HelpWindow::instance();
+    const QRect all = dialog->frameGeometry().united(help->frameGeometry());
+    QPixmap shot(all.size());
+    shot.fill(Qt::darkGray);
+    QPainter p(&shot);
+    p.drawPixmap(dialog->geometry().topLeft() - all.topLeft(), dialog->grab());
+    p.drawPixmap(help->geometry().topLeft() - all.topLeft(), help->grab());
+    p.end();
+    QVERIFY(shot.save(dir + QLatin1Char('/') + name));
+}
+
+// Runs `f` while the dialog is shown modally, as the program shows it, and
+// closes the dialog afterwards whatever `f` found.
+void whileModal(QDialog* d, const std::function<void()>& f)
+{
+    QTimer::singleShot(0, d, [d, f] {
+        f();
+        d->done(QDialog::Rejected);
+    });
+    d->exec();
+}
+} // namespace
+
+class TestHelp : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { ResetSettings(); }
+    void cleanup()
+    {
+        SetHelpViewer(nullptr);
+        delete HelpWindow::instance();
+    }
+
+    void helpBesideEveryModalDialog_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("how");
+        auto row = [](int kind, Press how, const char* key) {
+            QTest::addRow("%s, %s", dialogKinds()[kind].name, key) << kind << int(how);
+        };
+        for (int k = 0; k < dialogKinds().size(); ++k)
+            row(k, Press::F1, "F1");
+        row(0, Press::HelpToolButton, "Hilfe");
+        row(1, Press::HelpButton, "?");
+        row(4, Press::HelpButton, "?");
+        row(9, Press::HelpToolButton, "Hilfe");
+    }
+    void helpBesideEveryModalDialog()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, how);
+        TestLogbook log;
+        useHelpFile();
+        ScriptedMessages messages;
+        QList<int> contexts;
+        SetHelpViewer([&contexts](const QString& fileName, int context) {
+            contexts << context;
+            HelpWindow::instance()->showContext(fileName, context);
+        });
+        std::unique_ptr<QDialog> d(dialogKinds()[kind].make());
+        whileModal(d.get(), [&] {
+            QVERIFY(QTest::qWaitForWindowExposed(d.get()));
+            QTRY_VERIFY(d->isActiveWindow());
+            pressHelp(d.get(), Press(how));
+            QCOMPARE(contexts, QList<int>{dialogKinds()[kind].context});
+            helpTakesKeys(d.get());
+            if (kind == 0 && Press(how) == Press::HelpToolButton)
+                saveHelpInFront(d.get(), QStringLiteral("help_over_stations.png"));
+            escClosesHelp(d.get());
+        });
+    }
+
+    // Help open in the stations list stays usable while the station editor
+    // opens above it and after that closes; it goes with the dialog on top.
+    void helpFollowsTheDialogOnTop()
+    {
+        TestLogbook log;
+        useHelpFile();
+        ScriptedMessages messages;
+        HelpWindow::install();
+        TDLG_Stations list(nullptr);
+        whileModal(&list, [&] {
+            QVERIFY(QTest::qWaitForWindowExposed(&list));
+            QTRY_VERIFY(list.isActiveWindow());
+            pressHelp(&list, Press::F1);
+            helpTakesKeys(&list);
+            QTimer::singleShot(0, [&] {
+                auto* editor = qobject_cast<TDLG_Stations_Edit*>(QApplication::activeModalWidget());
+                QVERIFY(editor);
+                QTRY_COMPARE(HelpWindow::instance()->parentWidget(), editor);
+                helpTakesKeys(editor);
+                editor->done(QDialog::Rejected);
+            });
+            click(list.findChild<TKVXToolBar*>()->Button(child<QAction>(&list, QStringLiteral("TB_New"))));
+            QCOMPARE(HelpWindow::instance()->parentWidget(), &list);
+            helpTakesKeys(&list);
+            escClosesHelp(&list);
+        });
+    }
+
+    // Help opened from the main window, without a modal dialog, stands alone.
+    void helpWithoutDialogStandsAlone()
+    {
+        useHelpFile();
+        HelpWindow::install();
+        ShowHelpContext(HelpMain);
+        HelpWindow* help = HelpWindow::instance();
+        QVERIFY(help->isVisible());
+        QVERIFY(help->isWindow());
+        QCOMPARE(help->parentWidget(), nullptr);
+    }
+};
+
+QTEST_MAIN(TestHelp)
+#include "tst_help.moc"
