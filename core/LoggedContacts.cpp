@@ -133,14 +133,16 @@ Result LoadWorkedSummary(QSqlDatabase db, const QString& call, const QString& ex
 
 QString WorkedBeforeText(const WorkedSummary& summary, const QString& call)
 {
+    const Division* d = FindDivision(DivisionOfCall(call));
+    const QString division = d ? QStringLiteral("Division %1 %2").arg(d->number).arg(DivisionCaption(*d)) : QString();
     if (summary.count <= 0)
-        return QString();
+        return division.isEmpty() ? QString() : QStringLiteral("Neu · ") + division;
     QString text = QStringLiteral("%1 × gearbeitet").arg(summary.count);
     if (!summary.lastDatum.isEmpty())
         text += QStringLiteral(", zuletzt ") + summary.lastDatum;
     if (!summary.lastKanal.isEmpty())
         text += QStringLiteral(", Kanal ") + summary.lastKanal;
-    if (const Division* d = FindDivision(DivisionOfCall(call)))
-        text += QStringLiteral(" · Division %1 %2").arg(d->number).arg(DivisionCaption(*d));
+    if (!division.isEmpty())
+        text += QStringLiteral(" · ") + division;
     return text;
 }

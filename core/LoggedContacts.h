@@ -47,5 +47,6 @@ struct WorkedSummary {
 Result LoadWorkedSummary(QSqlDatabase db, const QString& call, const QString& excludeQsoId, WorkedSummary& out);
 
 // "3 × gearbeitet, zuletzt 05.03.2024, Kanal 7 · Division 13 Germany" for
-// the summary and the call as typed; the empty text when it was never worked.
+// the summary and the call as typed; for a call never worked its division
+// alone ("Neu · Division 13 Germany"), and the empty text when it names none.
 QString WorkedBeforeText(const WorkedSummary& summary, const QString& call);

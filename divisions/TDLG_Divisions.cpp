@@ -18,8 +18,12 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QHeaderView>
+#include <QScreen>
+
 #include <QFileInfo>
 #include <QLabel>
+#include <algorithm>
 
 namespace {
 constexpr QSize kClientSize(689, 552);
@@ -29,9 +33,12 @@ constexpr int kTotalsHeight = 26;
 constexpr int kToolBarHeight = 44;
 constexpr int kMargin = 8;
 constexpr int kTimerInterval = 300; // ms
+constexpr int kNamePadding = 16;    // the list's text indent on both sides and a little air
 
 // Column 0 carries the running numbers drawn by the list (and written by
-// the CSV writer); the division's own number is column 1.
+// the CSV writer); the division's own number is column 1. The running
+// numbers are shown only while a filter leaves gaps, where they count the
+// divisions listed; over all divisions they would repeat "Nr".
 enum DivisionColumn { ColIndex, ColNumber, ColName, ColWorked, ColConfirmed, ColFirst, ColLast };
 struct ColumnLayout {
     const char* title;
@@ -41,7 +48,7 @@ struct ColumnLayout {
 const ColumnLayout kColumns[] = {
     {"", 30, Qt::AlignLeft},
     {"Nr", 36, Qt::AlignRight},
-    {"Division", 190, Qt::AlignLeft},
+    {"Division", 190, Qt::AlignLeft}, // at least; widened to the longest name
     {"Verbindungen", 92, Qt::AlignHCenter},
     {"Bestätigt", 68, Qt::AlignHCenter},
     {"Erste Verbindung", 118, Qt::AlignHCenter},
@@ -70,6 +77,7 @@ TDLG_Divisions::TDLG_Divisions(QWidget* AOwner)
     Timer1.setInterval(kTimerInterval);
     connect(&Timer1, &QTimer::timeout, this, &TDLG_Divisions::Timer1Timer);
 
+    FitNameColumn();
     LoadDivisions();
     Timer1Timer();
     Timer1.start();
@@ -151,6 +159,28 @@ void TDLG_Divisions::CreateToolBar()
 
 // ---------------------------------------------------------------- the list
 
+void TDLG_Divisions::FitNameColumn()
+{
+    // Every name, deleted ones with their note, fits in the list's own font;
+    // the dialog grows by what the column needs beyond its design width.
+    const QFontMetrics metrics(ListView_Divisions->font());
+    int longest = 0;
+    for (const Division& d : DivisionList())
+        longest = std::max(longest, metrics.horizontalAdvance(DivisionCaption(d)));
+    const int nameWidth = std::max(kColumns[ColName].width, longest + kNamePadding);
+    ListView_Divisions->header()->resizeSection(ColName, nameWidth);
+    const int width = kClientSize.width() + nameWidth - kColumns[ColName].width;
+    if (width == this->width())
+        return;
+    setFixedSize(width, kClientSize.height());
+    Label_Title->resize(width, Label_Title->height());
+    ListView_Divisions->resize(width - 2 * kMargin, ListView_Divisions->height());
+    Label_Totals->resize(width - 2 * kMargin, Label_Totals->height());
+    KVXToolBar_Divisions->resize(width, KVXToolBar_Divisions->height());
+    if (const QScreen* s = screen())
+        move(s->availableGeometry().center() - QPoint(width / 2, kClientSize.height() / 2));
+}
+
 void TDLG_Divisions::LoadDivisions()
 {
     const Result result = [this] {
@@ -169,6 +199,7 @@ void TDLG_Divisions::ShowDivisions()
 {
     const DivisionFilter filter = DivisionFilterAt(ComboBox_Filter->currentIndex());
     ListView_Divisions->setUpdatesEnabled(false);
+    ListView_Divisions->setColumnHidden(ColIndex, filter == DivisionFilter::All);
     ListView_Divisions->clear();
     for (const DivisionCount& count : FCounts) {
         if (!DivisionShown(count, filter))

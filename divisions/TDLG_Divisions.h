@@ -30,6 +30,8 @@ private:
     void CreateTitleAndFilter();
     void CreateList();
     void CreateToolBar();
+    // Widens the name column (and the dialog) to the longest division name.
+    void FitNameColumn();
 
     void LoadDivisions();
     void ShowDivisions();

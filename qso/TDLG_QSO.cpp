@@ -11,24 +11,25 @@
 #include "Help.h"
 #include "KVXKeyFilter.h"
 #include "KVXLook.h"
+#include "KVXTextStart.h"
 #include "Messages.h"
 #include "Pictures.h"
 #include "QSORecord.h"
 #include "QSOSheet.h"
 #include "Settings.h"
+#include "TKVXDateEdit.h"
 #include "TKVXRibbonTabPanel.h"
 #include "TKVXRibbonTabsControl.h"
+#include "TKVXTimeEdit.h"
 #include "TPanel_Station.h"
 #include "TVistaQuadButton.h"
 #include "TVistaQuadCheckBox.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QTimeEdit>
 
 #include <limits>
 
@@ -106,15 +107,14 @@ void TDLG_QSO::CreateUpperPart()
 {
     using KVXLook::AddLabel;
     AddLabel(this, "Label_Datum", QStringLiteral("Datum:"), 16, 12);
-    DatePicker_Datum = new QDateEdit(this);
+    DatePicker_Datum = new TKVXDateEdit(this);
     DatePicker_Datum->setObjectName(QStringLiteral("DatePicker_Datum"));
-    DatePicker_Datum->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    DatePicker_Datum->setCalendarPopup(true);
+    DatePicker_Datum->setAccessibleName(QStringLiteral("Datum"));
     DatePicker_Datum->setGeometry(84, 12, 104, 22);
     AddLabel(this, "Label_Zeit", QStringLiteral("Zeit:"), 204, 12);
-    TimePicker_Zeit = new QTimeEdit(this);
+    TimePicker_Zeit = new TKVXTimeEdit(this);
     TimePicker_Zeit->setObjectName(QStringLiteral("TimePicker_Zeit"));
-    TimePicker_Zeit->setDisplayFormat(QStringLiteral("HH:mm"));
+    TimePicker_Zeit->setAccessibleName(QStringLiteral("Zeit"));
     TimePicker_Zeit->setGeometry(250, 12, 70, 22);
 
     AddLabel(this, "Label_Dauer", QStringLiteral("Dauer:"), 16, 42);
@@ -171,8 +171,8 @@ void TDLG_QSO::CreateTabs()
 
     // The pages lie on top of each other below the strip; the change event
     // shows the one of the selected tab.
-    Panel_Transmitter = new TPanel_Station(QStringLiteral("Transmitter"), TabsControl_QSO);
-    Panel_Receiver = new TPanel_Station(QStringLiteral("Receiver"), TabsControl_QSO);
+    Panel_Transmitter = new TPanel_Station(QStringLiteral("Transmitter"), true, TabsControl_QSO);
+    Panel_Receiver = new TPanel_Station(QStringLiteral("Receiver"), false, TabsControl_QSO);
     Panel_QSL = new TKVXRibbonTabPanel(TabsControl_QSO);
     Panel_QSL->setObjectName(QStringLiteral("Panel_QSL"));
     Panel_QSL->SetColor(KVXLook::WindowColor());
@@ -281,6 +281,7 @@ Result TDLG_QSO::LoadQSO()
     for (Result (TDLG_QSO::*step)() : {&TDLG_QSO::LoadTransmitter, &TDLG_QSO::LoadReceiver, &TDLG_QSO::LoadCards})
         if (Result result = (this->*step)(); !result)
             return result;
+    ShowTextStarts(this);
     return Result::Ok();
 }
 

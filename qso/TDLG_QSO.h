@@ -6,14 +6,14 @@
 #include <QImage>
 
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
-class QTimeEdit;
+class TKVXDateEdit;
 class TKVXRibbonTabPanel;
 class TKVXRibbonTabsControl;
 class TFlagFrame;
+class TKVXTimeEdit;
 class TPanel_Station;
 class TQSLCardBox;
 class TVistaQuadButton;
@@ -67,8 +67,8 @@ private:
     void Button_CancelClick();
     void Button_HelpClick();
 
-    QDateEdit* DatePicker_Datum;
-    QTimeEdit* TimePicker_Zeit;
+    TKVXDateEdit* DatePicker_Datum;
+    TKVXTimeEdit* TimePicker_Zeit;
     QLineEdit* Edit_Dauer;
     QLineEdit* Edit_Kanal;
     TVistaQuadButton* Button_Frequenz;

@@ -6,6 +6,7 @@
 #include "Database.h"
 #include "Divisions.h"
 #include "KVXLook.h"
+#include "KVXTextStart.h"
 #include "Messages.h"
 #include "PlainText.h"
 #include "TKVXLinkLabel.h"
@@ -22,23 +23,25 @@ namespace {
 constexpr int kLeftLabel = 12, kLeftEdit = 96, kLeftWidth = 130;
 constexpr int kRightLabel = 240, kRightEdit = 336, kRightWidth = 117;
 constexpr int kTop = 12, kRowStep = 28;
-// Under the first row a band for the worked-before line of the counter
-// station; the own station's page keeps the same places.
+// Under the first row a band for the worked-before line; a page without
+// the line (the own station) has no band, and its address grows by it.
 constexpr int kWorkedBand = 20;
 constexpr int kPageRight = 453;
 constexpr int kAddressHeight = 92;
 const QColor kWorkedColor(22, 99, 167);
 const QColor kWorkedErrorColor(139, 0, 0);
 
-int rowY(int row)
+int rowTop(int row, bool band)
 {
-    return kTop + row * kRowStep + (row > 0 ? kWorkedBand : 0);
+    return kTop + row * kRowStep + (row > 0 && band ? kWorkedBand : 0);
 }
 } // namespace
 
-TPanel_Station::TPanel_Station(const QString& prefix, QWidget* parent)
+TPanel_Station::TPanel_Station(const QString& prefix, bool workedBeforeLine, QWidget* parent)
     : TKVXRibbonTabPanel(parent)
+    , FWorkedBand(workedBeforeLine)
 {
+    const auto rowY = [band = FWorkedBand](int row) { return rowTop(row, band); };
     setObjectName(QStringLiteral("Panel_") + prefix);
     SetColor(KVXLook::WindowColor());
     auto name = [&prefix](const char* kind, const char* field) {
@@ -50,7 +53,8 @@ TPanel_Station::TPanel_Station(const QString& prefix, QWidget* parent)
         l->setGeometry(x, y, (x == kLeftLabel ? kLeftEdit : kRightEdit) - x - 4, 22);
         return l;
     };
-    auto edit = [this, &name, &label](const char* field, const QString& caption, int column, int row, int width = -1) {
+    auto edit = [this, &name, &label, &rowY](const char* field, const QString& caption, int column, int row,
+                                             int width = -1) {
         const int y = rowY(row);
         label(field, caption, column == 0 ? kLeftLabel : kRightLabel, y);
         auto* e = new QLineEdit(this);
@@ -93,7 +97,8 @@ TPanel_Station::TPanel_Station(const QString& prefix, QWidget* parent)
     Memo_Adresse->setObjectName(name("Memo", "Adresse"));
     Memo_Adresse->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo_Adresse->setTabChangesFocus(true);
-    Memo_Adresse->setGeometry(kLeftEdit, rowY(5) + 4, kRightEdit + kRightWidth - kLeftEdit, kAddressHeight);
+    Memo_Adresse->setGeometry(kLeftEdit, rowY(5) + 4, kRightEdit + kRightWidth - kLeftEdit,
+                              kAddressHeight + (FWorkedBand ? 0 : kWorkedBand));
 }
 
 StationValues TPanel_Station::Values() const
@@ -127,6 +132,7 @@ void TPanel_Station::SetValues(const StationValues& v)
     Edit_Power->setText(v.Power);
     Memo_Adresse->setPlainText(v.Adresse);
     FAdresse.Load(v.Adresse, Memo_Adresse->toPlainText());
+    ShowTextStarts(this);
 }
 
 QString TPanel_Station::StationName() const
@@ -147,13 +153,15 @@ void TPanel_Station::SetReportLabel(bool onlyRS)
 
 void TPanel_Station::ShowWorkedBefore(const QString& excludeQsoId)
 {
+    if (!FWorkedBand)
+        return;
     FWorkedExclude = excludeQsoId;
     if (!Label_WorkedBefore) {
         Label_WorkedBefore = new TKVXLinkLabel(this);
         Label_WorkedBefore->setObjectName(objectName().replace(QStringLiteral("Panel_"), QStringLiteral("Label_")) +
                                           QStringLiteral("_WorkedBefore"));
         Label_WorkedBefore->setFont(KVXLook::Font(12));
-        Label_WorkedBefore->setGeometry(kLeftEdit, rowY(0) + 23, kPageRight - kLeftEdit, 17);
+        Label_WorkedBefore->setGeometry(kLeftEdit, rowTop(0, true) + 23, kPageRight - kLeftEdit, 17);
         Label_WorkedBefore->hide();
         // The look-up is one step in the call-key index, so it runs with
         // every keystroke (see the division bench).
@@ -177,8 +185,10 @@ void TPanel_Station::UpdateWorkedBefore()
         Label_WorkedBefore->SetFontColor(kWorkedErrorColor);
     } else {
         text = WorkedBeforeText(FWorked, call);
-        if (!text.isEmpty())
+        if (FWorked.count > 0)
             hint = text + QStringLiteral("\nKlicken zeigt die Verbindungen.");
+        else
+            hint = text;
         Label_WorkedBefore->SetFontColor(kWorkedColor);
     }
     Label_WorkedBefore->setText(
@@ -213,4 +223,6 @@ void TPanel_Station::Label_WorkedBeforeClick()
         ComboBox_Land->setEditText(last.Land);
     if (!last.Position.isEmpty())
         Edit_Position->setText(last.Position);
+    for (QLineEdit* e : {Edit_Operator, Edit_QTH, ComboBox_Land->lineEdit(), Edit_Position})
+        e->setCursorPosition(0);
 }

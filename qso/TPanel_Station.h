@@ -15,7 +15,8 @@ class TKVXLinkLabel;
 class TPanel_Station : public TKVXRibbonTabPanel {
     Q_OBJECT
 public:
-    TPanel_Station(const QString& prefix, QWidget* parent = nullptr);
+    // Only a page with `workedBeforeLine` keeps the band for that line.
+    TPanel_Station(const QString& prefix, bool workedBeforeLine, QWidget* parent = nullptr);
 
     // The values as shown; every text exactly as loaded unless edited, the
     // address with the line ends it was loaded with.
@@ -29,7 +30,7 @@ public:
     // Shows, under the station field and following its text, how often that
     // call was worked before, when last and on which channel, and its DX
     // division; the contact `excludeQsoId` (the one being edited) does not
-    // count. A click lists those contacts and offers to take operator, QTH,
+    // count. Only on a page made with the line. A click lists those contacts and offers to take operator, QTH,
     // country and locator from the newest.
     void ShowWorkedBefore(const QString& excludeQsoId);
 
@@ -50,6 +51,7 @@ private:
     QPlainTextEdit* Memo_Adresse;
     QLabel* Label_RST;
     TKVXLinkLabel* Label_WorkedBefore = nullptr;
+    bool FWorkedBand = false;
     QString FWorkedExclude;
     WorkedSummary FWorked;
     MultiLineText FAdresse;

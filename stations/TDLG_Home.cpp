@@ -5,6 +5,7 @@
 #include "Help.h"
 #include "KVXKeyFilter.h"
 #include "KVXLook.h"
+#include "KVXTextStart.h"
 #include "Messages.h"
 #include "Pictures.h"
 #include "QSORecord.h"
@@ -175,6 +176,7 @@ Result TDLG_Home::LoadHome()
     Edit_Power->setText(v.Power);
     Memo_Adresse->setPlainText(v.Adresse);
     FAdresse.Load(v.Adresse, Memo_Adresse->toPlainText());
+    ShowTextStarts(this);
     return Result::Ok();
 }
 

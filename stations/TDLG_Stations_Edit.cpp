@@ -5,6 +5,7 @@
 #include "Help.h"
 #include "KVXKeyFilter.h"
 #include "KVXLook.h"
+#include "KVXTextStart.h"
 #include "LineEnds.h"
 #include "Messages.h"
 #include "Settings.h"
@@ -200,6 +201,7 @@ void TDLG_Stations_Edit::LoadStation()
     FMemoLoaded = r.Bemerkungen;
     Memo_Bemerkungen->setPlainText(EditorLineEnds(r.Bemerkungen));
     FMemoShown = Memo_Bemerkungen->toPlainText();
+    ShowTextStarts(this);
 }
 
 bool TDLG_Stations_Edit::CheckStationInput()

@@ -123,10 +123,14 @@ private slots:
                  QStringLiteral("2 × gearbeitet, zuletzt 03.02.2024, Kanal 12 · Division 13 Germany"));
 
         QCOMPARE(line(QStringLiteral("ALPHA 1")), QStringLiteral("1 × gearbeitet, zuletzt 01.06.2024, Kanal 1"));
-        // A new call and an empty one: nothing.
+        // A new call tells only its division; one without a division, and an
+        // empty one: nothing.
         QVERIFY(LoadWorkedBefore(log.db(), QStringLiteral("13AT10"), QString(), found));
         QVERIFY(found.isEmpty());
-        QVERIFY(line(QStringLiteral("13AT10")).isEmpty());
+        QCOMPARE(line(QStringLiteral("13AT10")), QStringLiteral("Neu · Division 13 Germany"));
+        QCOMPARE(line(QStringLiteral("7XY1")), QStringLiteral("Neu · Division 7 Netherlands Antilles (gestrichen, "
+                                                              "ersetzt durch 347)"));
+        QVERIFY(line(QStringLiteral("Bravo 2")).isEmpty());
         QVERIFY(LoadWorkedBefore(log.db(), QStringLiteral("  "), QString(), found));
         QVERIFY(found.isEmpty());
         QVERIFY(line(QStringLiteral("  ")).isEmpty());

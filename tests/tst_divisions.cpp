@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QRandomGenerator>
 #include <QToolButton>
@@ -85,7 +86,8 @@ int darkestIn(TKVXDsgListView* list, int row)
     const QRect r = list->visualItemRect(list->item(row));
     const QImage image = list->viewport()->grab().toImage();
     int darkest = 255;
-    for (int x = 80; x < 300; ++x)
+    const int left = list->header()->sectionViewportPosition(2);
+    for (int x = left; x < left + list->header()->sectionSize(2); ++x)
         for (int y = r.top() + 2; y < r.bottom() - 2; ++y)
             darkest = qMin(darkest, qGray(image.pixel(x, y)));
     return darkest;
@@ -111,7 +113,8 @@ private slots:
         TDLG_Divisions d(nullptr);
         d.show();
         QCOMPARE(d.windowTitle(), QStringLiteral("DX-Divisionen"));
-        QCOMPARE(d.size(), QSize(689, 552));
+        QCOMPARE(d.height(), 552);
+        QVERIFY(d.width() >= 689); // wider where the names need it
         TKVXDsgListView* list = listOf(d);
         const QStringList titles{
             "", "Nr", "Division", "Verbindungen", "Bestätigt", "Erste Verbindung", "Letzte Verbindung"};
@@ -159,6 +162,43 @@ private slots:
         // The totals do not depend on the filter.
         QCOMPARE(child<QLabel>(&d, QStringLiteral("Label_Totals"))->text(),
                  QStringLiteral(" Gearbeitet: 3 · Bestätigt: 2 · von 341 gültigen Divisionen"));
+    }
+
+    // Every name fits its column, the longest deleted ones with their note,
+    // and all columns fit the list; the running numbers show only while a
+    // filter leaves gaps in "Nr".
+    void columnsFitTheNamesAndCountOnlyFilteredRows()
+    {
+        TestLogbook log;
+        addContacts(log);
+        TDLG_Divisions d(nullptr);
+        d.show();
+        TKVXDsgListView* list = listOf(d);
+        const QHeaderView* header = list->header();
+        const QFontMetrics metrics(list->font());
+        int longest = 0;
+        for (int i = 0; i < list->itemCount(); ++i)
+            longest = qMax(longest, metrics.horizontalAdvance(list->subItem(i, 1)));
+        QVERIFY(longest > metrics.horizontalAdvance(QStringLiteral("Netherlands Antilles (gestrichen")));
+        QVERIFY2(header->sectionSize(2) >= longest + 12, qPrintable(QString::number(header->sectionSize(2))));
+        auto columnsWidth = [list] {
+            int sum = 0;
+            for (const TListViewColumn& c : list->displayColumns())
+                sum += c.width;
+            return sum;
+        };
+
+        auto* filter = child<QComboBox>(&d, QStringLiteral("ComboBox_Filter"));
+        QVERIFY(header->isSectionHidden(0));
+        QCOMPARE(list->displayColumns().first().title, QStringLiteral("Nr"));
+        QVERIFY(columnsWidth() <= list->viewport()->width());
+        for (const char* shown : {"gearbeitet", "bestätigt", "fehlend"}) {
+            chooseComboItem(filter, QString::fromUtf8(shown));
+            QVERIFY2(!header->isSectionHidden(0), shown);
+            QVERIFY2(columnsWidth() <= list->viewport()->width(), shown);
+        }
+        chooseComboItem(filter, QStringLiteral("alle"));
+        QVERIFY(header->isSectionHidden(0));
     }
 
     void doubleClickListsTheDivisionsContacts()

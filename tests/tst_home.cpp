@@ -160,6 +160,11 @@ private slots:
         {
             TDLG_Home d(nullptr);
             QCOMPARE(edit(&d, "Edit_Station")->text().size(), 40000);
+            // Every loaded field, the long station too, opens at its start.
+            const QList<QLineEdit*> edits = d.findChildren<QLineEdit*>();
+            QVERIFY(edits.size() >= 12);
+            for (QLineEdit* e : edits)
+                QVERIFY2(e->cursorPosition() == 0, qPrintable(e->objectName()));
             clickChild(&d, QStringLiteral("Button_Save"));
             QCOMPARE(d.result(), int(QDialog::Accepted));
         }

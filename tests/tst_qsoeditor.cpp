@@ -13,9 +13,11 @@
 #include "TDLG_QSO.h"
 #include "TFlagFrame.h"
 #include "TForm_Kalvo.h"
+#include "TKVXDateEdit.h"
 #include "TKVXDsgListBox.h"
 #include "TKVXRibbonTab.h"
 #include "TKVXRibbonTabsControl.h"
+#include "TKVXTimeEdit.h"
 #include "TPanel_QSO.h"
 #include "TPanel_Station.h"
 #include "TQSLCardBox.h"
@@ -25,16 +27,18 @@
 #include "testsupport.h"
 
 #include <QAction>
+#include <QCalendarWidget>
 #include <QClipboard>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QSqlRecord>
-#include <QTimeEdit>
+#include <QTableView>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QtTest>
 
 namespace {
@@ -205,8 +209,8 @@ private slots:
         TDLG_QSO d(nullptr, QString());
         QCOMPARE(d.windowTitle(), QStringLiteral("Neue Verbindung (QSO)"));
         QCOMPARE(d.size(), QSize(481, 561));
-        QCOMPARE(child<QDateEdit>(&d, QStringLiteral("DatePicker_Datum"))->date(), kNow.date());
-        auto* time = child<QTimeEdit>(&d, QStringLiteral("TimePicker_Zeit"));
+        QCOMPARE(child<TKVXDateEdit>(&d, QStringLiteral("DatePicker_Datum"))->date(), kNow.date());
+        auto* time = child<TKVXTimeEdit>(&d, QStringLiteral("TimePicker_Zeit"));
         QCOMPARE(time->time(), kNow.time()); // with its seconds
         QCOMPARE(time->displayFormat(), QStringLiteral("HH:mm"));
         auto* mode = child<QComboBox>(&d, QStringLiteral("ComboBox_Mode"));
@@ -334,12 +338,246 @@ private slots:
         ScriptedMessages messages;
         insertContact(log, QStringLiteral("000001"));
         TDLG_QSO d(nullptr, QStringLiteral("QS000001"));
-        auto* time = child<QTimeEdit>(&d, QStringLiteral("TimePicker_Zeit"));
+        auto* time = child<TKVXTimeEdit>(&d, QStringLiteral("TimePicker_Zeit"));
         QCOMPARE(time->time(), QTime(10, 11));
         time->setFocus();
         QTest::keyClick(time, Qt::Key_Up); // one hour later
         save(&d);
         QCOMPARE(log.scalar(QStringLiteral("SELECT Zeit FROM QSO")).toString(), QStringLiteral("11:11:00"));
+    }
+
+    // A date or time as the operator enters it: clicking into the field and
+    // typing over it, with or without separators; Ctrl+A and typing; a
+    // Backspace on the way; pasting with Ctrl+V. Leaving the field shows the
+    // value in its display form, and "Speichern" writes it. A text that is no
+    // date or time gives way to the value in effect.
+    void typedAndPastedDatesAndTimes_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("way");   // click, selectAll, paste
+        QTest::addColumn<QString>("input"); // "\b" is a Backspace
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("stored");
+        const QString date = QStringLiteral("DatePicker_Datum");
+        const QString time = QStringLiteral("TimePicker_Zeit");
+        const QString click = QStringLiteral("click"), selectAll = QStringLiteral("selectAll"),
+                      paste = QStringLiteral("paste");
+        QTest::newRow("date digits") << date << click << "20112026"
+                                     << "20.11.2026"
+                                     << "2026-11-20";
+        QTest::newRow("date dotted") << date << click << "20.11.2026"
+                                     << "20.11.2026"
+                                     << "2026-11-20";
+        QTest::newRow("date digits over Ctrl+A") << date << selectAll << "20112026"
+                                                 << "20.11.2026"
+                                                 << "2026-11-20";
+        QTest::newRow("date dotted over Ctrl+A") << date << selectAll << "20.11.2026"
+                                                 << "20.11.2026"
+                                                 << "2026-11-20";
+        QTest::newRow("date with Backspace") << date << click << "20112027\b6"
+                                             << "20.11.2026"
+                                             << "2026-11-20";
+        QTest::newRow("date dotted with Backspace") << date << click << "20.12.\b\b\b11.2026"
+                                                    << "20.11.2026"
+                                                    << "2026-11-20";
+        QTest::newRow("date short year") << date << click << "20.11.26"
+                                         << "20.11.2026"
+                                         << "2026-11-20";
+        QTest::newRow("date single digits") << date << click << "1.2.2026"
+                                            << "01.02.2026"
+                                            << "2026-02-01";
+        QTest::newRow("date pasted") << date << paste << "20.11.2026"
+                                     << "20.11.2026"
+                                     << "2026-11-20";
+        QTest::newRow("date pasted with blanks") << date << paste << " 20.11.2026 "
+                                                 << "20.11.2026"
+                                                 << "2026-11-20";
+        QTest::newRow("no date") << date << click << "3102"
+                                 << "15.03.2026"
+                                 << "2026-03-15";
+        QTest::newRow("no such day") << date << click << "31.02.2026"
+                                     << "15.03.2026"
+                                     << "2026-03-15";
+        QTest::newRow("letters refused") << date << click << "2x0.1y1.2026"
+                                         << "20.11.2026"
+                                         << "2026-11-20";
+        QTest::newRow("time digits") << time << click << "1405"
+                                     << "14:05"
+                                     << "14:05:00";
+        QTest::newRow("time with colon") << time << click << "14:05"
+                                         << "14:05"
+                                         << "14:05:00";
+        QTest::newRow("time over Ctrl+A") << time << selectAll << "14:05"
+                                          << "14:05"
+                                          << "14:05:00";
+        QTest::newRow("time with Backspace") << time << click << "1406\b5"
+                                             << "14:05"
+                                             << "14:05:00";
+        QTest::newRow("time pasted") << time << paste << "14:05"
+                                     << "14:05"
+                                     << "14:05:00";
+        QTest::newRow("time three digits") << time << click << "905"
+                                           << "09:05"
+                                           << "09:05:00";
+        QTest::newRow("time with a point") << time << click << "14.05"
+                                           << "14:05"
+                                           << "14:05:00";
+        // The contact's time of creation, seconds and all.
+        QTest::newRow("no time") << time << click << "2460"
+                                 << "14:25"
+                                 << "14:25:37";
+    }
+
+    void typedAndPastedDatesAndTimes()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, way);
+        QFETCH(QString, input);
+        QFETCH(QString, shown);
+        QFETCH(QString, stored);
+        TestLogbook log;
+        ScriptedMessages messages;
+        TDLG_QSO d(nullptr, QString());
+        d.show();
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        QLineEdit* e = edit(&d, field);
+        click(e);
+        QCOMPARE(QApplication::focusWidget(), e);
+        QCOMPARE(e->selectedText(), e->text()); // the click selected all of it
+        if (way == QLatin1String("selectAll")) {
+            QTest::keyClick(e, Qt::Key_End);
+            QVERIFY(!e->hasSelectedText());
+            QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+        }
+        if (way == QLatin1String("paste")) {
+            QGuiApplication::clipboard()->setText(input);
+            QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            const QStringList parts = input.split(QChar(8));
+            for (int i = 0; i < parts.size(); ++i) {
+                if (i > 0)
+                    QTest::keyClick(e, Qt::Key_Backspace);
+                QTest::keyClicks(e, parts[i]);
+            }
+        }
+        QTest::keyClick(e, Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget() != e);
+        QCOMPARE(e->text(), shown);
+        fillAndSave(&d);
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+        const char* column = field == QLatin1String("DatePicker_Datum") ? "Datum" : "Zeit";
+        QCOMPARE(log.scalar(QStringLiteral("SELECT %1 FROM QSO").arg(QLatin1String(column))).toString(), stored);
+        QVERIFY(messages.shown.isEmpty());
+    }
+
+    // Up and Down step the part under the cursor and select it; the button,
+    // Alt+Down and F4 open a German calendar whose day is taken with Enter.
+    void dateStepsAndOpensItsCalendar()
+    {
+        TestLogbook log;
+        ScriptedMessages messages;
+        TDLG_QSO d(nullptr, QString());
+        d.show();
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        auto* date = child<TKVXDateEdit>(&d, QStringLiteral("DatePicker_Datum"));
+        click(date);
+        QTest::keyClick(date, Qt::Key_Up);
+        QCOMPARE(date->date(), QDate(2026, 3, 16));
+        QCOMPARE(date->selectedText(), QStringLiteral("16"));
+        QTest::keyClick(date, Qt::Key_End);
+        QTest::keyClick(date, Qt::Key_Down);
+        QCOMPARE(date->text(), QStringLiteral("16.03.2025"));
+        QTest::keyClick(date, Qt::Key_Home);
+        for (int i = 0; i < 4; ++i)
+            QTest::keyClick(date, Qt::Key_Right);
+        QTest::keyClick(date, Qt::Key_Up);
+        QCOMPARE(date->text(), QStringLiteral("16.04.2025"));
+        QCOMPARE(date->selectedText(), QStringLiteral("04"));
+        // Typing replaces the selected part.
+        QTest::keyClicks(date, QStringLiteral("11"));
+        QCOMPARE(date->date(), QDate(2025, 11, 16));
+
+        auto calendar = [&d] { return d.findChild<QCalendarWidget*>(QStringLiteral("Calendar_Popup")); };
+        auto* button = child<QToolButton>(date, QStringLiteral("Button_Kalender"));
+        QVERIFY(button->isVisible() && date->rect().contains(button->geometry()));
+        click(button);
+        QTRY_VERIFY(calendar() && calendar()->isVisible());
+        QCOMPARE(calendar()->selectedDate(), QDate(2025, 11, 16));
+        QCOMPARE(child<QToolButton>(calendar(), QStringLiteral("qt_calendar_monthbutton"))->text(),
+                 QStringLiteral("November"));
+        auto* days = child<QTableView>(calendar(), QStringLiteral("qt_calendar_calendarview"));
+        QCOMPARE(days->model()->index(0, 0).data().toString(), QStringLiteral("Mo."));
+        const QString shots = qEnvironmentVariable("KALVO_SCREENSHOTS");
+        if (!shots.isEmpty())
+            calendar()->grab().save(shots + QStringLiteral("/editor_calendar.png"));
+        QTest::keyClick(days, Qt::Key_Right);
+        QTest::keyClick(days, Qt::Key_Return);
+        QTRY_VERIFY(!calendar());
+        QCOMPARE(date->date(), QDate(2025, 11, 17));
+        QCOMPARE(date->text(), QStringLiteral("17.11.2025"));
+
+        // Alt+Down and F4 open it too; Esc closes it and keeps the date.
+        for (const auto& [key, modifier] : {std::pair{Qt::Key_Down, Qt::AltModifier}, {Qt::Key_F4, Qt::NoModifier}}) {
+            QTest::keyClick(date, key, modifier);
+            QTRY_VERIFY(calendar() && calendar()->isVisible());
+            QTest::keyClick(child<QTableView>(calendar(), QStringLiteral("qt_calendar_calendarview")), Qt::Key_Escape);
+            QTRY_VERIFY(!calendar());
+            QCOMPARE(date->date(), QDate(2025, 11, 17));
+        }
+        QVERIFY(d.isVisible()); // Esc closed the calendar only
+        // The offscreen platform leaves no window active after a popup; a
+        // desktop gives the dialog back its activation.
+        d.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+
+        // The time steps its hours and minutes.
+        auto* time = child<TKVXTimeEdit>(&d, QStringLiteral("TimePicker_Zeit"));
+        click(time);
+        QTest::keyClick(time, Qt::Key_Down);
+        QCOMPARE(time->text(), QStringLiteral("13:25"));
+        QTest::keyClick(time, Qt::Key_End);
+        QTest::keyClick(time, Qt::Key_Up);
+        QCOMPARE(time->time(), QTime(13, 26));
+
+        if (!shots.isEmpty()) {
+            click(date);
+            QTest::keyClicks(date, QStringLiteral("20.11.20"));
+            d.grab().save(shots + QStringLiteral("/editor_typing_date.png"));
+        }
+    }
+
+    // Long loaded values open at their start, in every field of both pages
+    // and after taking over the own station's record.
+    void loadedFieldsShowTheirStart()
+    {
+        TestLogbook log;
+        ScriptedMessages messages;
+        insertContact(log, QStringLiteral("000001"));
+        const QString antenna =
+            QStringLiteral("Sirio 827 Vollwellen-Vertikalstrahler mit Radials /-Gain Penetrator 5/8");
+        log.exec(QStringLiteral("UPDATE Transmitter SET Antenne=?,QTH=?"), {antenna, antenna});
+        log.exec(QStringLiteral("UPDATE Receiver SET Antenne=?,Land=?"), {antenna, antenna});
+        log.exec(QStringLiteral("UPDATE QSO SET Bemerkung=?,Frequenz=?"),
+                 {antenna + QStringLiteral("\r\n") + antenna + antenna + antenna, QStringLiteral("27.06500000000001")});
+        TDLG_QSO d(nullptr, QStringLiteral("QS000001"));
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        const QList<QLineEdit*> edits = d.findChildren<QLineEdit*>();
+        QVERIFY(edits.size() >= 25); // the upper part, both pages with their "Land" boxes
+        for (QLineEdit* e : edits)
+            QVERIFY2(e->cursorPosition() == 0, qPrintable(e->objectName() + QLatin1Char(' ') + e->text()));
+        auto* remark = child<QPlainTextEdit>(&d, QStringLiteral("Memo_Bemerkung"));
+        QCOMPARE(remark->textCursor().position(), 0);
+        QCOMPARE(remark->verticalScrollBar()->value(), 0);
+
+        log.exec(QStringLiteral("INSERT INTO Home (Home_ID,Station,Antenne) VALUES ('HM000001','DL-Falke',?)"),
+                 {antenna});
+        clickTab(&d, 1);
+        messages.answer(MsgResult::Yes);
+        click(button(&d, "Button_MyStation"));
+        QLineEdit* own = edit(&d, QStringLiteral("Edit_Receiver_Antenne"));
+        QCOMPARE(own->text(), antenna);
+        QCOMPARE(own->cursorPosition(), 0);
     }
 
     void editingUpdatesTheSameRows()

@@ -162,6 +162,10 @@ private slots:
             QCOMPARE(d.windowTitle(), QStringLiteral("Station bearbeiten"));
             QVERIFY(!aktiv(d)->Checked());
             QCOMPARE(edit(d, "Edit_Kanal")->text(), QStringLiteral("7"));
+            // Every loaded field, the long "Antenne" too, opens at its start.
+            QCOMPARE(edit(d, "Edit_Antenne")->text(), longText);
+            for (QLineEdit* e : d.findChildren<QLineEdit*>())
+                QVERIFY2(e->cursorPosition() == 0, qPrintable(e->objectName()));
             QCOMPARE(d.findChild<QPlainTextEdit*>(QStringLiteral("Memo_Bemerkungen"))->toPlainText(),
                      QStringLiteral("Zeile 1\nZeile 2"));
             click(d, "Button_Save");

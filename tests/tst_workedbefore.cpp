@@ -60,8 +60,16 @@ private slots:
         TDLG_QSO d(nullptr, QString());
         d.show();
         QVERIFY(!line(&d)->isVisible());
+        // A call never worked still tells its division; a click lists nothing.
         QTest::keyClicks(stationEdit(&d), QStringLiteral("13at10"));
-        QVERIFY(!line(&d)->isVisible()); // no such station yet
+        QVERIFY(line(&d)->isVisible());
+        QCOMPARE(line(&d)->text(), QStringLiteral("Neu · Division 13 Germany"));
+        QVERIFY(!line(&d)->toolTip().contains(QStringLiteral("Klicken")));
+        click(line(&d));
+        QVERIFY(!QApplication::activeModalWidget());
+        retype(stationEdit(&d), QStringLiteral("Alpha")); // no division in the call: no line
+        QVERIFY(!line(&d)->isVisible());
+        retype(stationEdit(&d), QStringLiteral("13at10"));
         QTest::keyClicks(stationEdit(&d), QStringLiteral("1"));
         QVERIFY(line(&d)->isVisible());
         QCOMPARE(line(&d)->text(), QStringLiteral("3 × gearbeitet, zuletzt 05.03.2024, Kanal 7 · Division 13 Germany"));
@@ -71,8 +79,17 @@ private slots:
         retype(stationEdit(&d), QString());
         QVERIFY(!line(&d)->isVisible());
         QVERIFY(messages.shown.isEmpty());
-        // The own station's page has no such line.
+        // The own station's page has no such line and no empty band for it:
+        // its rows follow each other at the row step.
         QVERIFY(!d.findChild<TKVXLinkLabel*>(QStringLiteral("Label_Receiver_WorkedBefore")));
+        auto top = [&d](const char* name) { return child<QWidget>(&d, QLatin1String(name))->geometry().top(); };
+        QCOMPARE(top("Edit_Receiver_Operator") - top("Edit_Receiver_Station"),
+                 top("Edit_Receiver_QTH") - top("Edit_Receiver_Operator"));
+        QCOMPARE(top("Edit_Transmitter_Operator") - top("Edit_Transmitter_Station"),
+                 top("Edit_Transmitter_QTH") - top("Edit_Transmitter_Operator") + 20);
+        // Both pages end at the same line.
+        QCOMPARE(child<QWidget>(&d, QStringLiteral("Memo_Receiver_Adresse"))->geometry().bottom(),
+                 child<QWidget>(&d, QStringLiteral("Memo_Transmitter_Adresse"))->geometry().bottom());
     }
 
     void editedContactIsNotCounted()
@@ -149,7 +166,7 @@ private slots:
             clickChild(list, QStringLiteral("Button_Close"));
         });
         click(line(&d));
-        // The own station's page keeps the same places, without the line.
+        // The own station's page, without the line and its band.
         TKVXRibbonTab* tab = child<TKVXRibbonTabsControl>(&d, QStringLiteral("TabsControl_QSO"))->Tab(1);
         QTest::mousePress(tab, Qt::LeftButton, {}, QPoint(10, 10));
         QTest::mouseRelease(tab, Qt::LeftButton, {}, QPoint(10, 10));
