@@ -65,11 +65,6 @@ bool existsAtAll(const QString& path)
     return info.exists() || info.isSymLink();
 }
 
-QString quoted(const QString& path)
-{
-    return QStringLiteral("„%1“").arg(QDir::toNativeSeparators(path));
-}
-
 void reopen(bool wasOpen)
 {
     if (wasOpen)
@@ -276,9 +271,10 @@ Result RestoreDatabase(const QString& dataDir, const QString& backupDir)
     // to be a sound Kalvo logbook.
     const LogbookCheck check = CheckLogbookFile(source);
     if (!check.sound() || !check.contactTables)
-        return Result::Fail(
-            QStringLiteral("Die Datensicherung %1 kann nicht wiederhergestellt werden.\r\n\r\n").arg(quoted(source)) +
-            LogbookRefusalText(check, source) + QStringLiteral("\r\n\r\nIhr aktuelles Logbuch bleibt unverändert."));
+        return Result::Fail(QStringLiteral("Die Datensicherung %1 kann nicht wiederhergestellt werden.\r\n\r\n")
+                                .arg(QuotedFileName(source)) +
+                            LogbookRefusalText(check, source) +
+                            QStringLiteral("\r\n\r\nIhr aktuelles Logbuch bleibt unverändert."));
 
     const bool wasOpen = MainConnectionOpen();
     if (wasOpen)
@@ -325,12 +321,12 @@ QString RecoverInterruptedRestore(const QString& dataDir)
         if (!existsAtAll(current) && soundLogbook(temp) && ReplaceFile(temp, current)) {
             said << QStringLiteral("Eine unterbrochene Wiederherstellung wurde abgeschlossen: das Logbuch %1 "
                                    "enthält jetzt die zurückgespielte Datensicherung.")
-                        .arg(quoted(current));
+                        .arg(QuotedFileName(current));
         } else {
             RemoveFileAndJournal(temp);
             said << QStringLiteral("Eine unterbrochene Wiederherstellung wurde verworfen; Ihr Logbuch %1 ist "
                                    "unverändert.")
-                        .arg(quoted(current));
+                        .arg(QuotedFileName(current));
         }
     }
 
@@ -361,13 +357,13 @@ QString RecoverInterruptedRestore(const QString& dataDir)
             currentSound = true;
             said << QStringLiteral("Eine Wiederherstellung wurde unterbrochen; Ihr bisheriges Logbuch wurde aus %1 "
                                    "zurückgeholt.")
-                        .arg(quoted(file));
+                        .arg(QuotedFileName(file));
         } else {
             const QString kept = freeName(data + QStringLiteral("Kalvo-vor-Wiederherstellung.db"));
             if (::rename(QFile::encodeName(file).constData(), QFile::encodeName(kept).constData()) == 0)
                 said << QStringLiteral("Das Logbuch von vor der letzten Wiederherstellung liegt in %1; Sie können "
                                        "diese Datei löschen, wenn Sie sie nicht mehr brauchen.")
-                            .arg(quoted(kept));
+                            .arg(QuotedFileName(kept));
         }
     }
     return said.join(QLatin1Char(' '));

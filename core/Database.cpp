@@ -99,11 +99,6 @@ void createTables(QSqlDatabase db)
         Execute(db, QString::fromLatin1(sql));
 }
 
-QString quotedFile(const QString& fileName)
-{
-    return QStringLiteral("„%1“").arg(QDir::toNativeSeparators(fileName));
-}
-
 // Opens the connection on the file and creates the missing tables after it,
 // once the file is known to be empty or Kalvo's.
 Result openConnection(QSqlDatabase& db, const QString& fileName, bool create, bool acceptNewer, int* newerVersion)
@@ -131,11 +126,9 @@ Result openConnection(QSqlDatabase& db, const QString& fileName, bool create, bo
     case LogbookState::Empty:
         break;
     case LogbookState::Foreign:
-        refusal = QStringLiteral("Die Datei %1 ist kein Kalvo-Logbuch: sie enthält die Tabelle „%2“, die Kalvo nicht "
-                                 "kennt oder die nicht wie Kalvos aufgebaut ist. Kalvo hat die Datei nicht verändert. "
-                                 "Verschieben oder benennen Sie sie um; beim nächsten Start legt Kalvo dann ein neues "
-                                 "Logbuch an.")
-                      .arg(quotedFile(fileName), check.detail);
+        refusal = LogbookRefusalText(check, fileName) +
+                  QStringLiteral(" Kalvo hat die Datei nicht verändert. Verschieben oder benennen Sie sie um; beim "
+                                 "nächsten Start legt Kalvo dann ein neues Logbuch an.");
         break;
     default:
         refusal = WithReason(what, EngineReason(check.engineCode, check.detail, fileName));
@@ -145,7 +138,7 @@ Result openConnection(QSqlDatabase& db, const QString& fileName, bool create, bo
         if (newerVersion)
             *newerVersion = check.version;
         refusal = QStringLiteral("Das Logbuch %1 wurde von einer neueren Version von Kalvo geschrieben.")
-                      .arg(quotedFile(fileName));
+                      .arg(QuotedFileName(fileName));
     }
     if (!refusal.isEmpty()) {
         db.close();

@@ -4,9 +4,14 @@
 
 #include <sqlite3.h>
 
+QString QuotedFileName(const QString& fileName)
+{
+    return QStringLiteral("„%1“").arg(QDir::toNativeSeparators(fileName));
+}
+
 QString EngineCauseText(int code, const QString& fileName)
 {
-    const QString file = QStringLiteral("„%1“").arg(QDir::toNativeSeparators(fileName));
+    const QString file = QuotedFileName(fileName);
     switch (code & 0xff) {
     case SQLITE_NOTADB:
         return QStringLiteral("Die Datei %1 ist keine Kalvo-Datenbank. Spielen Sie eine Datensicherung zurück "

@@ -1,6 +1,9 @@
 #pragma once
 #include <QString>
 
+// A file's name as the messages quote it: „/home/a/Kalvo.db“.
+QString QuotedFileName(const QString& fileName);
+
 // The engine's common result codes (SQLITE_NOTADB, _CORRUPT, _READONLY,
 // _FULL, _BUSY/_LOCKED, _IOERR, _CANTOPEN, _PERM) as a German sentence that
 // names the file and the next step; an empty text for any other code.

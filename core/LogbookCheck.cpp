@@ -3,7 +3,6 @@
 #include "EngineText.h"
 #include "SafeFiles.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
@@ -160,7 +159,7 @@ LogbookCheck CheckLogbookFile(const QString& fileName)
 
 QString LogbookRefusalText(const LogbookCheck& check, const QString& fileName)
 {
-    const QString file = QStringLiteral("„%1“").arg(QDir::toNativeSeparators(fileName));
+    const QString file = QuotedFileName(fileName);
     switch (check.state) {
     case LogbookState::Kalvo:
         if (!check.contactTables)
