@@ -14,6 +14,7 @@
 #include "ListPreview.h"
 #include "Locations.h"
 #include "LogbookCheck.h"
+#include "Logging.h"
 #include "Messages.h"
 #include "QSORecord.h"
 #include "TDLG_Backup.h"
@@ -172,7 +173,7 @@ void TForm_Kalvo::CreateLayout()
     KVXMenuDesigner1 = new TKVXMenuDesigner(this);
     KVXMenuDesigner1->setObjectName(QStringLiteral("KVXMenuDesigner1"));
     KVXMenuDesigner1->SetMenuDesign(mdMODERN);
-    Panel_QSO = new TPanel_QSO(KVXMenuDesigner1, central);
+    Panel_QSO = new TPanel_QSO(m_logbook, KVXMenuDesigner1, central);
     body->addWidget(Panel_QSO, 1);
 
     Panel_Library = new TPanel_Library(KVXMenuDesigner1, central);
@@ -242,6 +243,7 @@ void TForm_Kalvo::CreateMenu()
 bool TForm_Kalvo::OpenDatabase()
 {
     // What an interrupted restore left is sorted out before anything opens.
+    qCInfo(lcStart) << "logbook" << DatabaseFileName << "settings" << IniFileName;
     const QString recovered = RecoverInterruptedRestore(DataDir);
     if (!recovered.isEmpty())
         ShowInformation(recovered);
@@ -252,7 +254,7 @@ bool TForm_Kalvo::OpenDatabase()
     if (QFileInfo::exists(DatabaseFileName)) {
         // An existing file that cannot be opened: the window opens without data.
         int newer = 0;
-        Result r = OpenMainConnection(DatabaseFileName, false, false, &newer);
+        Result r = m_logbook.open(DatabaseFileName, Logbook::OpenMode::Existing, false, &newer);
         if (!r && newer > 0) {
             QString said = r.message();
             if (said.endsWith(QLatin1Char('.')))
@@ -264,15 +266,17 @@ bool TForm_Kalvo::OpenDatabase()
                                "trotzdem öffnen?")
                     .arg(newer)
                     .arg(kLogbookVersion);
-            if (ShowConfirmation(question, MsgButtons::YesNo) != MsgResult::Yes)
+            const bool open = ShowConfirmation(question, MsgButtons::YesNo) == MsgResult::Yes;
+            qCInfo(lcStart) << "newer logbook version" << newer << (open ? "opened" : "left closed");
+            if (!open)
                 return false;
-            r = OpenMainConnection(DatabaseFileName, false, true);
+            r = m_logbook.open(DatabaseFileName, Logbook::OpenMode::Existing, true);
         }
         if (!r)
             ShowError(r.message());
         return bool(r);
     }
-    const Result r = OpenMainConnection(DatabaseFileName, true);
+    const Result r = m_logbook.open(DatabaseFileName, Logbook::OpenMode::CreateNew);
     if (!r) {
         ShowPlainNotice(r.message());
         FTerminated = true;
@@ -282,7 +286,7 @@ bool TForm_Kalvo::OpenDatabase()
 
 bool TForm_Kalvo::UpgradeDatabase()
 {
-    if (UpgradeLogbook(MainConnection()))
+    if (m_logbook.upgrade())
         return true;
     ShowError(QStringLiteral("Fehler beim Hinzufügen neuer Datenbankfelder! Das Programm wird beendet."));
     FTerminated = true;
@@ -353,7 +357,7 @@ void TForm_Kalvo::OpenQSOEditor(const QString& qsoId)
     QString saved;
     {
         // A contact that cannot be read is not shown; the editor says why.
-        TDLG_QSO dialog(this, qsoId);
+        TDLG_QSO dialog(m_logbook, this, qsoId);
         if (dialog.exec() != QDialog::Accepted)
             return;
         saved = dialog.GetQSOID();
@@ -370,7 +374,7 @@ void TForm_Kalvo::TB_QSO_DeleteClick()
     if (ShowConfirmation(QStringLiteral("Sind Sie sicher, dass die gewählte Verbindung entfernt werden soll?"),
                          MsgButtons::YesNo) != MsgResult::Yes)
         return;
-    if (const Result result = DeleteQSO(MainConnection(), id); !result) {
+    if (const Result result = DeleteQSO(m_logbook, id); !result) {
         ShowError(result.message());
         return;
     }
@@ -397,13 +401,13 @@ void TForm_Kalvo::TB_QSO_SaveClick()
 
 void TForm_Kalvo::mHomeClick()
 {
-    TDLG_Home dialog(this);
+    TDLG_Home dialog(m_logbook, this);
     dialog.exec();
 }
 
 void TForm_Kalvo::mMapClick()
 {
-    TMapView view(this);
+    TMapView view(m_logbook, this);
     view.exec();
 }
 
@@ -415,13 +419,13 @@ void TForm_Kalvo::mPrefixClick()
 
 void TForm_Kalvo::mDivisionsClick()
 {
-    TDLG_Divisions dialog(this);
+    TDLG_Divisions dialog(m_logbook, this);
     dialog.exec();
 }
 
 void TForm_Kalvo::mCBStationsClick()
 {
-    TDLG_Stations dialog(this);
+    TDLG_Stations dialog(m_logbook, this);
     dialog.exec();
 }
 
@@ -429,7 +433,7 @@ void TForm_Kalvo::mBackupClick()
 {
     bool restored = false;
     {
-        TDLG_Backup dialog(this);
+        TDLG_Backup dialog(m_logbook, this);
         dialog.exec();
         restored = dialog.restored();
     }
@@ -516,5 +520,5 @@ void TForm_Kalvo::FormDestroy()
     if (!FTerminated)
         SaveIniFile();
     Panel_QSO->ClearQSOList();
-    CloseMainConnection();
+    m_logbook.close();
 }

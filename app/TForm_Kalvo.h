@@ -1,5 +1,6 @@
 #pragma once
 #include "Locations.h"
+#include "Logbook.h"
 #include "Settings.h"
 
 #include <QMainWindow>
@@ -28,6 +29,8 @@ public:
     bool terminated() const { return FTerminated; }
     // True when the logbook was opened and brought up to date.
     bool databaseReady() const { return FDatabaseReady; }
+    // The logbook the window and its dialogs work on.
+    Logbook& logbook() { return m_logbook; }
 
     // How the printers are found; tests replace it.
     static std::function<PrinterInfo()> PrinterProbe;
@@ -70,6 +73,9 @@ private:
     void CreateLayout();
     void CreateMenu();
 
+    // Closed by FormDestroy; the panels holding it are deleted after it
+    // and never read from it on their way out.
+    Logbook m_logbook;
     TKVXMenuDesigner* KVXMenuDesigner1 = nullptr;
     TKVXMainMenu* KVXMainMenu1 = nullptr;
     TVistaGradPanel* VGradPanel_Home = nullptr;

@@ -77,8 +77,9 @@ QLabel* label(QWidget* parent, const char* name, const QString& text)
 }
 } // namespace
 
-TPanel_QSO::TPanel_QSO(TKVXMenuDesigner* designer, QWidget* parent)
+TPanel_QSO::TPanel_QSO(Logbook& logbook, TKVXMenuDesigner* designer, QWidget* parent)
     : QWidget(parent)
+    , m_logbook(logbook)
 {
     setObjectName(QStringLiteral("Panel_QSO"));
     auto* layout = new QVBoxLayout(this);
@@ -344,7 +345,7 @@ void TPanel_QSO::LoadQSOList()
         // The texts go to the grid in one block; the last list's block is
         // filled again, so a reload allocates nothing new.
         FList.cells = g->takeRowBlock();
-        read = ReadQSOList(MainConnection(), statement, FList);
+        read = ReadQSOList(m_logbook, statement, FList);
         const int n = FList.count();
         g->setRowCount(n + 1);
         if (n > 0)
@@ -369,7 +370,7 @@ void TPanel_QSO::ExportCsv(const QString& fileName)
     // itself; the values are read again, apart, for the listed contacts.
     RowBlock values(QSOValueCount);
     if (!FNoLogbook && FList.count() > 0) {
-        if (const Result read = ReadQSOListValues(MainConnection(), FStatement, values); !read) {
+        if (const Result read = ReadQSOListValues(m_logbook, FStatement, values); !read) {
             ShowError(read.message());
             return;
         }

@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <array>
 
+class Logbook;
 class QAction;
 class QComboBox;
 class QLabel;
@@ -21,7 +22,7 @@ class TKVXToolBar;
 class TPanel_QSO : public QWidget {
     Q_OBJECT
 public:
-    explicit TPanel_QSO(TKVXMenuDesigner* designer, QWidget* parent = nullptr);
+    explicit TPanel_QSO(Logbook& logbook, TKVXMenuDesigner* designer, QWidget* parent = nullptr);
 
     // Applies the display options (DrawMods, OnlyRS title, flag and remark columns).
     void ApplyOptions();
@@ -59,6 +60,7 @@ signals:
     void saveRequested();
 
 private:
+    Logbook& m_logbook;
     void SetupGrid();
     QWidget* CreateFilterBar();
     void CreateToolBar(TKVXMenuDesigner* designer);

@@ -95,8 +95,9 @@ QImage TDLG_Backup::FolderImage()
     return image;
 }
 
-TDLG_Backup::TDLG_Backup(QWidget* AOwner)
+TDLG_Backup::TDLG_Backup(Logbook& logbook, QWidget* AOwner)
     : QDialog(AOwner)
+    , m_logbook(logbook)
 {
     setObjectName(QStringLiteral("DLG_Backup"));
     KVXLook::SetupDialog(this, QStringLiteral("Datensicherung"), kClientSize);
@@ -276,7 +277,7 @@ void TDLG_Backup::Button_RestoreClick()
     Result result = Result::Ok();
     {
         BusyCursor busy;
-        result = RestoreDatabase(DataDir, BackupPath);
+        result = RestoreDatabase(m_logbook, DataDir, BackupPath);
     }
     if (result) {
         FRestored = true;

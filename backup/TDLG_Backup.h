@@ -2,6 +2,7 @@
 #include <QDialog>
 #include <QImage>
 
+class Logbook;
 class QLabel;
 class QLineEdit;
 class QTimer;
@@ -19,7 +20,7 @@ class TVistaQuadButton;
 class TDLG_Backup : public QDialog {
     Q_OBJECT
 public:
-    explicit TDLG_Backup(QWidget* AOwner);
+    TDLG_Backup(Logbook& logbook, QWidget* AOwner);
 
     // True after a successful restore: the main connection is closed and
     // the program must end now.
@@ -31,6 +32,7 @@ public:
     static QImage FolderImage();
 
 private:
+    Logbook& m_logbook;
     void CreateTopBand();
     void CreateControls();
     void CreateButtons();

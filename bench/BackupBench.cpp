@@ -57,7 +57,8 @@ int main(int argc, char** argv)
         SetDataLocations(dir.path(), dir.path(), dir.path());
         CreateDataFolder(DataFolder::Data);
         FillLogbook(DatabaseFileName, count, QDate(2026, 12, 1));
-        if (!OpenMainConnection(DatabaseFileName, false) || !UpgradeLogbook(MainConnection()))
+        Logbook logbook;
+        if (!logbook.open(DatabaseFileName, Logbook::OpenMode::Existing) || !logbook.upgrade())
             return 2;
         const double mb = double(QFileInfo(DatabaseFileName).size()) / 1e6;
         const double integrity = pragmaMs(DatabaseFileName, "PRAGMA integrity_check(1)");
@@ -65,8 +66,8 @@ int main(int argc, char** argv)
         const double check = timeMs([] { CheckLogbookFile(DatabaseFileName); });
         const QString folder = dir.path() + QStringLiteral("/Sicherung");
         const double backup = timeMs([&] { BackupDatabase(DataDir, folder); });
-        const double restore = timeMs([&] { RestoreDatabase(DataDir, folder); });
-        CloseMainConnection();
+        const double restore = timeMs([&] { RestoreDatabase(logbook, DataDir, folder); });
+        logbook.close();
         std::printf("%9d %8.1f %14.1f %14.1f %12.1f %12.1f %12.1f\n", count, mb, integrity, quick, check, backup,
                     restore);
         std::fflush(stdout);

@@ -137,10 +137,11 @@ int main(int argc, char** argv)
         FillLogbook(file, count, Now().date());
         UseDxCalls(file);
         DropIndexes(file);
-        OpenMainConnection(file, false);
+        Logbook logbook;
+        (void)logbook.open(file, Logbook::OpenMode::Existing);
         QElapsedTimer upgrade;
         upgrade.start();
-        const Result upgraded = UpgradeLogbook(MainConnection());
+        const Result upgraded = logbook.upgrade();
         const double upgradeMs = double(upgrade.nsecsElapsed()) / 1e6;
         if (!upgraded) {
             std::printf("%s\n", qPrintable(upgraded.message()));
@@ -150,7 +151,7 @@ int main(int argc, char** argv)
 
         // Keystrokes in the editor's station field.
         {
-            TDLG_QSO editor(nullptr, QString());
+            TDLG_QSO editor(logbook, nullptr, QString());
             editor.show();
             auto* edit = editor.findChild<QLineEdit*>(QStringLiteral("Edit_Transmitter_Station"));
             std::vector<double> all;
@@ -175,11 +176,11 @@ int main(int argc, char** argv)
             for (int run = 0; run < 5; ++run) {
                 QElapsedTimer t;
                 t.start();
-                CountDivisions(MainConnection(), counts);
+                CountDivisions(logbook, counts);
                 countMs.push_back(double(t.nsecsElapsed()) / 1e6);
                 t.restart();
                 {
-                    TDLG_Divisions window(nullptr);
+                    TDLG_Divisions window(logbook, nullptr);
                     window.show();
                     QCoreApplication::processEvents();
                     windowMs.push_back(double(t.nsecsElapsed()) / 1e6);
@@ -188,7 +189,7 @@ int main(int argc, char** argv)
                                                       [](auto& a, auto& b) { return a.worked < b.worked; });
                 QList<LoggedContact> contacts;
                 t.restart();
-                LoadDivisionContacts(MainConnection(), *busiest, contacts);
+                LoadDivisionContacts(logbook, *busiest, contacts);
                 contactsMs.push_back(double(t.nsecsElapsed()) / 1e6);
                 if (run == 0)
                     std::printf("  busiest division %d: %d contacts, %d read back\n", busiest->number, busiest->worked,
@@ -202,7 +203,7 @@ int main(int argc, char** argv)
                         *std::max_element(contactsMs.begin(), contactsMs.end()));
         }
         std::fflush(stdout);
-        CloseMainConnection();
+        logbook.close();
     }
     return 0;
 }

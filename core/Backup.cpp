@@ -2,8 +2,8 @@
 
 #include "Database.h"
 #include "EngineText.h"
-#include "Locations.h"
 #include "LogbookCheck.h"
+#include "Logging.h"
 #include "SafeFiles.h"
 
 #include <QDir>
@@ -35,6 +35,7 @@ QString text(const char* utf8)
 
 Result storageFailure(const char* firstLine, const QString& file, const QString& cause)
 {
+    qCWarning(lcBackup) << firstLine << file << cause;
     return Result::Fail(StorageFailureText(text(firstLine), file, cause));
 }
 
@@ -65,10 +66,10 @@ bool existsAtAll(const QString& path)
     return info.exists() || info.isSymLink();
 }
 
-void reopen(bool wasOpen)
+void reopen(Logbook& logbook, bool wasOpen)
 {
     if (wasOpen)
-        OpenMainConnection(DatabaseFileName, false);
+        (void)logbook.reopen();
 }
 
 struct SqliteFile {
@@ -254,10 +255,11 @@ Result BackupDatabase(const QString& dataDir, const QString& backupDir)
         RemoveFileAndJournal(temp);
         return storageFailure(kRemoveOld, target, SystemCauseText(error));
     }
+    qCInfo(lcBackup) << "backed up" << source << "to" << target;
     return Result::Ok();
 }
 
-Result RestoreDatabase(const QString& dataDir, const QString& backupDir)
+Result RestoreDatabase(Logbook& logbook, const QString& dataDir, const QString& backupDir)
 {
     const QString data = withSeparator(dataDir);
     const QString backup = withSeparator(backupDir);
@@ -276,17 +278,16 @@ Result RestoreDatabase(const QString& dataDir, const QString& backupDir)
                             LogbookRefusalText(check, source) +
                             QStringLiteral("\r\n\r\nIhr aktuelles Logbuch bleibt unverändert."));
 
-    const bool wasOpen = MainConnectionOpen();
-    if (wasOpen)
-        CloseMainConnection();
-    if (MainConnectionOpen())
+    const bool wasOpen = logbook.isOpen();
+    logbook.close();
+    if (logbook.isOpen())
         return Result::Fail(text(kCloseFailed));
 
     const QString current = data + LogbookFileName();
     const QString temp = data + RestoreTempFileName();
     QString reason;
     if (!writeCheckedCopy(source, temp, FileModeOr(source, 0600), &reason)) {
-        reopen(wasOpen);
+        reopen(logbook, wasOpen);
         return storageFailure(kRestoreFailed, temp, reason);
     }
     // A journal left beside the current logbook would be played back into
@@ -297,9 +298,10 @@ Result RestoreDatabase(const QString& dataDir, const QString& backupDir)
     if (error || failedByHook(BackupStep::Replace) || !ReplaceFile(temp, current, &error)) {
         error = error ? error : errno;
         RemoveFileAndJournal(temp);
-        reopen(wasOpen);
+        reopen(logbook, wasOpen);
         return storageFailure(kRemoveCurrent, current, SystemCauseText(error));
     }
+    qCInfo(lcBackup) << "restored" << source << "into" << current;
     return Result::Ok();
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 #include "Result.h"
 
+class Logbook;
+
 #include <QDateTime>
 #include <QString>
 #include <functional>
@@ -58,11 +60,11 @@ Result BackupDatabase(const QString& dataDir, const QString& backupDir);
 
 // Replaces the data folder's logbook by the backup, once the backup has
 // been checked: a damaged, empty or foreign file is refused with everything
-// left as it was. Closes the main connection for the replacement; after a
-// failure it is opened again on the unchanged file when it was open before;
-// after success it stays closed (the program ends and the next start opens
-// the restored file).
-Result RestoreDatabase(const QString& dataDir, const QString& backupDir);
+// left as it was. Closes the logbook for the replacement; after a failure
+// it is opened again on the unchanged file when it was open before; after
+// success it stays closed (the program ends and the next start opens the
+// restored file).
+Result RestoreDatabase(Logbook& logbook, const QString& dataDir, const QString& backupDir);
 
 // At start-up, before the logbook is opened: finishes or undoes what an
 // interrupted restore left in the data folder (a temporary copy, or the

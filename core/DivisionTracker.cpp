@@ -23,7 +23,7 @@ DivisionFilter DivisionFilterAt(int index)
     return kDivisionFilters[index].filter;
 }
 
-Result CountDivisions(QSqlDatabase db, QList<DivisionCount>& out)
+Result CountDivisions(Logbook& db, QList<DivisionCount>& out)
 {
     const QList<Division>& list = DivisionList();
     QList<DivisionCount> counts(list.size());
@@ -32,20 +32,17 @@ Result CountDivisions(QSqlDatabase db, QList<DivisionCount>& out)
     // Earliest and latest as sortable keys; shown as dates at the end.
     QList<QByteArray> firstKey(list.size()), lastKey(list.size());
     const Result result = GuardDb(QStringLiteral("Die DX-Divisionen konnten nicht gezählt werden."), [&] {
-        sqlite3* handle = RawHandle(db);
-        if (!handle)
-            throw DbError(QStringLiteral("Die Datenbank ist nicht geöffnet."));
         // Every contact is one step; the division of a station text is
         // worked out once. Contacts with card pictures are few, so they are
         // collected first instead of joining the cards to every contact.
         QSet<QByteArray> withCard;
         {
-            RawStatement cards(handle, "SELECT QSO_ID FROM Cards WHERE Front<>'' OR Back<>''");
+            RawStatement cards(db, "SELECT QSO_ID FROM Cards WHERE Front<>'' OR Back<>''");
             while (cards.step())
                 withCard.insert(QByteArray(cards.bytes(0).constData(), cards.bytes(0).size()));
         }
-        RawStatement st(handle, "SELECT T.Station,Q.QSO_ID,Q.QSL,Q.Datum FROM Transmitter T "
-                                "JOIN QSO Q ON Q.QSO_ID=T.QSO_ID");
+        RawStatement st(db, "SELECT T.Station,Q.QSO_ID,Q.QSL,Q.Datum FROM Transmitter T "
+                            "JOIN QSO Q ON Q.QSO_ID=T.QSO_ID");
         QHash<QByteArray, int> divisionOf;
         while (st.step()) {
             const QByteArray station = st.bytes(0);
@@ -129,7 +126,7 @@ QString TotalsText(const DivisionTotals& t)
         .arg(t.valid);
 }
 
-Result LoadDivisionContacts(QSqlDatabase db, const DivisionCount& count, QList<LoggedContact>& out)
+Result LoadDivisionContacts(Logbook& db, const DivisionCount& count, QList<LoggedContact>& out)
 {
     // The same call key can stand for several divisions ("35/13AT101" and
     // "13AT101"), so each station is checked again.

@@ -2,8 +2,8 @@
 #include "LoggedContacts.h"
 #include "Result.h"
 
+#include "Logbook.h"
 #include <QList>
-#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 
@@ -32,7 +32,7 @@ DivisionFilter DivisionFilterAt(int index);
 
 // One entry per division of the list, in list order, also for divisions
 // without contacts.
-Result CountDivisions(QSqlDatabase db, QList<DivisionCount>& out);
+Result CountDivisions(Logbook& db, QList<DivisionCount>& out);
 
 bool DivisionShown(const DivisionCount& count, DivisionFilter filter);
 
@@ -47,4 +47,4 @@ DivisionTotals CountTotals(const QList<DivisionCount>& counts);
 QString TotalsText(const DivisionTotals& totals);
 
 // The contacts counted for the division, newest first.
-Result LoadDivisionContacts(QSqlDatabase db, const DivisionCount& count, QList<LoggedContact>& out);
+Result LoadDivisionContacts(Logbook& db, const DivisionCount& count, QList<LoggedContact>& out);

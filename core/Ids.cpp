@@ -2,7 +2,7 @@
 
 #include "Database.h"
 
-QString GetNextID(QSqlDatabase db, const QString& prefix, const QString& table, const QString& keyColumn)
+QString GetNextID(Logbook& db, const QString& prefix, const QString& table, const QString& keyColumn)
 {
     // Table and column come from the fixed prefix table; the prefix is bound.
     Query q(db, QStringLiteral("SELECT MAX(CAST(LTRIM(") + keyColumn + QStringLiteral(",?) AS INTEGER)) + 1 ID FROM ") +

@@ -39,7 +39,7 @@ QString DateKeySql()
                           "ELSE Datum END)");
 }
 
-Result LoadContactsByKeys(QSqlDatabase db, const QStringList& keys, const QString& excludeQsoId,
+Result LoadContactsByKeys(Logbook& db, const QStringList& keys, const QString& excludeQsoId,
                           const std::function<bool(const QString& station)>& accept, QList<LoggedContact>& out)
 {
     out.clear();
@@ -97,7 +97,7 @@ Result LoadContactsByKeys(QSqlDatabase db, const QStringList& keys, const QStrin
     return Result::Ok();
 }
 
-Result LoadWorkedBefore(QSqlDatabase db, const QString& call, const QString& excludeQsoId, QList<LoggedContact>& out)
+Result LoadWorkedBefore(Logbook& db, const QString& call, const QString& excludeQsoId, QList<LoggedContact>& out)
 {
     out.clear();
     const QString key = CallKey(call);
@@ -106,7 +106,7 @@ Result LoadWorkedBefore(QSqlDatabase db, const QString& call, const QString& exc
     return LoadContactsByKeys(db, {key}, excludeQsoId, nullptr, out);
 }
 
-Result LoadWorkedSummary(QSqlDatabase db, const QString& call, const QString& excludeQsoId, WorkedSummary& out)
+Result LoadWorkedSummary(Logbook& db, const QString& call, const QString& excludeQsoId, WorkedSummary& out)
 {
     out = WorkedSummary();
     const QString key = CallKey(call);

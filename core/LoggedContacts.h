@@ -1,9 +1,9 @@
 #pragma once
 #include "Result.h"
 
+#include "Logbook.h"
 #include <QDate>
 #include <QList>
-#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -30,12 +30,12 @@ QString DateKeySql();
 // newest first, without the contact `excludeQsoId`; `accept` (when given)
 // decides by the station's own text. Each key is one look-up in the
 // logbook's call-key index.
-Result LoadContactsByKeys(QSqlDatabase db, const QStringList& keys, const QString& excludeQsoId,
+Result LoadContactsByKeys(Logbook& db, const QStringList& keys, const QString& excludeQsoId,
                           const std::function<bool(const QString& station)>& accept, QList<LoggedContact>& out);
 
 // The earlier contacts with the station `call`: letter case, a "NN/" in
 // front and a suffix do not count. Nothing for an empty call.
-Result LoadWorkedBefore(QSqlDatabase db, const QString& call, const QString& excludeQsoId, QList<LoggedContact>& out);
+Result LoadWorkedBefore(Logbook& db, const QString& call, const QString& excludeQsoId, QList<LoggedContact>& out);
 
 // How often a call was worked and the date and channel of the newest
 // contact, read in one step of the call-key index (the line of the editor).
@@ -44,7 +44,7 @@ struct WorkedSummary {
     QString lastDatum; // "dd.mm.yyyy"
     QString lastKanal;
 };
-Result LoadWorkedSummary(QSqlDatabase db, const QString& call, const QString& excludeQsoId, WorkedSummary& out);
+Result LoadWorkedSummary(Logbook& db, const QString& call, const QString& excludeQsoId, WorkedSummary& out);
 
 // "3 × gearbeitet, zuletzt 05.03.2024, Kanal 7 · Division 13 Germany" for
 // the summary and the call as typed; for a call never worked its division

@@ -12,7 +12,7 @@ int positionValue(const QVariant& value)
     return ok ? n : 0;
 }
 
-Result insertMarker(QSqlDatabase db, const QPoint& at, bool home, QString& mapId)
+Result insertMarker(Logbook& db, const QPoint& at, bool home, QString& mapId)
 {
     QString id;
     const Result made = GuardDb(QStringLiteral("Fehler beim Erstellen der \"Map_ID\"!"), [&] {
@@ -34,7 +34,7 @@ Result insertMarker(QSqlDatabase db, const QPoint& at, bool home, QString& mapId
 }
 } // namespace
 
-Result LoadHomePoint(QSqlDatabase db, THomePoint& home)
+Result LoadHomePoint(Logbook& db, THomePoint& home)
 {
     THomePoint found;
     const Result r = GuardDb(QStringLiteral("Der eigene Standort konnte nicht gelesen werden."), [&] {
@@ -52,7 +52,7 @@ Result LoadHomePoint(QSqlDatabase db, THomePoint& home)
     return r;
 }
 
-Result LoadContactPoints(QSqlDatabase db, QList<QPoint>& points)
+Result LoadContactPoints(Logbook& db, QList<QPoint>& points)
 {
     QList<QPoint> found;
     const Result r = GuardDb(QStringLiteral("Die Verbindungen der Karte konnten nicht gelesen werden."), [&] {
@@ -67,17 +67,17 @@ Result LoadContactPoints(QSqlDatabase db, QList<QPoint>& points)
     return r;
 }
 
-Result InsertHomeMarker(QSqlDatabase db, const QPoint& at, QString& mapId)
+Result InsertHomeMarker(Logbook& db, const QPoint& at, QString& mapId)
 {
     return insertMarker(db, at, true, mapId);
 }
 
-Result InsertContactMarker(QSqlDatabase db, const QPoint& at, QString& mapId)
+Result InsertContactMarker(Logbook& db, const QPoint& at, QString& mapId)
 {
     return insertMarker(db, at, false, mapId);
 }
 
-Result DeleteMarker(QSqlDatabase db, const QString& mapId)
+Result DeleteMarker(Logbook& db, const QString& mapId)
 {
     const QString what = QStringLiteral("Fehler beim Löschen der letzten Verbindung!");
     int deleted = 0;
@@ -95,7 +95,7 @@ Result DeleteMarker(QSqlDatabase db, const QString& mapId)
     return r;
 }
 
-Result DeleteAllMarkers(QSqlDatabase db, MarkersToDelete which)
+Result DeleteAllMarkers(Logbook& db, MarkersToDelete which)
 {
     return GuardDb(QStringLiteral("Fehler beim Löschen der Verbindungen!"), [&] {
         Transaction t(db);

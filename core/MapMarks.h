@@ -1,9 +1,9 @@
 #pragma once
 #include "Result.h"
 
+#include "Logbook.h"
 #include <QList>
 #include <QPoint>
-#include <QSqlDatabase>
 #include <QString>
 
 // The markers of the map window, one Maps row each: the own location
@@ -18,18 +18,18 @@ struct THomePoint {
 };
 
 // The first own-location row, or an invisible (0, 0) when there is none.
-Result LoadHomePoint(QSqlDatabase db, THomePoint& home);
+Result LoadHomePoint(Logbook& db, THomePoint& home);
 // Every contact, in the order the table returns them.
-Result LoadContactPoints(QSqlDatabase db, QList<QPoint>& points);
+Result LoadContactPoints(Logbook& db, QList<QPoint>& points);
 
 // Writes a new row with an "MP" identifier; mapId receives it once the row
 // is stored (and stays untouched on failure).
-Result InsertHomeMarker(QSqlDatabase db, const QPoint& at, QString& mapId);
-Result InsertContactMarker(QSqlDatabase db, const QPoint& at, QString& mapId);
+Result InsertHomeMarker(Logbook& db, const QPoint& at, QString& mapId);
+Result InsertContactMarker(Logbook& db, const QPoint& at, QString& mapId);
 
 // Deletes the one row; a row that is not there counts as a failure.
-Result DeleteMarker(QSqlDatabase db, const QString& mapId);
+Result DeleteMarker(Logbook& db, const QString& mapId);
 
 enum class MarkersToDelete { Contacts, All };
 // Deletes the contacts, or every row with the own location.
-Result DeleteAllMarkers(QSqlDatabase db, MarkersToDelete which);
+Result DeleteAllMarkers(Logbook& db, MarkersToDelete which);

@@ -1,5 +1,7 @@
 #include "Messages.h"
 
+#include "Logging.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -36,6 +38,10 @@ const BoxIconInfo kBoxIcons[] = {
 
 MsgResult deliver(const MessageRequest& request)
 {
+    if (request.kind == MsgKind::Error || request.kind == MsgKind::Warning)
+        qCWarning(lcMessages).noquote() << request.caption << request.text;
+    else
+        qCInfo(lcMessages).noquote() << request.caption << request.text;
     if (!g_seam)
         return DefaultResult(request.buttons);
     return g_seam->show(request);

@@ -4,6 +4,7 @@
 #include "Flags.h"
 #include "Ids.h"
 #include "JoiningThread.h"
+#include "Logging.h"
 #include "RawStatement.h"
 
 #include <climits>
@@ -93,8 +94,8 @@ QSOStatement BuildQSOListStatement(const QSOFilter& filter, const QDateTime& now
     bool where = false;
     if (!filter.searchText.isEmpty()) {
         st.lines << QStringLiteral("WHERE (") + QLatin1String(kSearchColumns[size_t(ToIndex(filter.searchColumn))]) +
-                        QStringLiteral(" LIKE ?)");
-        st.values << QLatin1Char('%') + filter.searchText + QLatin1Char('%');
+                        QStringLiteral(" LIKE ? ESCAPE '\\')");
+        st.values << QLatin1Char('%') + escapeLikePattern(filter.searchText) + QLatin1Char('%');
         where = true;
     }
     QString condition;
@@ -421,7 +422,7 @@ void readInto(RawStatement& st, const Target& t, const SortKeys& keys)
 }
 
 // The lowest and highest rowid of the contacts; false for an empty logbook.
-bool rowidSpan(sqlite3* handle, sqlite3_int64& first, sqlite3_int64& last)
+bool rowidSpan(const DbConnection& handle, sqlite3_int64& first, sqlite3_int64& last)
 {
     // Each on its own: the engine looks up a lone min() or max() in the
     // table's tree, but scans the table for both together.
@@ -434,32 +435,30 @@ bool rowidSpan(sqlite3* handle, sqlite3_int64& first, sqlite3_int64& last)
 }
 
 // Two halves of the contacts by rowid: first to middle, and after middle to
-// last, the second read from `file`.
+// last, the second read by a reader of its own.
 struct Split {
     sqlite3_int64 first = 0;
     sqlite3_int64 middle = 0;
     sqlite3_int64 last = 0;
-    QByteArray file;
 };
 
 // Where the contacts are split in two halves, or false when the list is
-// read in one piece: too few contacts, one processor, a logbook without a
+// read in one piece: not asked for, too few contacts, a logbook without a
 // file, or a transaction the second connection would not see.
-bool splitPoint(sqlite3* handle, const QSOStatement& statement, int minRowsPerPart, Split& split)
+bool splitPoint(const Logbook& db, const QSOStatement& statement, const QSOListReading& reading, Split& split)
 {
-    if (statement.partSql.isEmpty() || !JoiningThread::Worthwhile() || !sqlite3_get_autocommit(handle))
+    if (!reading.twoParts || statement.partSql.isEmpty() || db.inTransaction())
         return false;
-    const char* file = sqlite3_db_filename(handle, "main");
-    if (!file || !*file || !rowidSpan(handle, split.first, split.last))
+    const char* file = sqlite3_db_filename(db.handle(), "main");
+    if (!file || !*file || !rowidSpan(db, split.first, split.last))
         return false;
-    if (split.last - split.first + 1 < 2 * sqlite3_int64(qMax(1, minRowsPerPart)))
+    if (split.last - split.first + 1 < 2 * sqlite3_int64(qMax(1, reading.minRowsPerPart)))
         return false;
     split.middle = split.first + (split.last - split.first) / 2;
-    split.file = file;
     return true;
 }
 
-void readPart(sqlite3* handle, const QSOStatement& statement, sqlite3_int64 from, sqlite3_int64 to,
+void readPart(const DbConnection& handle, const QSOStatement& statement, sqlite3_int64 from, sqlite3_int64 to,
               const SortKeys& keys, QSOListRows::Part& part)
 {
     RawStatement st(handle, statement.partSql.toUtf8());
@@ -504,22 +503,25 @@ void mergeParts(QSOListRows& rows, const SortKeys& keys)
     }
 }
 
+void readWhole(const Logbook& db, const QSOStatement& statement, QSOListRows& rows)
+{
+    RawStatement st(db, statement.sql.toUtf8());
+    prepare(st, statement.values);
+    readInto(st, {rows.cells, rows.ids, rows.flags, nullptr, true, false}, SortKeys{0, {0, 0}, false});
+    rows.partsRead = 1;
+}
+
 // The overview reads tens of thousands of rows on every keystroke in the
 // search field, so it steps the engine directly instead of going through a
 // variant per value, and writes every text into one block. A long list is
 // read in two halves at once: the second on its own connection and thread.
-void readRows(QSqlDatabase db, const QSOStatement& statement, QSOListRows& rows, int minRowsPerPart)
+// When the second reader fails, the list is read again in one piece.
+void readRows(const Logbook& db, const QSOStatement& statement, QSOListRows& rows, const QSOListReading& reading)
 {
-    sqlite3* handle = RawHandle(db);
-    if (!handle)
-        throw DbError(QStringLiteral("Die Datenbank ist nicht geöffnet."));
     BusyCursor busy;
     Split split;
-    if (!splitPoint(handle, statement, minRowsPerPart, split)) {
-        RawStatement st(handle, statement.sql.toUtf8());
-        prepare(st, statement.values);
-        readInto(st, {rows.cells, rows.ids, rows.flags, nullptr, true, false}, SortKeys{0, {0, 0}, false});
-        rows.partsRead = 1;
+    if (!db.isOpen() || !splitPoint(db, statement, reading, split)) {
+        readWhole(db, statement, rows);
         return;
     }
     const SortKeys keys = sortKeys(statement.sort);
@@ -528,16 +530,25 @@ void readRows(QSqlDatabase db, const QSOStatement& statement, QSOListRows& rows,
     std::exception_ptr failure;
     JoiningThread second([&] {
         try {
-            RawConnection connection(split.file);
-            readPart(connection.get(), statement, split.middle + 1, split.last, keys, rows.parts[1]);
+            const std::unique_ptr<LogbookReader> reader = db.openReader();
+            readPart(*reader, statement, split.middle + 1, split.last, keys, rows.parts[1]);
         } catch (...) {
             failure = std::current_exception();
         }
     });
-    readPart(handle, statement, split.first, split.middle, keys, rows.parts[0]);
+    readPart(db, statement, split.first, split.middle, keys, rows.parts[0]);
     second.join();
-    if (failure)
-        std::rethrow_exception(failure);
+    if (failure) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const DbError& e) {
+            // Anything else (no memory) is thrown on as it is.
+            qCWarning(lcDb) << "second reader failed, reading in one piece:" << e.text();
+        }
+        rows.clear();
+        readWhole(db, statement, rows);
+        return;
+    }
     mergeParts(rows, keys);
     rows.partsRead = 2;
 }
@@ -557,27 +568,29 @@ void QSOListRows::clear()
     }
 }
 
-Result ReadQSOList(QSqlDatabase db, const QSOStatement& statement, QSOListRows& rows, int minRowsPerPart)
+QSOListReading QSOListReading::forThisMachine()
+{
+    return {JoiningThread::Worthwhile(), QSOListPartRows};
+}
+
+Result ReadQSOList(const Logbook& db, const QSOStatement& statement, QSOListRows& rows, const QSOListReading& reading)
 {
     rows.clear();
     Result r = GuardDb(QStringLiteral("Die Verbindungen konnten nicht gelesen werden."),
-                       [&] { readRows(db, statement, rows, minRowsPerPart); });
+                       [&] { readRows(db, statement, rows, reading); });
     if (!r)
         rows.clear();
     return r;
 }
 
-Result ReadQSOListValues(QSqlDatabase db, const QSOStatement& statement, RowBlock& values)
+Result ReadQSOListValues(const Logbook& db, const QSOStatement& statement, RowBlock& values)
 {
     values.clear(QSOValueCount);
     Result r = GuardDb(QStringLiteral("Die Verbindungen konnten nicht gelesen werden."), [&] {
-        sqlite3* handle = RawHandle(db);
-        if (!handle)
-            throw DbError(QStringLiteral("Die Datenbank ist nicht geöffnet."));
         BusyCursor busy;
         RowBlock ids(1);
         std::vector<quint8> flags;
-        RawStatement st(handle, statement.sql.toUtf8());
+        RawStatement st(db, statement.sql.toUtf8());
         prepare(st, statement.values);
         readInto(st, {values, ids, flags, nullptr, true, true}, SortKeys{0, {0, 0}, false});
     });

@@ -1,10 +1,10 @@
 #pragma once
 #include "Domain.h"
+#include "Logbook.h"
 #include "Result.h"
 #include "RowBlock.h"
 
 #include <QDateTime>
-#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -62,10 +62,20 @@ struct QSOListRows {
 // once, on two connections; smaller lists are read in one piece.
 constexpr int QSOListPartRows = 4096;
 
+// How a list is read: in two halves at once (when it is long enough and no
+// transaction is open), or in one piece.
+struct QSOListReading {
+    bool twoParts = false;
+    int minRowsPerPart = QSOListPartRows;
+    // Two halves where this process may use a second processor.
+    static QSOListReading forThisMachine();
+};
+
 // Runs the statement and fills `rows`, numbered from 1, in the statement's
-// order. The rows are empty after a failure.
-Result ReadQSOList(QSqlDatabase db, const QSOStatement& statement, QSOListRows& rows,
-                   int minRowsPerPart = QSOListPartRows);
+// order. A second reader that fails leaves the list read in one piece. The
+// rows are empty after a failure.
+Result ReadQSOList(const Logbook& db, const QSOStatement& statement, QSOListRows& rows,
+                   const QSOListReading& reading = QSOListReading::forThisMachine());
 
 // A listed contact's values for the CSV export: the running number, the two
 // values of each two-line column (Datum to DX|QSL), the flag column's empty
@@ -76,7 +86,7 @@ constexpr int QSOValueCount = 1 + 2 * ColumnIndex(OverviewColumn::DXQSL) + 2;
 // of QSOValueCount cells: the values a grid cell joins with "|" stay apart,
 // so that a "|" in a value is not taken for the line split. Empty after a
 // failure.
-Result ReadQSOListValues(QSqlDatabase db, const QSOStatement& statement, RowBlock& values);
+Result ReadQSOListValues(const Logbook& db, const QSOStatement& statement, RowBlock& values);
 
 // The values of overview column `col` in a row of such a block: one, or two
 // for a two-line column.

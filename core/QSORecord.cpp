@@ -5,8 +5,6 @@
 #include "Flags.h"
 #include "Ids.h"
 
-#include <QSqlError>
-
 const char* const kHomeID = "HM000001";
 
 namespace {
@@ -67,19 +65,14 @@ template <typename Columns> QString columnList(const Columns& columns, const cha
     return parts.join(QLatin1Char(','));
 }
 
-// The next row; an engine error while stepping is an error, not "no row".
+// The next row; an engine error while stepping throws, it is not "no row".
 bool nextRow(Query& q)
 {
-    if (q.next())
-        return true;
-    const QSqlError error = q.raw().lastError();
-    if (error.isValid())
-        throw DbError(error.text());
-    return false;
+    return q.next();
 }
 
 // Runs an update that must change exactly the row it names.
-void updateRow(QSqlDatabase db, const QString& sql, const QVariantList& values, const QString& gone)
+void updateRow(Logbook& db, const QString& sql, const QVariantList& values, const QString& gone)
 {
     Query q(db, sql);
     for (const QVariant& v : values)
@@ -120,7 +113,7 @@ StationValues NewStationValues()
     return v;
 }
 
-Result LoadQSOValues(QSqlDatabase db, const QString& qsoId, const QDateTime& now, QSOValues& out, bool* found)
+Result LoadQSOValues(Logbook& db, const QString& qsoId, const QDateTime& now, QSOValues& out, bool* found)
 {
     out = NewQSOValues(now);
     if (found)
@@ -154,7 +147,7 @@ Result LoadQSOValues(QSqlDatabase db, const QString& qsoId, const QDateTime& now
     });
 }
 
-Result LoadStationValues(QSqlDatabase db, StationTable table, const QString& qsoId, QString& rowId, StationValues& out,
+Result LoadStationValues(Logbook& db, StationTable table, const QString& qsoId, QString& rowId, StationValues& out,
                          bool* found)
 {
     const TableInfo& t = info(table);
@@ -181,7 +174,7 @@ Result LoadStationValues(QSqlDatabase db, StationTable table, const QString& qso
     });
 }
 
-Result LoadCardPaths(QSqlDatabase db, const QString& qsoId, QString& front, QString& back, bool* found)
+Result LoadCardPaths(Logbook& db, const QString& qsoId, QString& front, QString& back, bool* found)
 {
     front.clear();
     back.clear();
@@ -219,7 +212,7 @@ QString storedTime(const QSOValues& v)
 }
 
 // The steps below throw DbError; SaveContact runs them in one transaction.
-void saveQSORow(QSqlDatabase db, QString& qsoId, const QSOValues& v)
+void saveQSORow(Logbook& db, QString& qsoId, const QSOValues& v)
 {
     const QVariantList values{DateToDB(v.datum),
                               storedTime(v),
@@ -248,7 +241,7 @@ void saveQSORow(QSqlDatabase db, QString& qsoId, const QSOValues& v)
     qsoId = id;
 }
 
-void saveStationRow(QSqlDatabase db, StationTable table, QString& rowId, const QString& qsoId, const StationValues& v)
+void saveStationRow(Logbook& db, StationTable table, QString& rowId, const QString& qsoId, const StationValues& v)
 {
     const TableInfo& t = info(table);
     QVariantList values;
@@ -273,7 +266,7 @@ void saveStationRow(QSqlDatabase db, StationTable table, QString& rowId, const Q
     rowId = id;
 }
 
-void saveCardsRow(QSqlDatabase db, const QString& qsoId, const QString& front, const QString& back)
+void saveCardsRow(Logbook& db, const QString& qsoId, const QString& front, const QString& back)
 {
     Query exists(db, QStringLiteral("SELECT Card_ID FROM Cards WHERE QSO_ID=?"));
     exists.bind(qsoId);
@@ -290,7 +283,7 @@ void saveCardsRow(QSqlDatabase db, const QString& qsoId, const QString& front, c
 }
 } // namespace
 
-Result SaveContact(QSqlDatabase db, ContactIds& ids, const ContactValues& values)
+Result SaveContact(Logbook& db, ContactIds& ids, const ContactValues& values)
 {
     // Each step names itself before it runs, so that a failure says which
     // part could not be written.
@@ -318,7 +311,7 @@ Result SaveContact(QSqlDatabase db, ContactIds& ids, const ContactValues& values
     return result;
 }
 
-Result DeleteQSO(QSqlDatabase db, const QString& qsoId)
+Result DeleteQSO(Logbook& db, const QString& qsoId)
 {
     const QString what = QStringLiteral("Die Verbindung konnte nicht gelöscht werden!");
     if (qsoId.isEmpty())
@@ -346,7 +339,7 @@ HomeValues NewHomeValues()
     return v;
 }
 
-Result LoadHomeValues(QSqlDatabase db, HomeValues& out, bool* found)
+Result LoadHomeValues(Logbook& db, HomeValues& out, bool* found)
 {
     out = NewHomeValues();
     if (found)
@@ -366,7 +359,7 @@ Result LoadHomeValues(QSqlDatabase db, HomeValues& out, bool* found)
     });
 }
 
-Result SaveHomeValues(QSqlDatabase db, const HomeValues& v)
+Result SaveHomeValues(Logbook& db, const HomeValues& v)
 {
     return GuardDb(QStringLiteral("Die Daten konnten nicht gespeichert werden!"), [&] {
         QVariantList values;

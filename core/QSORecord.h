@@ -2,8 +2,8 @@
 #include "Domain.h"
 #include "Result.h"
 
+#include "Logbook.h"
 #include <QDateTime>
-#include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
 
@@ -42,14 +42,13 @@ StationValues NewStationValues();
 
 // Reads the QSO row into `out`; without a row `out` holds the new-contact
 // values and `found` (when given) is false.
-Result LoadQSOValues(QSqlDatabase db, const QString& qsoId, const QDateTime& now, QSOValues& out,
-                     bool* found = nullptr);
+Result LoadQSOValues(Logbook& db, const QString& qsoId, const QDateTime& now, QSOValues& out, bool* found = nullptr);
 // Reads the first station row of the contact; without one `rowId` is emptied
 // and `out` holds the empty-panel values.
-Result LoadStationValues(QSqlDatabase db, StationTable table, const QString& qsoId, QString& rowId, StationValues& out,
+Result LoadStationValues(Logbook& db, StationTable table, const QString& qsoId, QString& rowId, StationValues& out,
                          bool* found = nullptr);
 // Reads the card paths; both empty when the contact has no Cards row.
-Result LoadCardPaths(QSqlDatabase db, const QString& qsoId, QString& front, QString& back, bool* found = nullptr);
+Result LoadCardPaths(Logbook& db, const QString& qsoId, QString& front, QString& back, bool* found = nullptr);
 
 // An integer for a whole number, else the empty text (never NULL).
 QVariant WholeNumberOrEmpty(const QString& text);
@@ -73,12 +72,12 @@ struct ContactValues {
 // gets a "CD" identifier when it is new). `ids` takes the new identifiers only
 // once everything is committed. A failing statement, or an update that finds
 // its row no longer there, rolls everything back and leaves `ids` as it was.
-Result SaveContact(QSqlDatabase db, ContactIds& ids, const ContactValues& values);
+Result SaveContact(Logbook& db, ContactIds& ids, const ContactValues& values);
 
 // Deletes the contact and its Transmitter, Receiver and Cards rows in one
 // transaction. Fails (everything rolled back) when a statement fails or the
 // contact is not in the logbook. The card picture files stay on disk.
-Result DeleteQSO(QSqlDatabase db, const QString& qsoId);
+Result DeleteQSO(Logbook& db, const QString& qsoId);
 
 // The own station's single row "HM000001".
 struct HomeValues {
@@ -87,9 +86,9 @@ struct HomeValues {
 extern const char* const kHomeID; // "HM000001"
 HomeValues NewHomeValues();       // "Deutschland" and "4"
 // Reads the row; without one `out` holds the defaults and `found` is false.
-Result LoadHomeValues(QSqlDatabase db, HomeValues& out, bool* found = nullptr);
+Result LoadHomeValues(Logbook& db, HomeValues& out, bool* found = nullptr);
 // Updates the row, or inserts it the first time.
-Result SaveHomeValues(QSqlDatabase db, const HomeValues& values);
+Result SaveHomeValues(Logbook& db, const HomeValues& values);
 
 // A multi-line value between the database and a multi-line edit, which shows
 // every line end as "\n". A value the user left alone is written back as it

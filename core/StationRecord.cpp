@@ -76,7 +76,7 @@ bool IsActiveValue(const QVariant& value)
     return ok && number == 1;
 }
 
-Result LoadStationList(QSqlDatabase db, StationsSort sort, QList<StationListRow>& rows)
+Result LoadStationList(Logbook& db, StationsSort sort, QList<StationListRow>& rows)
 {
     rows.clear();
     return GuardDb(QStringLiteral("Die Stationen konnten nicht gelesen werden!"), [&] {
@@ -100,7 +100,7 @@ Result LoadStationList(QSqlDatabase db, StationsSort sort, QList<StationListRow>
     });
 }
 
-Result SetStationActive(QSqlDatabase db, const QString& stationsId, bool active)
+Result SetStationActive(Logbook& db, const QString& stationsId, bool active)
 {
     const QString what = QStringLiteral("Die Station konnte nicht geändert werden!");
     int changed = 0;
@@ -115,7 +115,7 @@ Result SetStationActive(QSqlDatabase db, const QString& stationsId, bool active)
     return result;
 }
 
-Result DeleteStation(QSqlDatabase db, const QString& stationsId)
+Result DeleteStation(Logbook& db, const QString& stationsId)
 {
     return GuardDb(QStringLiteral("Die Station konnte nicht gelöscht werden!"), [&] {
         Transaction transaction(db);
@@ -124,7 +124,7 @@ Result DeleteStation(QSqlDatabase db, const QString& stationsId)
     });
 }
 
-Result LoadStation(QSqlDatabase db, const QString& stationsId, StationRecord& out, bool& found)
+Result LoadStation(Logbook& db, const QString& stationsId, StationRecord& out, bool& found)
 {
     out = StationRecord();
     found = false;
@@ -142,7 +142,7 @@ Result LoadStation(QSqlDatabase db, const QString& stationsId, StationRecord& ou
     });
 }
 
-Result SaveStation(QSqlDatabase db, QString& stationsId, const StationRecord& record)
+Result SaveStation(Logbook& db, QString& stationsId, const StationRecord& record)
 {
     const QVariantList values = boundValues(record);
     if (!stationsId.isEmpty()) {

@@ -1,8 +1,8 @@
 #pragma once
 #include "Result.h"
 
+#include "Logbook.h"
 #include <QList>
-#include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
 
@@ -31,11 +31,11 @@ struct StationListRow {
 bool IsActiveValue(const QVariant& value);
 
 // Every station in the sort order (ascending; "Aktiv" puts inactive first).
-Result LoadStationList(QSqlDatabase db, StationsSort sort, QList<StationListRow>& rows);
+Result LoadStationList(Logbook& db, StationsSort sort, QList<StationListRow>& rows);
 // Writes Aktiv "1" or "0"; a station that no longer exists is a failure.
-Result SetStationActive(QSqlDatabase db, const QString& stationsId, bool active);
+Result SetStationActive(Logbook& db, const QString& stationsId, bool active);
 // Deletes the station in one transaction; nothing changes when it fails.
-Result DeleteStation(QSqlDatabase db, const QString& stationsId);
+Result DeleteStation(Logbook& db, const QString& stationsId);
 
 // Everything the station editor shows, as texts exactly as stored.
 struct StationRecord {
@@ -46,8 +46,8 @@ struct StationRecord {
 
 // Reads the station; `found` tells whether the row exists (a new station
 // gets the empty record with Aktiv checked).
-Result LoadStation(QSqlDatabase db, const QString& stationsId, StationRecord& out, bool& found);
+Result LoadStation(Logbook& db, const QString& stationsId, StationRecord& out, bool& found);
 // Updates the station of `stationsId`, or inserts a new one with the next
 // "ST" identifier and sets `stationsId` once the row is written. An update
 // that finds no row is a failure.
-Result SaveStation(QSqlDatabase db, QString& stationsId, const StationRecord& record);
+Result SaveStation(Logbook& db, QString& stationsId, const StationRecord& record);

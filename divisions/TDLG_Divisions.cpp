@@ -64,8 +64,9 @@ QString countText(int n)
 }
 } // namespace
 
-TDLG_Divisions::TDLG_Divisions(QWidget* AOwner)
+TDLG_Divisions::TDLG_Divisions(Logbook& logbook, QWidget* AOwner)
     : QDialog(AOwner)
+    , m_logbook(logbook)
 {
     setObjectName(QStringLiteral("DLG_Divisions"));
     KVXLook::SetupDialog(this, QStringLiteral("DX-Divisionen"), kClientSize);
@@ -185,7 +186,7 @@ void TDLG_Divisions::LoadDivisions()
 {
     const Result result = [this] {
         BusyCursor busy;
-        return CountDivisions(MainConnection(), FCounts);
+        return CountDivisions(m_logbook, FCounts);
     }();
     FLoaded = bool(result);
     if (!result) {
@@ -268,7 +269,7 @@ void TDLG_Divisions::TB_ContactsClick()
     QList<LoggedContact> contacts;
     const Result result = [&] {
         BusyCursor busy;
-        return LoadDivisionContacts(MainConnection(), *count, contacts);
+        return LoadDivisionContacts(m_logbook, *count, contacts);
     }();
     if (!result) {
         ShowError(result.message());

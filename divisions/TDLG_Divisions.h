@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QTimer>
 
+class Logbook;
 class QAction;
 class QComboBox;
 class QLabel;
@@ -20,13 +21,14 @@ class TKVXToolBar;
 class TDLG_Divisions : public QDialog {
     Q_OBJECT
 public:
-    explicit TDLG_Divisions(QWidget* AOwner);
+    TDLG_Divisions(Logbook& logbook, QWidget* AOwner);
 
     // The title and the lines printed or exported above the list.
     QString ListTitle() const;
     QStringList ListLines() const;
 
 private:
+    Logbook& m_logbook;
     void CreateTitleAndFilter();
     void CreateList();
     void CreateToolBar();

@@ -60,8 +60,9 @@ void colour(QWidget* w, const QColor& ground, const QColor& text)
 }
 } // namespace
 
-TMapView::TMapView(QWidget* AOwner)
+TMapView::TMapView(Logbook& logbook, QWidget* AOwner)
     : QDialog(AOwner, Qt::Dialog | Qt::FramelessWindowHint)
+    , m_logbook(logbook)
 {
     setObjectName(QStringLiteral("MapView"));
     setFont(KVXLook::Font(13));
@@ -255,7 +256,7 @@ void TMapView::CentreView()
 void TMapView::LoadHomePoint()
 {
     THomePoint home;
-    const Result r = ::LoadHomePoint(MainConnection(), home);
+    const Result r = ::LoadHomePoint(m_logbook, home);
     if (!r)
         ShowError(r.message());
     HomePoint = home;
@@ -266,7 +267,7 @@ void TMapView::LoadContacts()
     if (!HomePoint.Visible)
         return;
     QList<QPoint> contacts;
-    const Result r = LoadContactPoints(MainConnection(), contacts);
+    const Result r = LoadContactPoints(m_logbook, contacts);
     if (!r)
         ShowError(r.message());
     for (const QPoint& p : contacts)
@@ -306,7 +307,7 @@ void TMapView::SetShowKmLabelItem(bool on)
 void TMapView::PM_MarkerHomeClick()
 {
     QString id;
-    const Result r = InsertHomeMarker(MainConnection(), QPoint(MarkX, MarkY), id);
+    const Result r = InsertHomeMarker(m_logbook, QPoint(MarkX, MarkY), id);
     if (!r) {
         ShowError(r.message());
         return;
@@ -321,7 +322,7 @@ void TMapView::PM_MarkerDXClick()
     if (!HomePoint.Visible)
         return;
     QString id;
-    const Result r = InsertContactMarker(MainConnection(), QPoint(MarkX, MarkY), id);
+    const Result r = InsertContactMarker(m_logbook, QPoint(MarkX, MarkY), id);
     if (!r) {
         ShowError(r.message());
         return;
@@ -339,7 +340,7 @@ void TMapView::PM_UndoLastMarkerClick()
     if (ShowConfirmation(QStringLiteral("Soll die zuletzt eingefügte Verbindung entfernt werden?"),
                          MsgButtons::YesNo) != MsgResult::Yes)
         return;
-    const Result r = DeleteMarker(MainConnection(), FLastDxPointID);
+    const Result r = DeleteMarker(m_logbook, FLastDxPointID);
     if (!r) {
         ShowError(r.message());
         return;
@@ -358,7 +359,7 @@ void TMapView::PM_DeleteAllMarkerClick()
     if (answer != MsgResult::Yes && answer != MsgResult::No)
         return;
     const MarkersToDelete which = answer == MsgResult::Yes ? MarkersToDelete::Contacts : MarkersToDelete::All;
-    const Result r = DeleteAllMarkers(MainConnection(), which);
+    const Result r = DeleteAllMarkers(m_logbook, which);
     if (!r) {
         // Nothing was deleted, so the map keeps every marker.
         ShowError(r.message());

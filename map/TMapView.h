@@ -6,6 +6,7 @@
 #include <QPixmap>
 #include <QPoint>
 
+class Logbook;
 class QAction;
 class QFrame;
 class QLabel;
@@ -25,7 +26,7 @@ class TKVXPopupMenu;
 class TMapView : public QDialog {
     Q_OBJECT
 public:
-    explicit TMapView(QWidget* AOwner);
+    TMapView(Logbook& logbook, QWidget* AOwner);
     ~TMapView() override;
 
     // The close button's pictures: 0 normal, 1 under the mouse, 2 pressed, 3 disabled.
@@ -37,6 +38,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    Logbook& m_logbook;
     void CreateControls();
     void CreateHelpPanel();
     void CreatePopupMenu();

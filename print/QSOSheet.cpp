@@ -71,14 +71,14 @@ void PrintQSOSheet(QWidget* owner, const QSOValues& qso, const StationValues& co
     preview.exec();
 }
 
-void PrintQSOSheet(QWidget* owner, const QString& qsoId)
+void PrintQSOSheet(Logbook& logbook, QWidget* owner, const QString& qsoId)
 {
     QSOValues qso;
     StationValues counter;
     StationValues own;
     QString rowId;
-    LoadQSOValues(MainConnection(), qsoId, Now(), qso);
-    LoadStationValues(MainConnection(), StationTable::Transmitter, qsoId, rowId, counter);
-    LoadStationValues(MainConnection(), StationTable::Receiver, qsoId, rowId, own);
+    LoadQSOValues(logbook, qsoId, Now(), qso);
+    LoadStationValues(logbook, StationTable::Transmitter, qsoId, rowId, counter);
+    LoadStationValues(logbook, StationTable::Receiver, qsoId, rowId, own);
     PrintQSOSheet(owner, qso, counter, own);
 }

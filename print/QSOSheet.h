@@ -17,7 +17,7 @@ QString QSOSheetDocName(const QSOValues& qso, const StationValues& counter);
 // editor passes what its fields show, saved or not.
 void PrintQSOSheet(QWidget* owner, const QSOValues& qso, const StationValues& counter, const StationValues& own);
 // The same for a stored contact, read from the logbook.
-void PrintQSOSheet(QWidget* owner, const QString& qsoId);
+void PrintQSOSheet(Logbook& logbook, QWidget* owner, const QString& qsoId);
 
 // Leading and trailing blanks and control characters removed.
 QString TrimControl(const QString& text);

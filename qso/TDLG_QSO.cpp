@@ -67,8 +67,9 @@ TVistaQuadCheckBox* checkBox(QWidget* parent, const char* name, const QString& c
 }
 } // namespace
 
-TDLG_QSO::TDLG_QSO(QWidget* AOwner, const QString& aQSOID)
+TDLG_QSO::TDLG_QSO(Logbook& logbook, QWidget* AOwner, const QString& aQSOID)
     : QDialog(AOwner)
+    , m_logbook(logbook)
     , FQSOID(aQSOID)
 {
     setObjectName(QStringLiteral("DLG_QSO"));
@@ -171,8 +172,8 @@ void TDLG_QSO::CreateTabs()
 
     // The pages lie on top of each other below the strip; the change event
     // shows the one of the selected tab.
-    Panel_Transmitter = new TPanel_Station(QStringLiteral("Transmitter"), true, TabsControl_QSO);
-    Panel_Receiver = new TPanel_Station(QStringLiteral("Receiver"), false, TabsControl_QSO);
+    Panel_Transmitter = new TPanel_Station(m_logbook, QStringLiteral("Transmitter"), true, TabsControl_QSO);
+    Panel_Receiver = new TPanel_Station(m_logbook, QStringLiteral("Receiver"), false, TabsControl_QSO);
     Panel_QSL = new TKVXRibbonTabPanel(TabsControl_QSO);
     Panel_QSL->setObjectName(QStringLiteral("Panel_QSL"));
     Panel_QSL->SetColor(KVXLook::WindowColor());
@@ -264,7 +265,7 @@ Result TDLG_QSO::LoadQSO()
     // A new contact has no rows to look for.
     QSOValues v = NewQSOValues(Now());
     if (!FQSOID.isEmpty())
-        if (Result result = LoadQSOValues(MainConnection(), FQSOID, Now(), v); !result)
+        if (Result result = LoadQSOValues(m_logbook, FQSOID, Now(), v); !result)
             return result;
     DatePicker_Datum->setDate(v.datum);
     TimePicker_Zeit->setTime(v.zeit);
@@ -290,8 +291,7 @@ Result TDLG_QSO::LoadTransmitter()
     StationValues v = NewStationValues();
     FTransmitterID.clear();
     if (!FQSOID.isEmpty())
-        if (Result result = LoadStationValues(MainConnection(), StationTable::Transmitter, FQSOID, FTransmitterID, v);
-            !result)
+        if (Result result = LoadStationValues(m_logbook, StationTable::Transmitter, FQSOID, FTransmitterID, v); !result)
             return result;
     Panel_Transmitter->ShowWorkedBefore(FQSOID);
     Panel_Transmitter->SetValues(v);
@@ -303,8 +303,7 @@ Result TDLG_QSO::LoadReceiver()
     StationValues v = NewStationValues();
     FReceiverID.clear();
     if (!FQSOID.isEmpty())
-        if (Result result = LoadStationValues(MainConnection(), StationTable::Receiver, FQSOID, FReceiverID, v);
-            !result)
+        if (Result result = LoadStationValues(m_logbook, StationTable::Receiver, FQSOID, FReceiverID, v); !result)
             return result;
     Panel_Receiver->SetValues(v);
     return Result::Ok();
@@ -314,7 +313,7 @@ Result TDLG_QSO::LoadCards()
 {
     QString front, back;
     if (!FQSOID.isEmpty())
-        if (Result result = LoadCardPaths(MainConnection(), FQSOID, front, back); !result)
+        if (Result result = LoadCardPaths(m_logbook, FQSOID, front, back); !result)
             return result;
     FQSLFrontFile = front;
     FQSLBackFile = back;
@@ -397,7 +396,7 @@ void TDLG_QSO::Button_MyStationClick()
         return;
     HomeValues home;
     bool found = false;
-    if (const Result result = LoadHomeValues(MainConnection(), home, &found); !result) {
+    if (const Result result = LoadHomeValues(m_logbook, home, &found); !result) {
         ShowError(result.message());
         return;
     }
@@ -427,7 +426,7 @@ void TDLG_QSO::Button_SaveClick()
     // The four rows are written whole or not at all; after a failure the
     // identifiers are those from before, so the next "Speichern" starts over.
     ContactIds ids{FQSOID, FTransmitterID, FReceiverID};
-    if (const Result result = SaveContact(MainConnection(), ids, DialogValues()); !result) {
+    if (const Result result = SaveContact(m_logbook, ids, DialogValues()); !result) {
         ShowError(result.message());
         return;
     }

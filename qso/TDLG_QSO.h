@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QImage>
 
+class Logbook;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -27,7 +28,7 @@ class TVistaQuadCheckBox;
 class TDLG_QSO : public QDialog {
     Q_OBJECT
 public:
-    TDLG_QSO(QWidget* AOwner, const QString& aQSOID);
+    TDLG_QSO(Logbook& logbook, QWidget* AOwner, const QString& aQSOID);
 
     // The stored contact's identifier; after "OK" also that of a new one.
     QString GetQSOID() const { return FQSOID; }
@@ -35,6 +36,7 @@ public:
     int exec() override;
 
 private:
+    Logbook& m_logbook;
     void CreateUpperPart();
     void CreateTabs();
     void CreateButtons();

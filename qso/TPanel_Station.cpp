@@ -37,8 +37,9 @@ int rowTop(int row, bool band)
 }
 } // namespace
 
-TPanel_Station::TPanel_Station(const QString& prefix, bool workedBeforeLine, QWidget* parent)
+TPanel_Station::TPanel_Station(Logbook& logbook, const QString& prefix, bool workedBeforeLine, QWidget* parent)
     : TKVXRibbonTabPanel(parent)
+    , m_logbook(logbook)
     , FWorkedBand(workedBeforeLine)
 {
     const auto rowY = [band = FWorkedBand](int row) { return rowTop(row, band); };
@@ -174,7 +175,7 @@ void TPanel_Station::ShowWorkedBefore(const QString& excludeQsoId)
 void TPanel_Station::UpdateWorkedBefore()
 {
     const QString call = Edit_Station->text();
-    const Result result = LoadWorkedSummary(MainConnection(), call, FWorkedExclude, FWorked);
+    const Result result = LoadWorkedSummary(m_logbook, call, FWorkedExclude, FWorked);
     QString text;
     QString hint;
     if (!result) {
@@ -204,7 +205,7 @@ void TPanel_Station::Label_WorkedBeforeClick()
     // The whole list is read only now; the line needs only the summary.
     const QString call = Edit_Station->text();
     QList<LoggedContact> contacts;
-    if (const Result result = LoadWorkedBefore(MainConnection(), call, FWorkedExclude, contacts); !result) {
+    if (const Result result = LoadWorkedBefore(m_logbook, call, FWorkedExclude, contacts); !result) {
         ShowError(result.message());
         return;
     }

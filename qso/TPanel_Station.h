@@ -3,6 +3,7 @@
 #include "QSORecord.h"
 #include "TKVXRibbonTabPanel.h"
 
+class Logbook;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -16,7 +17,7 @@ class TPanel_Station : public TKVXRibbonTabPanel {
     Q_OBJECT
 public:
     // Only a page with `workedBeforeLine` keeps the band for that line.
-    TPanel_Station(const QString& prefix, bool workedBeforeLine, QWidget* parent = nullptr);
+    TPanel_Station(Logbook& logbook, const QString& prefix, bool workedBeforeLine, QWidget* parent = nullptr);
 
     // The values as shown; every text exactly as loaded unless edited, the
     // address with the line ends it was loaded with.
@@ -35,6 +36,7 @@ public:
     void ShowWorkedBefore(const QString& excludeQsoId);
 
 private:
+    Logbook& m_logbook;
     void UpdateWorkedBefore();
     void Label_WorkedBeforeClick();
 

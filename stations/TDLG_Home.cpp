@@ -47,8 +47,9 @@ QImage TDLG_Home::HomeImage()
     return image;
 }
 
-TDLG_Home::TDLG_Home(QWidget* AOwner)
+TDLG_Home::TDLG_Home(Logbook& logbook, QWidget* AOwner)
     : QDialog(AOwner)
+    , m_logbook(logbook)
 {
     setObjectName(QStringLiteral("DLG_Home"));
     KVXLook::SetupDialog(this, QStringLiteral("Meine Station"), kClientSize);
@@ -160,7 +161,7 @@ int TDLG_Home::exec()
 Result TDLG_Home::LoadHome()
 {
     HomeValues v;
-    if (Result result = LoadHomeValues(MainConnection(), v); !result)
+    if (Result result = LoadHomeValues(m_logbook, v); !result)
         return result;
     Edit_Station->setText(v.Station);
     Edit_Operator->setText(v.Operator);
@@ -196,7 +197,7 @@ Result TDLG_Home::SaveHome()
     v.Antenne = Edit_Antenne->text();
     v.Power = Edit_Power->text();
     v.Adresse = FAdresse.ToStore(Memo_Adresse->toPlainText());
-    return SaveHomeValues(MainConnection(), v);
+    return SaveHomeValues(m_logbook, v);
 }
 
 void TDLG_Home::Button_SaveClick()

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+class Logbook;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -15,7 +16,7 @@ class QPlainTextEdit;
 class TDLG_Home : public QDialog {
     Q_OBJECT
 public:
-    explicit TDLG_Home(QWidget* AOwner);
+    TDLG_Home(Logbook& logbook, QWidget* AOwner);
 
     // Shows the dialog modally; when the record could not be read, shows why
     // instead and returns Rejected (a save would overwrite it with defaults).
@@ -25,6 +26,7 @@ public:
     static QImage HomeImage();
 
 private:
+    Logbook& m_logbook;
     void FormCreate();
     void CreateTopBand();
     void CreateFields();

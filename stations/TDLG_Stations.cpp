@@ -51,8 +51,9 @@ constexpr int kStationsIdRole = Qt::UserRole;
 
 } // namespace
 
-TDLG_Stations::TDLG_Stations(QWidget* AOwner)
+TDLG_Stations::TDLG_Stations(Logbook& logbook, QWidget* AOwner)
     : QDialog(AOwner)
+    , m_logbook(logbook)
 {
     setObjectName(QStringLiteral("DLG_Stations"));
     KVXLook::SetupDialog(this, QStringLiteral("CB-Stationen"), kClientSize);
@@ -166,7 +167,7 @@ void TDLG_Stations::LoadStations()
     Result result = Result::Ok();
     {
         BusyCursor busy;
-        result = LoadStationList(MainConnection(), StationsSortAt(ComboBox_Stations_Sort->currentIndex()), rows);
+        result = LoadStationList(m_logbook, StationsSortAt(ComboBox_Stations_Sort->currentIndex()), rows);
         for (const StationListRow& row : rows) {
             QTreeWidgetItem* it =
                 ListView_Stations->AddItem(QString(), {row.Station, row.Operator, row.Kanal, row.Frequenz, row.QTH,
@@ -203,7 +204,7 @@ void TDLG_Stations::SelectStation(const QString& stationsId)
 
 void TDLG_Stations::EditStation(const QString& stationsId)
 {
-    TDLG_Stations_Edit editor(this, stationsId);
+    TDLG_Stations_Edit editor(m_logbook, this, stationsId);
     if (editor.exec() != QDialog::Accepted)
         return;
     LoadStations();
@@ -256,7 +257,7 @@ void TDLG_Stations::ListView_StationsMouseDown(Qt::MouseButton, const QPoint& po
         return;
     const int index = ListView_Stations->selectedIndex();
     const bool active = ListView_Stations->subItem(index, ColAktiv - 1).isEmpty();
-    const Result result = SetStationActive(MainConnection(), id, active);
+    const Result result = SetStationActive(m_logbook, id, active);
     if (!result) {
         ShowError(result.message());
         return;
@@ -284,7 +285,7 @@ void TDLG_Stations::TB_DeleteClick()
     if (ShowConfirmation(QStringLiteral("Sind Sie sicher, dass die gewählte Station entfernt werden soll?"),
                          MsgButtons::YesNo) != MsgResult::Yes)
         return;
-    const Result result = DeleteStation(MainConnection(), id);
+    const Result result = DeleteStation(m_logbook, id);
     if (!result) {
         ShowError(result.message());
         return;

@@ -2,6 +2,7 @@
 #include <QDialog>
 #include <QTimer>
 
+class Logbook;
 class QAction;
 class QComboBox;
 class QLabel;
@@ -16,7 +17,7 @@ class TKVXToolBar;
 class TDLG_Stations : public QDialog {
     Q_OBJECT
 public:
-    explicit TDLG_Stations(QWidget* AOwner);
+    TDLG_Stations(Logbook& logbook, QWidget* AOwner);
     ~TDLG_Stations() override;
 
     // The StationsID of the selected row; empty when none is selected.
@@ -27,6 +28,7 @@ public:
     void SelectStation(const QString& stationsId);
 
 private:
+    Logbook& m_logbook;
     void CreateTitleAndSort();
     void CreateList();
     void CreateToolBar();

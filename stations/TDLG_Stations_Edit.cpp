@@ -45,8 +45,9 @@ QLineEdit* lineEdit(QWidget* parent, const char* name, const QRect& r)
 
 } // namespace
 
-TDLG_Stations_Edit::TDLG_Stations_Edit(QWidget* AOwner, const QString& aStationsID)
+TDLG_Stations_Edit::TDLG_Stations_Edit(Logbook& logbook, QWidget* AOwner, const QString& aStationsID)
     : QDialog(AOwner)
+    , m_logbook(logbook)
     , FStationsID(aStationsID)
 {
     setObjectName(QStringLiteral("DLG_Stations_Edit"));
@@ -180,7 +181,7 @@ void TDLG_Stations_Edit::LoadStation()
 {
     StationRecord r;
     bool found = false;
-    const Result result = ::LoadStation(MainConnection(), FStationsID, r, found);
+    const Result result = ::LoadStation(m_logbook, FStationsID, r, found);
     if (!result)
         ShowError(result.message());
     Edit_Station->setText(r.Station);
@@ -234,7 +235,7 @@ bool TDLG_Stations_Edit::SaveStation()
     r.Power = Edit_Power->text();
     r.Bemerkungen = StoredLineEnds(FMemoLoaded, FMemoShown, Memo_Bemerkungen->toPlainText());
     QString id = FStationsID;
-    const Result result = ::SaveStation(MainConnection(), id, r);
+    const Result result = ::SaveStation(m_logbook, id, r);
     if (!result) {
         ShowError(result.message());
         return false;

@@ -1,6 +1,7 @@
 #pragma once
 #include <QDialog>
 
+class Logbook;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -14,12 +15,13 @@ class TVistaQuadCheckBox;
 class TDLG_Stations_Edit : public QDialog {
     Q_OBJECT
 public:
-    TDLG_Stations_Edit(QWidget* AOwner, const QString& aStationsID);
+    TDLG_Stations_Edit(Logbook& logbook, QWidget* AOwner, const QString& aStationsID);
 
     // The station's identifier; after saving a new station, the new one.
     QString GetStationsID() const { return FStationsID; }
 
 private:
+    Logbook& m_logbook;
     void CreateFields();
     void CreateButtons();
 

@@ -9,8 +9,7 @@
 #include <QImage>
 #include <QImageWriter>
 #include <QRect>
-#include <QSqlError>
-#include <QSqlQuery>
+#include <sqlite3.h>
 #include <stdexcept>
 
 void UseTemporaryLocations(const QString& root)
@@ -25,21 +24,37 @@ void UseTemporaryLocations(const QString& root)
 TestLogbook::TestLogbook()
 {
     UseTemporaryLocations(m_dir.path());
-    Result r = OpenMainConnection(DatabaseFileName, true);
+    Result r = m_logbook.open(DatabaseFileName, Logbook::OpenMode::CreateNew);
     if (r)
-        r = UpgradeLogbook(MainConnection());
+        r = m_logbook.upgrade();
     if (!r)
         throw std::runtime_error(r.message().toStdString());
 }
 
 TestLogbook::~TestLogbook()
 {
-    CloseMainConnection();
+    m_logbook.close();
 }
 
-QSqlDatabase TestLogbook::db() const
+void RunSqlOnFile(const QString& file, const QStringList& statements)
 {
-    return MainConnection();
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                        nullptr) != SQLITE_OK) {
+        const std::string text = db ? sqlite3_errmsg(db) : "cannot open";
+        sqlite3_close(db);
+        throw std::runtime_error(text);
+    }
+    for (const QString& s : statements) {
+        char* error = nullptr;
+        if (sqlite3_exec(db, s.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
+            const std::string text = std::string(error ? error : "error") + " in " + s.toStdString();
+            sqlite3_free(error);
+            sqlite3_close(db);
+            throw std::runtime_error(text);
+        }
+    }
+    sqlite3_close(db);
 }
 
 void TestLogbook::exec(const QString& sql, const QVariantList& values) const
@@ -74,21 +89,10 @@ void FreshHome::blockWithFile(const QString& path) const
 void FreshHome::makeLogbook(const QStringList& sql) const
 {
     QDir().mkpath(documents());
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fixture"));
-        db.setDatabaseName(documents() + QStringLiteral("Kalvo.db"));
-        if (!db.open())
-            throw std::runtime_error("cannot open fixture");
-        QSqlQuery q(db);
-        for (const char* create : kCreateStatements)
-            if (!q.exec(QLatin1String(create)))
-                throw std::runtime_error(q.lastError().text().toStdString());
-        for (const QString& s : sql)
-            if (!q.exec(s))
-                throw std::runtime_error(q.lastError().text().toStdString());
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("fixture"));
+    QStringList all;
+    for (const char* create : kCreateStatements)
+        all << QLatin1String(create);
+    RunSqlOnFile(documents() + QStringLiteral("Kalvo.db"), all + sql);
 }
 
 QString WritePhoto(const QString& path, const QSize& size)

@@ -1,5 +1,6 @@
 #pragma once
-#include <QSqlDatabase>
+#include "Logbook.h"
+
 #include <QString>
 #include <QTemporaryDir>
 #include <QVariantList>
@@ -10,7 +11,7 @@ public:
     TestLogbook();
     ~TestLogbook();
     QString dir() const { return m_dir.path() + QLatin1Char('/'); }
-    QSqlDatabase db() const;
+    Logbook& db() const { return m_logbook; }
     // Runs a statement with bound values; fails the test on error.
     void exec(const QString& sql, const QVariantList& values = {}) const;
     // The first column of the first row of a query.
@@ -18,7 +19,13 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    mutable Logbook m_logbook;
 };
+
+// Runs statements on a database file of its own connection, creating the
+// file when it is missing (another program's file, an old logbook); throws
+// std::runtime_error with the engine's text.
+void RunSqlOnFile(const QString& file, const QStringList& statements);
 
 // Points every data location into a temporary folder (no database opened).
 void UseTemporaryLocations(const QString& root);

@@ -82,7 +82,7 @@ private slots:
         BackupFixture f;
         BackupPath = QStringLiteral("/media/stick/Kalvo-Sicherung");
         BackupDate = QStringLiteral("07.03.2025 18:05");
-        TDLG_Backup d(nullptr);
+        TDLG_Backup d(f.log.db(), nullptr);
         QCOMPARE(d.windowTitle(), QStringLiteral("Datensicherung"));
         QCOMPARE(d.size(), QSize(505, 345));
         auto* path = d.findChild<QLineEdit*>(QStringLiteral("Edit_BackupPath"));
@@ -110,7 +110,7 @@ private slots:
         QFETCH(QString, path);
         BackupFixture f;
         BackupPath = path;
-        TDLG_Backup d(nullptr);
+        TDLG_Backup d(f.log.db(), nullptr);
         // Before the first backup the line reads "Letzte Datensicherung: noch keine".
         QCOMPARE(text(d, "Label_Backup") + QLatin1Char(' ') + text(d, "Label_BackupDate"),
                  QStringLiteral("Letzte Datensicherung: noch keine"));
@@ -149,7 +149,7 @@ private slots:
         BackupPath = f.backupFolder();
         SetClockOverride(QDateTime(QDate(2025, 3, 7), QTime(18, 5, 30)));
         {
-            TDLG_Backup d(nullptr);
+            TDLG_Backup d(f.log.db(), nullptr);
             f.messages.dialog = &d;
             f.messages.answer(MsgResult::Ok);
             click(d, "Button_Backup");
@@ -171,21 +171,21 @@ private slots:
         SetClockOverride(QDateTime(QDate(2025, 3, 8), QTime(9, 41)));
         f.messages.shown.clear();
         {
-            TDLG_Backup d(nullptr);
+            TDLG_Backup d(f.log.db(), nullptr);
             f.messages.dialog = &d;
             QCOMPARE(text(d, "Label_BackupDate"), QStringLiteral("07.03.2025 18:05 Uhr"));
             click(d, "Button_Backup");
             QCOMPARE(d.result(), int(QDialog::Accepted));
         }
         QCOMPARE(BackupDate, QStringLiteral("08.03.2025 09:41"));
-        QVERIFY(MainConnectionOpen());
+        QVERIFY(f.log.db().isOpen());
         QCOMPARE(QDir(f.backupFolder()).entryList(QDir::Files), QStringList{QStringLiteral("Kalvo.db")});
         // Restoring that backup brings back both stations.
-        TDLG_Backup d(nullptr);
+        TDLG_Backup d(f.log.db(), nullptr);
         f.messages.dialog = &d;
         click(d, "Button_Restore");
         QVERIFY(d.restored());
-        QVERIFY(OpenMainConnection(DatabaseFileName, false));
+        QVERIFY(f.log.db().reopen());
         QCOMPARE(f.stations(), QStringLiteral("Erste,Zweite"));
     }
 
@@ -193,7 +193,7 @@ private slots:
     {
         BackupFixture f;
         BackupPath = QStringLiteral("/alt");
-        TDLG_Backup d(nullptr);
+        TDLG_Backup d(f.log.db(), nullptr);
         d.show();
         ScriptedFileDialogs dialogs;
         dialogs.answer(f.backupFolder());
@@ -210,7 +210,7 @@ private slots:
         QCOMPARE(BackupPath, QStringLiteral("/alt"));
         QVERIFY(!QFileInfo::exists(f.backupFolder()));
         QVERIFY(d.isVisible());
-        QVERIFY(MainConnectionOpen());
+        QVERIFY(f.log.db().isOpen());
     }
 
     void failuresKeepTheDialogOpen_data()
@@ -241,7 +241,7 @@ private slots:
         BackupDate = QStringLiteral("01.01.2025 10:00");
         ScriptedFileDialogs dialogs;
         dialogs.answer(folder);
-        TDLG_Backup d(nullptr);
+        TDLG_Backup d(f.log.db(), nullptr);
         d.show();
         f.messages.dialog = &d;
         click(d, "Button_BackupPath");
@@ -257,7 +257,7 @@ private slots:
         QVERIFY(!d.restored());
         QCOMPARE(BackupPath, folder);
         QCOMPARE(BackupDate, QStringLiteral("01.01.2025 10:00"));
-        QVERIFY(MainConnectionOpen());
+        QVERIFY(f.log.db().isOpen());
         QCOMPARE(f.stations(), QStringLiteral("Erste"));
     }
 
@@ -270,7 +270,7 @@ private slots:
         garbage.write(QByteArray(2048, 'x'));
         garbage.close();
         BackupPath = f.backupFolder();
-        TDLG_Backup d(nullptr);
+        TDLG_Backup d(f.log.db(), nullptr);
         d.show();
         click(d, "Button_Restore");
         QCOMPARE(f.messages.shown.size(), 2);
@@ -280,7 +280,7 @@ private slots:
         QVERIFY(f.messages.shown[1].text.contains(QStringLiteral("keine Datenbank")));
         QVERIFY(d.isVisible());
         QVERIFY(!d.restored());
-        QVERIFY(MainConnectionOpen());
+        QVERIFY(f.log.db().isOpen());
         QCOMPARE(f.stations(), QStringLiteral("Erste"));
     }
 
@@ -295,7 +295,7 @@ private slots:
         QList<int> contexts;
         SetHelpViewer([&contexts](const QString&, int context) { contexts << context; });
         BackupPath = f.backupFolder();
-        TDLG_Backup d(nullptr);
+        TDLG_Backup d(f.log.db(), nullptr);
         d.show();
         QVERIFY(QTest::qWaitForWindowExposed(&d));
         click(d, "Button_Help");
@@ -312,7 +312,7 @@ private slots:
     {
         BackupFixture f;
         BackupPath = f.backupFolder();
-        TDLG_Backup d(nullptr);
+        TDLG_Backup d(f.log.db(), nullptr);
         d.show();
         QVERIFY(QTest::qWaitForWindowExposed(&d));
         const QImage image = d.grab().toImage();

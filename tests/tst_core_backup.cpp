@@ -5,9 +5,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QtTest>
+#include <sqlite3.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -46,33 +45,24 @@ void writeFile(const QString& path, const QByteArray& bytes)
 QStringList stationsIn(const QString& file)
 {
     QStringList names;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("probe"));
-        db.setDatabaseName(file);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        if (db.open()) {
-            QSqlQuery q(QStringLiteral("SELECT Station FROM Stations ORDER BY Stations_ID"), db);
-            while (q.next())
-                names << q.value(0).toString();
-            db.close();
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT Station FROM Stations ORDER BY Stations_ID", -1, &st, nullptr) ==
+            SQLITE_OK) {
+            while (sqlite3_step(st) == SQLITE_ROW)
+                names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
         }
+        sqlite3_finalize(st);
     }
-    QSqlDatabase::removeDatabase(QStringLiteral("probe"));
+    sqlite3_close(db);
     return names;
 }
 
 // A new SQLite file made by `sql`.
 void writeSqlite(const QString& file, const QStringList& sql)
 {
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("maker"));
-        db.setDatabaseName(file);
-        QVERIFY(db.open());
-        for (const QString& s : sql)
-            QVERIFY2(QSqlQuery(db).exec(s), qPrintable(s));
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("maker"));
+    RunSqlOnFile(file, sql);
 }
 
 int modeOf(const QString& path)
@@ -111,7 +101,7 @@ private slots:
         QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
                  QStringList{QStringLiteral("Kalvo.db")});
         QCOMPARE(bytesOf(DatabaseFileName), before);
-        QVERIFY(MainConnectionOpen());
+        QVERIFY(log.db().isOpen());
 
         addStation(log, QStringLiteral("ST000002"), QStringLiteral("Zweite"));
         QVERIFY(BackupDatabase(DataDir, folder + QLatin1Char('/')).ok());
@@ -159,11 +149,11 @@ private slots:
         const QByteArray before = bytesOf(DatabaseFileName);
         const Result backup = BackupDatabase(DataDir, folder);
         QCOMPARE(backup.message(), kSame);
-        const Result restore = RestoreDatabase(DataDir, folder);
+        const Result restore = RestoreDatabase(log.db(), DataDir, folder);
         QCOMPARE(restore.message(), kSame);
         // Refused before anything was deleted or closed.
         QCOMPARE(bytesOf(DatabaseFileName), before);
-        QVERIFY(MainConnectionOpen());
+        QVERIFY(log.db().isOpen());
     }
 
     void backupFailures_data()
@@ -221,7 +211,7 @@ private slots:
         } else if (situation == QLatin1String("no data folder")) {
             data = log.dir() + QStringLiteral("Fehlt/");
         } else if (situation == QLatin1String("not a database")) {
-            CloseMainConnection();
+            log.db().close();
             writeFile(DatabaseFileName, QByteArray(4096, 'x'));
         }
         const QByteArray before = bytesOf(DatabaseFileName);
@@ -244,13 +234,13 @@ private slots:
     {
         TestLogbook log;
         QTemporaryDir target;
-        const Result result = RestoreDatabase(DataDir, target.path());
+        const Result result = RestoreDatabase(log.db(), DataDir, target.path());
         QCOMPARE(result.message(), kNoBackup);
-        QVERIFY(MainConnectionOpen());
+        QVERIFY(log.db().isOpen());
         // A folder called Kalvo.db is no backup either.
         QDir().mkpath(target.path() + QStringLiteral("/Kalvo.db"));
-        QCOMPARE(RestoreDatabase(DataDir, target.path()).message(), kNoBackup);
-        QVERIFY(MainConnectionOpen());
+        QCOMPARE(RestoreDatabase(log.db(), DataDir, target.path()).message(), kNoBackup);
+        QVERIFY(log.db().isOpen());
     }
 
     void restoreReplacesTheLogbook()
@@ -264,16 +254,16 @@ private slots:
         addStation(log, QStringLiteral("ST000002"), QStringLiteral("Neu"));
         const QStringList before = QDir(DataDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 
-        QVERIFY(RestoreDatabase(DataDir, target.path()).ok());
+        QVERIFY(RestoreDatabase(log.db(), DataDir, target.path()).ok());
         // The program ends now: the connection stays closed, and nothing set
         // aside is left behind; the card pictures were not touched.
-        QVERIFY(!MainConnectionOpen());
+        QVERIFY(!log.db().isOpen());
         QCOMPARE(QDir(DataDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
         QCOMPARE(bytesOf(QSLCardsDir + QStringLiteral("karte.jpg")), QByteArray("jpg"));
         QVERIFY(QFile::exists(target.path() + QStringLiteral("/Kalvo.db")));
 
         // The next start opens the restored data.
-        const Result opened = OpenMainConnection(DatabaseFileName, false);
+        const Result opened = log.db().open(DatabaseFileName, Logbook::OpenMode::Existing);
         QVERIFY2(opened, qPrintable(opened.message()));
         QCOMPARE(log.scalar(QStringLiteral("SELECT group_concat(Station) FROM Stations")).toString(),
                  QStringLiteral("Gesichert"));
@@ -310,14 +300,14 @@ private slots:
         const QByteArray before = bytesOf(DatabaseFileName);
         const QStringList entries = QDir(DataDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 
-        const Result result = RestoreDatabase(DataDir, target.path());
+        const Result result = RestoreDatabase(log.db(), DataDir, target.path());
         QFile::setPermissions(DataDir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QVERIFY(!result.ok());
         QVERIFY2(result.message().startsWith(firstLine), qPrintable(result.message()));
         // The unchanged logbook is in place and open again.
         QCOMPARE(bytesOf(DatabaseFileName), before);
         QCOMPARE(QDir(DataDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), entries);
-        QVERIFY(MainConnectionOpen());
+        QVERIFY(log.db().isOpen());
         QCOMPARE(log.scalar(QStringLiteral("SELECT Station FROM Stations")).toString(), QStringLiteral("Aktuell"));
     }
 
@@ -386,17 +376,17 @@ private slots:
         const QByteArray before = bytesOf(DatabaseFileName);
         const QStringList entries = QDir(DataDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 
-        const Result result = RestoreDatabase(DataDir, target.path());
+        const Result result = RestoreDatabase(log.db(), DataDir, target.path());
         if (why.isEmpty()) {
             QVERIFY2(result.ok(), qPrintable(result.message()));
             // The older logbook is brought up to date at the next start.
-            QVERIFY(OpenMainConnection(DatabaseFileName, false));
-            QVERIFY(UpgradeLogbook(MainConnection()));
+            QVERIFY(log.db().open(DatabaseFileName, Logbook::OpenMode::Existing));
+            QVERIFY(log.db().upgrade());
             QCOMPARE(log.scalar(QStringLiteral("SELECT Bemerkung FROM QSO")).toString(), QStringLiteral("Alt"));
             QCOMPARE(
                 log.scalar(QStringLiteral("SELECT COUNT(*) FROM pragma_table_info('QSO') WHERE name='Flagge'")).toInt(),
                 1);
-            QCOMPARE(LogbookVersion(MainConnection()), 1);
+            QCOMPARE(log.db().version(), 1);
             return;
         }
         QVERIFY(!result.ok());
@@ -405,7 +395,7 @@ private slots:
         // Refused before anything was touched: byte for byte the same logbook, still open.
         QCOMPARE(bytesOf(DatabaseFileName), before);
         QCOMPARE(QDir(DataDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), entries);
-        QVERIFY(MainConnectionOpen());
+        QVERIFY(log.db().isOpen());
         QCOMPARE(log.scalar(QStringLiteral("SELECT COUNT(*) FROM Stations")).toInt(), 400);
     }
 
@@ -437,7 +427,7 @@ private slots:
 
         SetBackupStepHook([step](BackupStep s) { return int(s) == step; });
         const Result result =
-            restore ? RestoreDatabase(DataDir, target.path()) : BackupDatabase(DataDir, target.path());
+            restore ? RestoreDatabase(log.db(), DataDir, target.path()) : BackupDatabase(DataDir, target.path());
         SetBackupStepHook(nullptr);
         QVERIFY(!result.ok());
         QVERIFY2(result.message().contains(QStringLiteral("Datei: ")), qPrintable(result.message()));
@@ -446,7 +436,7 @@ private slots:
         QCOMPARE(QDir(DataDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), dataEntries);
         QCOMPARE(QDir(target.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
                  QStringList{QStringLiteral("Kalvo.db")});
-        QVERIFY(MainConnectionOpen());
+        QVERIFY(log.db().isOpen());
         QCOMPARE(log.scalar(QStringLiteral("SELECT COUNT(*) FROM Stations")).toInt(), 2);
     }
 
@@ -469,7 +459,7 @@ private slots:
         QCOMPARE(modeOf(folder), 0700);
         QCOMPARE(modeOf(target.path() + QStringLiteral("/neu")), 0700);
         QVERIFY(::chmod(QFile::encodeName(DatabaseFileName).constData(), 0644) == 0);
-        QVERIFY(RestoreDatabase(DataDir, folder).ok());
+        QVERIFY(RestoreDatabase(log.db(), DataDir, folder).ok());
         QCOMPARE(modeOf(DatabaseFileName), mode);
     }
 
@@ -500,7 +490,7 @@ private slots:
         QVERIFY(QFile::link(victim, link));
 
         const Result r = where.startsWith(QLatin1String("b:")) ? BackupDatabase(DataDir, target.path())
-                                                               : RestoreDatabase(DataDir, target.path());
+                                                               : RestoreDatabase(log.db(), DataDir, target.path());
         QVERIFY2(r.ok(), qPrintable(r.message()));
         QCOMPARE(bytesOf(victim), QByteArray("Daten eines anderen"));
         QCOMPARE(stationsIn(where.startsWith(QLatin1String("b:")) ? target.path() + QStringLiteral("/Kalvo.db")
@@ -533,7 +523,7 @@ private slots:
         QTemporaryDir target;
         QVERIFY(BackupDatabase(DataDir, target.path()).ok());
         log.exec(QStringLiteral("UPDATE Stations SET Station = 'Aktuell'"));
-        CloseMainConnection();
+        log.db().close();
         const QString temp = DataDir + QStringLiteral("Kalvo.db.wiederherstellung");
         const QString aside = DataDir + QStringLiteral("Kalvo.db.alt");
         if (leftover == QLatin1String("temp")) {

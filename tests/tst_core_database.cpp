@@ -1,28 +1,31 @@
 #include "Database.h"
 #include "EngineText.h"
 #include "Locations.h"
+#include "QSORecord.h"
 #include "testsupport.h"
 
-#include <QSqlQuery>
 #include <QtTest>
 #include <sqlite3.h>
 
 namespace {
-QStringList columns(QSqlDatabase db, const QString& table)
+QStringList column(Logbook& db, const QString& sql)
 {
     QStringList names;
-    QSqlQuery q(db);
-    q.exec(QStringLiteral("PRAGMA table_info(") + table + QLatin1Char(')'));
+    Query q(db, sql);
+    q.exec();
     while (q.next())
-        names << q.value(QStringLiteral("name")).toString();
+        names << q.value(0).toString();
     return names;
 }
 
-QStringList tables(QSqlDatabase db)
+QStringList columns(Logbook& db, const QString& table)
 {
-    QStringList names = db.tables();
-    names.sort();
-    return names;
+    return column(db, QStringLiteral("SELECT name FROM pragma_table_info('") + table + QStringLiteral("')"));
+}
+
+QStringList tables(Logbook& db)
+{
+    return column(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' ORDER BY name"));
 }
 } // namespace
 
@@ -60,12 +63,10 @@ private slots:
     void writeIntoAReadOnlyLogbookSaysWhatToDo()
     {
         TestLogbook log;
-        QSqlDatabase db = MainConnection();
-        db.close();
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        QVERIFY(db.open());
+        // A second connection that can only read, as on a write-protected file.
+        const std::unique_ptr<LogbookReader> reader = log.db().openReader();
         const Result r = GuardDb(QStringLiteral("Die Station konnte nicht gespeichert werden."), [&] {
-            Execute(db, QStringLiteral("INSERT INTO Stations (Stations_ID) VALUES ('ST000001')"));
+            Execute(*reader, QStringLiteral("INSERT INTO Stations (Stations_ID) VALUES ('ST000001')"));
         });
         QVERIFY(!r);
         QVERIFY2(
@@ -101,45 +102,37 @@ private slots:
     {
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("old.db"));
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("old"));
-            db.setDatabaseName(file);
-            QVERIFY(db.open());
-            QSqlQuery q(db);
-            QVERIFY(q.exec(QStringLiteral("CREATE TABLE QSO (QSO_ID TEXT PRIMARY KEY,Datum TEXT)")));
-            QVERIFY(q.exec(QStringLiteral("INSERT INTO QSO VALUES ('QS000001','2024-03-05')")));
-            // Differs only in letter case from an upgrade column: counts as present.
-            QVERIFY(q.exec(QStringLiteral("CREATE TABLE Home (Home_ID TEXT PRIMARY KEY,nn TEXT)")));
-            // An earlier version's narrow index gives way to the wider one.
-            QVERIFY(q.exec(QString::fromLatin1(kCreateStatements[1])));
-            QVERIFY(q.exec(QStringLiteral("CREATE INDEX Transmitter_QSO_ID ON Transmitter (QSO_ID)")));
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("old"));
-        const Result opened = OpenMainConnection(file, false);
+        RunSqlOnFile(file, {QStringLiteral("CREATE TABLE QSO (QSO_ID TEXT PRIMARY KEY,Datum TEXT)"),
+                            QStringLiteral("INSERT INTO QSO VALUES ('QS000001','2024-03-05')"),
+                            // Differs only in letter case from an upgrade column: counts as present.
+                            QStringLiteral("CREATE TABLE Home (Home_ID TEXT PRIMARY KEY,nn TEXT)"),
+                            // An earlier version's narrow index gives way to the wider one.
+                            QString::fromLatin1(kCreateStatements[1]),
+                            QStringLiteral("CREATE INDEX Transmitter_QSO_ID ON Transmitter (QSO_ID)")});
+        Logbook db;
+        const Result opened = db.open(file, Logbook::OpenMode::Existing);
         QVERIFY2(opened, qPrintable(opened.message()));
         const QString qsoText = QStringLiteral("CREATE TABLE QSO (QSO_ID TEXT PRIMARY KEY,Datum TEXT)");
-        QVERIFY(UpgradeLogbook(MainConnection()));
-        QVERIFY(columns(MainConnection(), QStringLiteral("QSO")).contains(QStringLiteral("Flagge")));
-        QCOMPARE(columns(MainConnection(), QStringLiteral("Home")).count(QStringLiteral("nn")), 1);
-        QVERIFY(!columns(MainConnection(), QStringLiteral("Home")).contains(QStringLiteral("NN")));
-        Query q(MainConnection(), QStringLiteral("SELECT Flagge FROM QSO"));
+        QVERIFY(db.upgrade());
+        QVERIFY(columns(db, QStringLiteral("QSO")).contains(QStringLiteral("Flagge")));
+        QCOMPARE(columns(db, QStringLiteral("Home")).count(QStringLiteral("nn")), 1);
+        QVERIFY(!columns(db, QStringLiteral("Home")).contains(QStringLiteral("NN")));
+        Query q(db, QStringLiteral("SELECT Flagge FROM QSO"));
         q.exec();
         QVERIFY(q.next());
         QVERIFY(q.value("Flagge").isNull());
         // The indexes are new objects; the tables keep their own texts.
-        Query idx(MainConnection(), QStringLiteral("SELECT name FROM sqlite_master WHERE type='index' AND sql "
-                                                   "IS NOT NULL ORDER BY name"));
+        Query idx(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type='index' AND sql "
+                                     "IS NOT NULL ORDER BY name"));
         idx.exec();
         QStringList names;
         while (idx.next())
             names << idx.text("name");
         QCOMPARE(names, QStringList({"Cards_QSO_ID", "Receiver_QSO", "Transmitter_CallKey", "Transmitter_QSO"}));
-        Query text(MainConnection(), QStringLiteral("SELECT sql FROM sqlite_master WHERE name='QSO'"));
+        Query text(db, QStringLiteral("SELECT sql FROM sqlite_master WHERE name='QSO'"));
         text.exec();
         QVERIFY(text.next());
         QVERIFY(text.text("sql").startsWith(qsoText.left(qsoText.size() - 1)));
-        CloseMainConnection();
     }
 
     void failedUpgradeSaysSoInGerman()
@@ -175,14 +168,20 @@ private slots:
         QCOMPARE(log.scalar(QStringLiteral("SELECT typeof(Bemerkung) FROM QSO")).toString(), QStringLiteral("text"));
     }
 
-    void closedConnectionReopensWithTables()
+    void closedLogbookNeverComesBackEmpty()
     {
+        // After a failed restore the file may be gone: a closed logbook
+        // refuses statements and never creates a file in its place.
         TestLogbook log;
-        CloseMainConnection();
+        log.db().close();
         QFile::remove(DatabaseFileName);
-        QVERIFY(!MainConnectionOpen());
-        QCOMPARE(tables(MainConnection()).size(), 7);
-        QVERIFY(MainConnectionOpen());
+        const Result r = GuardDb(QStringLiteral("Die Verbindungen konnten nicht gelesen werden."),
+                                 [&] { Execute(log.db(), QStringLiteral("SELECT 1 FROM QSO")); });
+        QVERIFY(!r);
+        QVERIFY2(r.message().contains(QStringLiteral("nicht geöffnet")), qPrintable(r.message()));
+        QVERIFY(!log.db().reopen());
+        QVERIFY(!QFile::exists(DatabaseFileName));
+        QVERIFY(!log.db().isOpen());
     }
 
     void failingStatementThrowsWithEngineText()
@@ -207,8 +206,45 @@ private slots:
         } catch (const DbError&) {
         }
         QCOMPARE(log.scalar(QStringLiteral("SELECT COUNT(*) FROM QSO")).toInt(), 0);
-        QVERIFY(log.db().transaction()); // no transaction left open
-        log.db().rollback();
+        QVERIFY(!log.db().inTransaction());
+    }
+
+    // A step that fails in the middle of a contact's rows (a full disk, a
+    // pulled stick) rolls the whole contact back and says why in German.
+    void failingStepRollsTheContactBack_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("needle");
+        QTest::newRow("disk full at the counter station") << "Transmitter" << SQLITE_FULL << "Speicherplatz";
+        QTest::newRow("write error at the card row") << "Cards" << SQLITE_IOERR_WRITE << "Datenträger";
+    }
+    void failingStepRollsTheContactBack()
+    {
+        QFETCH(QString, table);
+        QFETCH(int, code);
+        QFETCH(QString, needle);
+        TestLogbook log;
+        int asked = 0;
+        log.db().setFailureHook([&](DbStep step, const QByteArray& sql, bool) {
+            if (step != DbStep::Step || !sql.startsWith("INSERT INTO " + table.toLatin1()))
+                return 0;
+            ++asked;
+            return code;
+        });
+        ContactIds ids;
+        ContactValues values;
+        values.qso = NewQSOValues(QDateTime(QDate(2026, 12, 16), QTime(9, 0)));
+        values.transmitter.Station = QStringLiteral("DX-Adler");
+        const Result r = SaveContact(log.db(), ids, values);
+        log.db().setFailureHook({});
+        QCOMPARE(asked, 1);
+        QVERIFY(!r);
+        QVERIFY2(r.message().contains(needle) && r.message().contains(DatabaseFileName), qPrintable(r.message()));
+        QVERIFY(ids.qso.isEmpty());
+        QVERIFY(!log.db().inTransaction());
+        for (const char* t : {"QSO", "Transmitter", "Receiver", "Cards"})
+            QCOMPARE(log.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(t)).toInt(), 0);
     }
 
     void existingGarbageFileFailsToOpen()
@@ -219,11 +255,12 @@ private slots:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(QByteArray(4096, 'x'));
         f.close();
-        const Result r = OpenMainConnection(file, false);
+        Logbook db;
+        const Result r = db.open(file, Logbook::OpenMode::Existing);
         QVERIFY(!r);
         QVERIFY(r.message().startsWith(QStringLiteral("Das Logbuch \"%1\" konnte nicht geöffnet werden.").arg(file)));
         QVERIFY(r.message().contains(QStringLiteral("not a database")));
-        QVERIFY(!MainConnectionOpen());
+        QVERIFY(!db.isOpen());
     }
 };
 

@@ -4,6 +4,8 @@
 #include "testsupport.h"
 
 #include <QtTest>
+#include <atomic>
+#include <sqlite3.h>
 
 Q_DECLARE_METATYPE(SearchColumn)
 Q_DECLARE_METATYPE(Period)
@@ -45,10 +47,12 @@ struct QSOListRow {
     QStringList cells;
 };
 
-QList<QSOListRow> read(const QSOFilter& filter, int minRowsPerPart = QSOListPartRows, int* parts = nullptr)
+// Two parts are asked for whatever the machine has, so that the split is
+// tested on one processor too.
+QList<QSOListRow> read(Logbook& db, const QSOFilter& filter, int minRowsPerPart = QSOListPartRows, int* parts = nullptr)
 {
     QSOListRows list;
-    const Result r = ReadQSOList(MainConnection(), BuildQSOListStatement(filter, kNow), list, minRowsPerPart);
+    const Result r = ReadQSOList(db, BuildQSOListStatement(filter, kNow), list, QSOListReading{true, minRowsPerPart});
     if (!r)
         qWarning("%s", qPrintable(r.message()));
     if (parts)
@@ -86,16 +90,17 @@ private slots:
         QTest::newRow("nothing") << "" << SearchColumn::Station << Period::All << SortOrder::None << QStringList()
                                  << QStringList();
         QTest::newRow("station") << "ab" << SearchColumn::Station << Period::All << SortOrder::None
-                                 << QStringList{"WHERE (t.Station LIKE ?)"} << QStringList{"%ab%"};
-        QTest::newRow("remark, blanks kept") << "  " << SearchColumn::Bemerkung << Period::All << SortOrder::None
-                                             << QStringList{"WHERE (Bemerkung LIKE ?)"} << QStringList{"%  %"};
+                                 << QStringList{"WHERE (t.Station LIKE ? ESCAPE '\\')"} << QStringList{"%ab%"};
+        QTest::newRow("remark, blanks kept")
+            << "  " << SearchColumn::Bemerkung << Period::All << SortOrder::None
+            << QStringList{"WHERE (Bemerkung LIKE ? ESCAPE '\\')"} << QStringList{"%  %"};
         QTest::newRow("today") << "" << SearchColumn::Station << Period::Today << SortOrder::None
                                << QStringList{"WHERE (Datum = ?)"} << QStringList{"2026-12-15"};
         QTest::newRow("yesterday") << "" << SearchColumn::Station << Period::Yesterday << SortOrder::None
                                    << QStringList{"WHERE (Datum = ?)"} << QStringList{"2026-12-14"};
         QTest::newRow("search and week") << "x" << SearchColumn::Land << Period::ThisWeek << SortOrder::DateDescending
-                                         << QStringList{"WHERE (t.Land LIKE ?)", "AND (Datum BETWEEN ? AND ?)",
-                                                        "ORDER BY Datum DESC,Zeit DESC"}
+                                         << QStringList{"WHERE (t.Land LIKE ? ESCAPE '\\')",
+                                                        "AND (Datum BETWEEN ? AND ?)", "ORDER BY Datum DESC,Zeit DESC"}
                                          << QStringList{"%x%", "2026-12-14", "2026-12-20"};
         QTest::newRow("last year sorted by station")
             << "" << SearchColumn::Station << Period::LastYear << SortOrder::Station
@@ -174,7 +179,7 @@ private slots:
                    QString(), false);
         addContact(log, QStringLiteral("QS000003"), {"2026-12-01", "08:00:00", "", 40, "", "x", 0, 0, -1, ""},
                    QStringLiteral("Beta"), QStringLiteral("Polen"));
-        const QList<QSOListRow> rows = read({});
+        const QList<QSOListRow> rows = read(log.db(), {});
         QCOMPARE(rows.size(), 3);
         const QSOListRow& a = rows[0];
         QCOMPARE(a.id, QStringLiteral("QS000001"));
@@ -235,20 +240,76 @@ private slots:
         addContact(log, QStringLiteral("QS000004"), {"2026-12-15", "08:00:00", "", 1, "", 1, 0, 0, 0, ""}, QString(),
                    QString(), false);
 
-        QCOMPARE(ids(read(filter(QStringLiteral("ab"), SearchColumn::Station, Period::All, SortOrder::None))),
+        QCOMPARE(ids(read(log.db(), filter(QStringLiteral("ab"), SearchColumn::Station, Period::All, SortOrder::None))),
                  QStringList({"QS000001", "QS000002"}));
-        QCOMPARE(ids(read(filter(QStringLiteral("a_b"), SearchColumn::Station, Period::All, SortOrder::None))),
-                 QStringList({"QS000001", "QS000002"}));
-        QCOMPARE(ids(read(filter(QString(), SearchColumn::Station, Period::Today, SortOrder::DateAscending))),
+        QCOMPARE(ids(read(log.db(), filter(QString(), SearchColumn::Station, Period::Today, SortOrder::DateAscending))),
                  QStringList({"QS000004", "QS000001"}));
-        QCOMPARE(ids(read(filter(QString(), SearchColumn::Station, Period::ThisYear, SortOrder::DateDescending))),
-                 QStringList({"QS000001", "QS000004", "QS000002"}));
+        QCOMPARE(
+            ids(read(log.db(), filter(QString(), SearchColumn::Station, Period::ThisYear, SortOrder::DateDescending))),
+            QStringList({"QS000001", "QS000004", "QS000002"}));
         // Missing counter stations sort first; letter case counts.
-        QCOMPARE(ids(read(filter(QString(), SearchColumn::Station, Period::All, SortOrder::Station))),
+        QCOMPARE(ids(read(log.db(), filter(QString(), SearchColumn::Station, Period::All, SortOrder::Station))),
                  QStringList({"QS000004", "QS000002", "QS000003", "QS000001"}));
-        QCOMPARE(ids(read(filter(QString(), SearchColumn::Station, Period::All, SortOrder::Land))),
+        QCOMPARE(ids(read(log.db(), filter(QString(), SearchColumn::Station, Period::All, SortOrder::Land))),
                  QStringList({"QS000004", "QS000002", "QS000003", "QS000001"}));
-        QCOMPARE(read(filter(QStringLiteral("zzz"), SearchColumn::Station, Period::All, SortOrder::None)).size(), 0);
+        QCOMPARE(
+            read(log.db(), filter(QStringLiteral("zzz"), SearchColumn::Station, Period::All, SortOrder::None)).size(),
+            0);
+    }
+
+    void searchTakesWildcardsLiterally_data()
+    {
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QStringList>("found");
+        QTest::newRow("percent") << "100%" << QStringList{"QS000002"};
+        QTest::newRow("underscore") << "a_b" << QStringList{"QS000003"};
+        QTest::newRow("backslash") << "\\" << QStringList{"QS000004"};
+        QTest::newRow("lone percent") << "%" << QStringList{"QS000002"};
+    }
+    void searchTakesWildcardsLiterally()
+    {
+        QFETCH(QString, search);
+        QFETCH(QStringList, found);
+        TestLogbook log;
+        const QStringList stations{"AxB 1000", "DX 100%", "a_b", "C\\D"};
+        for (int i = 0; i < stations.size(); ++i)
+            addContact(log, QStringLiteral("QS%1").arg(i + 1, 6, 10, QLatin1Char('0')),
+                       {"2026-12-15", "10:00:00", "", 1, "", 1, 0, 0, 0, ""}, stations[i], QStringLiteral("Malta"));
+        QCOMPARE(ids(read(log.db(), filter(search, SearchColumn::Station, Period::All, SortOrder::None))), found);
+    }
+
+    // A second reader that cannot open or read leaves the list read in one
+    // piece, the same rows as ever.
+    void failingSecondReaderFallsBackToOnePiece_data()
+    {
+        QTest::addColumn<int>("step");
+        QTest::newRow("cannot open") << int(DbStep::OpenReader);
+        QTest::newRow("cannot read") << int(DbStep::Step);
+    }
+    void failingSecondReaderFallsBackToOnePiece()
+    {
+        QFETCH(int, step);
+        TestLogbook log;
+        for (int i = 1; i <= 20; ++i)
+            addContact(log, QStringLiteral("QS%1").arg(i, 6, 10, QLatin1Char('0')),
+                       {"2026-12-15", "10:00:00", "", i, "", 1, 0, 0, 0, ""}, QStringLiteral("S%1").arg(i % 3),
+                       QStringLiteral("Malta"));
+        const QSOFilter f = filter(QString(), SearchColumn::Station, Period::All, SortOrder::Station);
+        int parts = 0;
+        const QList<QSOListRow> whole = read(log.db(), f, INT_MAX, &parts);
+        std::atomic<int> failed{0};
+        log.db().setFailureHook([&failed, step](DbStep at, const QByteArray&, bool reader) {
+            if (!reader || int(at) != step)
+                return 0;
+            ++failed;
+            return SQLITE_IOERR_READ;
+        });
+        const QList<QSOListRow> fallback = read(log.db(), f, 1, &parts);
+        log.db().setFailureHook({});
+        QVERIFY(failed > 0);
+        QCOMPARE(parts, 1);
+        QCOMPARE(ids(fallback), ids(whole));
+        QCOMPARE(fallback.size(), 20);
     }
 
     // A long list is read in two halves at once and merged: the result must
@@ -287,9 +348,9 @@ private slots:
 
         const QSOFilter f = filter(search, SearchColumn::Station, zeitraum, sort);
         int parts = 0;
-        const QList<QSOListRow> whole = read(f, INT_MAX, &parts);
+        const QList<QSOListRow> whole = read(log.db(), f, INT_MAX, &parts);
         QCOMPARE(parts, 1);
-        const QList<QSOListRow> halves = read(f, 1, &parts);
+        const QList<QSOListRow> halves = read(log.db(), f, 1, &parts);
         QCOMPARE(parts, 2);
         QCOMPARE(ids(halves), ids(whole));
         for (int i = 0; i < whole.size(); ++i) {
@@ -336,7 +397,7 @@ private slots:
         TestLogbook log;
         addContact(log, QStringLiteral("QS000001"), {datum, zeit, "", 1, "", 1, 0, 0, 0, ""}, QStringLiteral("A"),
                    QStringLiteral("B"));
-        const QList<QSOListRow> rows = read({});
+        const QList<QSOListRow> rows = read(log.db(), {});
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows[0].cells[ColumnIndex(OverviewColumn::DatumZeit)],
                  DBDateToDisplay(datum) + QLatin1Char('|') + DBTimeToDisplay(zeit));

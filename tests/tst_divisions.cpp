@@ -110,7 +110,7 @@ private slots:
     {
         TestLogbook log;
         addContacts(log);
-        TDLG_Divisions d(nullptr);
+        TDLG_Divisions d(log.db(), nullptr);
         d.show();
         QCOMPARE(d.windowTitle(), QStringLiteral("DX-Divisionen"));
         QCOMPARE(d.height(), 552);
@@ -139,7 +139,7 @@ private slots:
     {
         TestLogbook log;
         addContacts(log);
-        TDLG_Divisions d(nullptr);
+        TDLG_Divisions d(log.db(), nullptr);
         d.show();
         auto* filter = child<QComboBox>(&d, QStringLiteral("ComboBox_Filter"));
         QCOMPARE(filter->count(), 4);
@@ -171,7 +171,7 @@ private slots:
     {
         TestLogbook log;
         addContacts(log);
-        TDLG_Divisions d(nullptr);
+        TDLG_Divisions d(log.db(), nullptr);
         d.show();
         TKVXDsgListView* list = listOf(d);
         const QHeaderView* header = list->header();
@@ -205,7 +205,7 @@ private slots:
     {
         TestLogbook log;
         addContacts(log);
-        TDLG_Divisions d(nullptr);
+        TDLG_Divisions d(log.db(), nullptr);
         d.show();
         TKVXDsgListView* list = listOf(d);
         const int row = rowOf(list, 13);
@@ -236,7 +236,7 @@ private slots:
         ScriptedFileDialogs files;
         QStringList opened;
         SetLinkOpener([&opened](const QString& address) { opened << address; });
-        TDLG_Divisions d(nullptr);
+        TDLG_Divisions d(log.db(), nullptr);
         d.show();
         chooseComboItem(child<QComboBox>(&d, QStringLiteral("ComboBox_Filter")), QStringLiteral("gearbeitet"));
         const QString name = log.dir() + QStringLiteral("divisionen");
@@ -270,7 +270,7 @@ private slots:
         TestLogbook log;
         addContacts(log);
         {
-            TDLG_Divisions d(nullptr);
+            TDLG_Divisions d(log.db(), nullptr);
             d.show();
             QTest::qWait(400);                            // a timer tick
             QVERIFY(!action(d, "TB_Print")->isEnabled()); // no preview installed
@@ -283,7 +283,7 @@ private slots:
             lines = l;
             printedRows = list->itemCount();
         });
-        TDLG_Divisions d(nullptr);
+        TDLG_Divisions d(log.db(), nullptr);
         d.show();
         chooseComboItem(child<QComboBox>(&d, QStringLiteral("ComboBox_Filter")), QStringLiteral("bestätigt"));
         clickToolButton(d, "TB_Print");
@@ -302,7 +302,7 @@ private slots:
             QFile f(HelpFileName);
             QVERIFY(f.open(QIODevice::WriteOnly));
         }
-        TDLG_Divisions d(nullptr);
+        TDLG_Divisions d(log.db(), nullptr);
         d.show();
         clickToolButton(d, "TB_Help");
         QCOMPARE(context, 1011);
@@ -315,7 +315,7 @@ private slots:
         TestLogbook log;
         log.exec(QStringLiteral("DROP TABLE Cards"));
         ScriptedMessages messages;
-        TDLG_Divisions d(nullptr);
+        TDLG_Divisions d(log.db(), nullptr);
         QCOMPARE(messages.shown.size(), 1);
         QCOMPARE(messages.shown[0].kind, MsgKind::Error);
         QVERIFY(messages.shown[0].text.startsWith(QStringLiteral("Die DX-Divisionen konnten nicht gezählt werden.")));
@@ -340,7 +340,7 @@ private slots:
             AddTestContact(log, n, call, date.toString(QStringLiteral("yyyy-MM-dd")), rng.bounded(1, 81),
                            rng.bounded(3) == 0 ? 1 : 0);
         }
-        TDLG_Divisions d(nullptr);
+        TDLG_Divisions d(log.db(), nullptr);
         d.show();
         QVERIFY(d.grab().save(dir + QStringLiteral("/divisions_all.png")));
         chooseComboItem(child<QComboBox>(&d, QStringLiteral("ComboBox_Filter")), QStringLiteral("gearbeitet"));

@@ -67,7 +67,7 @@ private slots:
     {
         TestLogbook log;
         ScriptedMessages messages;
-        TDLG_QSO d(nullptr, QString());
+        TDLG_QSO d(log.db(), nullptr, QString());
         d.show();
         auto* flag = child<TFlagFrame>(&d, QStringLiteral("Image_Flag"));
         chooseFlag(&d, QStringLiteral("Deutschland"), true);
@@ -78,7 +78,7 @@ private slots:
         fillAndSave(&d);
         QCOMPARE(saved(log, "Flagge"), QStringLiteral("13"));
 
-        TDLG_QSO e(nullptr, d.GetQSOID());
+        TDLG_QSO e(log.db(), nullptr, d.GetQSOID());
         e.show();
         chooseFlag(&e, QStringLiteral("Keine Flagge"), true);
         QCOMPARE(child<TFlagFrame>(&e, QStringLiteral("Image_Flag"))->FlagIndex(), 0);
@@ -99,7 +99,7 @@ private slots:
         QVERIFY(card.save(front));
         QVERIFY(card.save(back));
 
-        TDLG_QSO d(nullptr, QString());
+        TDLG_QSO d(log.db(), nullptr, QString());
         d.show();
         QVERIFY(QTest::qWaitForWindowExposed(&d));
         showCardTab(&d);
@@ -117,7 +117,7 @@ private slots:
         QCOMPARE(saved(log, "Back"), back);
 
         // Removing a link keeps the file.
-        TDLG_QSO e(nullptr, d.GetQSOID());
+        TDLG_QSO e(log.db(), nullptr, d.GetQSOID());
         e.show();
         QVERIFY(QTest::qWaitForWindowExposed(&e));
         showCardTab(&e);

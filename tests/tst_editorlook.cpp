@@ -58,7 +58,7 @@ private slots:
     {
         TestLogbook log;
         ScriptedMessages messages;
-        TDLG_QSO d(nullptr, QString());
+        TDLG_QSO d(log.db(), nullptr, QString());
         d.show();
         QVERIFY(QTest::qWaitForWindowExposed(&d));
         auto* control = child<TKVXRibbonTabsControl>(&d, QStringLiteral("TabsControl_QSO"));
@@ -92,7 +92,7 @@ private slots:
     {
         TestLogbook log;
         ScriptedMessages messages;
-        TDLG_QSO d(nullptr, QString());
+        TDLG_QSO d(log.db(), nullptr, QString());
         d.show();
         QVERIFY(QTest::qWaitForWindowExposed(&d));
         auto* land = child<QComboBox>(&d, QStringLiteral("ComboBox_Transmitter_Land"));

@@ -86,10 +86,10 @@ private slots:
         const QList<std::pair<QString, std::function<QDialog*()>>> dialogs{
             {QStringLiteral("Einstellungen"), [] { return new TDLG_Setup(nullptr); }},
             {QStringLiteral("Information"), [] { return new TDLG_Info(nullptr); }},
-            {QStringLiteral("Meine Station"), [] { return new TDLG_Home(nullptr); }},
-            {QStringLiteral("CB-Stationen"), [] { return new TDLG_Stations(nullptr); }},
+            {QStringLiteral("Meine Station"), [&log] { return new TDLG_Home(log.db(), nullptr); }},
+            {QStringLiteral("CB-Stationen"), [&log] { return new TDLG_Stations(log.db(), nullptr); }},
             {QStringLiteral("Landesliste"), [] { return new TDLG_Prefix(nullptr); }},
-            {QStringLiteral("Datensicherung"), [] { return new TDLG_Backup(nullptr); }},
+            {QStringLiteral("Datensicherung"), [&log] { return new TDLG_Backup(log.db(), nullptr); }},
         };
         for (const auto& [title, make] : dialogs) {
             std::unique_ptr<QDialog> d(make());
@@ -138,9 +138,9 @@ private slots:
         });
         std::unique_ptr<QDialog> d;
         if (stationEditor)
-            d = std::make_unique<TDLG_Stations_Edit>(nullptr, QString());
+            d = std::make_unique<TDLG_Stations_Edit>(log.db(), nullptr, QString());
         else
-            d = std::make_unique<TDLG_Home>(nullptr);
+            d = std::make_unique<TDLG_Home>(log.db(), nullptr);
         d->show();
         QVERIFY(QTest::qWaitForWindowExposed(d.get()));
         clickChild(d.get(), QStringLiteral("Button_Koordinaten"));

@@ -38,24 +38,26 @@ enum class Press { F1, HelpButton, HelpToolButton };
 
 struct DialogKind {
     const char* name;
-    std::function<QDialog*()> make;
+    std::function<QDialog*(Logbook&)> make;
     int context;
 };
 
 const QList<DialogKind>& dialogKinds()
 {
     static const QList<DialogKind> kinds{
-        {"stations list", [] { return new TDLG_Stations(nullptr); }, HelpStations},
-        {"station editor", [] { return new TDLG_Stations_Edit(nullptr, QString()); }, HelpStations},
-        {"print preview", [] { return new TDLG_Preview(nullptr, QStringLiteral("Kalvo"), {QStringLiteral("x")}); },
+        {"stations list", [](Logbook& logbook) { return new TDLG_Stations(logbook, nullptr); }, HelpStations},
+        {"station editor", [](Logbook& logbook) { return new TDLG_Stations_Edit(logbook, nullptr, QString()); },
+         HelpStations},
+        {"print preview",
+         [](Logbook&) { return new TDLG_Preview(nullptr, QStringLiteral("Kalvo"), {QStringLiteral("x")}); },
          HelpPreview},
-        {"map", [] { return new TMapView(nullptr); }, HelpMap},
-        {"backup", [] { return new TDLG_Backup(nullptr); }, HelpBackup},
-        {"settings", [] { return new TDLG_Setup(nullptr); }, HelpSetup},
-        {"QSO editor", [] { return new TDLG_QSO(nullptr, QString()); }, HelpQSO},
-        {"own station", [] { return new TDLG_Home(nullptr); }, HelpHome},
-        {"prefix list", [] { return new TDLG_Prefix(nullptr); }, HelpPrefix},
-        {"divisions", [] { return new TDLG_Divisions(nullptr); }, HelpDivisions},
+        {"map", [](Logbook& logbook) { return new TMapView(logbook, nullptr); }, HelpMap},
+        {"backup", [](Logbook& logbook) { return new TDLG_Backup(logbook, nullptr); }, HelpBackup},
+        {"settings", [](Logbook&) { return new TDLG_Setup(nullptr); }, HelpSetup},
+        {"QSO editor", [](Logbook& logbook) { return new TDLG_QSO(logbook, nullptr, QString()); }, HelpQSO},
+        {"own station", [](Logbook& logbook) { return new TDLG_Home(logbook, nullptr); }, HelpHome},
+        {"prefix list", [](Logbook&) { return new TDLG_Prefix(nullptr); }, HelpPrefix},
+        {"divisions", [](Logbook& logbook) { return new TDLG_Divisions(logbook, nullptr); }, HelpDivisions},
     };
     return kinds;
 }
@@ -171,7 +173,7 @@ private slots:
             contexts << context;
             HelpWindow::instance()->showContext(fileName, context);
         });
-        std::unique_ptr<QDialog> d(dialogKinds()[kind].make());
+        std::unique_ptr<QDialog> d(dialogKinds()[kind].make(log.db()));
         whileModal(d.get(), [&] {
             QVERIFY(QTest::qWaitForWindowExposed(d.get()));
             QTRY_VERIFY(d->isActiveWindow());
@@ -192,7 +194,7 @@ private slots:
         useHelpFile();
         ScriptedMessages messages;
         HelpWindow::install();
-        TDLG_Stations list(nullptr);
+        TDLG_Stations list(log.db(), nullptr);
         whileModal(&list, [&] {
             QVERIFY(QTest::qWaitForWindowExposed(&list));
             QTRY_VERIFY(list.isActiveWindow());

@@ -89,7 +89,7 @@ private slots:
         TestLogbook log;
         ScriptedMessages messages;
         {
-            TDLG_Home d(nullptr);
+            TDLG_Home d(log.db(), nullptr);
             d.show();
             QVERIFY(QTest::qWaitForWindowExposed(&d));
             QCOMPARE(land(&d)->currentText(), QStringLiteral("Deutschland"));
@@ -106,7 +106,7 @@ private slots:
             "HM000001|DL-Falke|Jan|Bonn|Schweden |JO30|60|52,5|7° 6'|Stabo|DM-7|Sirio|12|Weg 2\n53111 Bonn");
         QCOMPARE(homeRow(log), stored);
         {
-            TDLG_Home d(nullptr);
+            TDLG_Home d(log.db(), nullptr);
             QCOMPARE(edit(&d, "Edit_Koordinaten_Breite")->text(), QStringLiteral("52,5"));
             QCOMPARE(land(&d)->currentText(), QStringLiteral("Schweden "));
             QCOMPARE(address(&d)->toPlainText(), QStringLiteral("Weg 2\n53111 Bonn"));
@@ -116,7 +116,7 @@ private slots:
         QCOMPARE(homeRows(log), 1);
         QCOMPARE(log.scalar(QStringLiteral("SELECT Station FROM Home")).toString(), QStringLiteral("DL-Adler"));
         {
-            TDLG_Home d(nullptr);
+            TDLG_Home d(log.db(), nullptr);
             d.show();
             retypeChild(&d, QStringLiteral("Edit_Station"), QStringLiteral("verworfen"));
             QTest::keyClick(edit(&d, "Edit_Station"), Qt::Key_Escape);
@@ -134,7 +134,7 @@ private slots:
         ScriptedMessages messages;
         log.exec(QStringLiteral("CREATE TRIGGER NoHome BEFORE INSERT ON Home BEGIN "
                                 "SELECT RAISE(ABORT, 'Home gesperrt'); END"));
-        TDLG_Home d(nullptr);
+        TDLG_Home d(log.db(), nullptr);
         d.show();
         clickChild(&d, QStringLiteral("Button_Save"));
         QVERIFY(d.isVisible());
@@ -158,7 +158,7 @@ private slots:
                  {station, stored});
         const QString before = homeRow(log);
         {
-            TDLG_Home d(nullptr);
+            TDLG_Home d(log.db(), nullptr);
             QCOMPARE(edit(&d, "Edit_Station")->text().size(), 40000);
             // Every loaded field, the long station too, opens at its start.
             const QList<QLineEdit*> edits = d.findChildren<QLineEdit*>();
@@ -170,7 +170,7 @@ private slots:
         }
         QCOMPARE(homeRow(log), before);
         {
-            TDLG_Home d(nullptr);
+            TDLG_Home d(log.db(), nullptr);
             QPlainTextEdit* memo = address(&d);
             memo->setFocus();
             QTest::keyClick(memo, Qt::Key_End, Qt::ControlModifier);
@@ -192,7 +192,7 @@ private slots:
         log.exec(QStringLiteral("INSERT INTO Home (Home_ID,Station) VALUES ('HM000001','DL-Falke')"));
         log.exec(QStringLiteral("ALTER TABLE Home RENAME TO HomeData"));
         log.exec(QStringLiteral("CREATE VIEW Home AS SELECT *, abs(-9223372036854775807 - 1) AS Fehler FROM HomeData"));
-        TDLG_Home d(nullptr);
+        TDLG_Home d(log.db(), nullptr);
         QCOMPARE(d.exec(), int(QDialog::Rejected));
         QVERIFY(!d.isVisible());
         QCOMPARE(messages.shown.size(), 1);
@@ -224,7 +224,7 @@ private slots:
         QFETCH(int, messages);
         TestLogbook log;
         ScriptedMessages shown;
-        TDLG_Home d(nullptr);
+        TDLG_Home d(log.db(), nullptr);
         QLineEdit* power = edit(&d, "Edit_Power");
         QTest::keyClick(power, Qt::Key_End);
         QTest::keyClick(power, Qt::Key_Backspace);
@@ -252,7 +252,7 @@ private slots:
             QFile f(HelpFileName);
             QVERIFY(f.open(QIODevice::WriteOnly));
         }
-        TDLG_Home d(nullptr);
+        TDLG_Home d(log.db(), nullptr);
         clickChild(&d, QStringLiteral("Button_Koordinaten"));
         CoordinatesUrl = QStringLiteral("https://karte.example/suche");
         clickChild(&d, QStringLiteral("Button_Koordinaten"));
@@ -287,7 +287,7 @@ private slots:
     void looksAsDesigned()
     {
         TestLogbook log;
-        TDLG_Home d(nullptr);
+        TDLG_Home d(log.db(), nullptr);
         d.show();
         QVERIFY(QTest::qWaitForWindowExposed(&d));
         QCOMPARE(d.windowTitle(), QStringLiteral("Meine Station"));
@@ -357,7 +357,7 @@ private slots:
         });
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(actions[0]).center());
         QVERIFY(shown);
-        Query q(MainConnection(), QStringLiteral("SELECT Station FROM Home WHERE Home_ID='HM000001'"));
+        Query q(window.logbook(), QStringLiteral("SELECT Station FROM Home WHERE Home_ID='HM000001'"));
         q.exec();
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toString(), QStringLiteral("DL-Falke"));

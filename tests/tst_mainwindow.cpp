@@ -24,7 +24,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
-#include <QSqlQuery>
 #include <QTimer>
 #include <QtTest>
 
@@ -67,9 +66,9 @@ QColor cellColor(TKVXDsgStringGrid* grid, int col, int row)
     return img.pixelColor(r.right() - 3, r.bottom() - 3);
 }
 
-int count(const QString& table)
+int count(Logbook& db, const QString& table)
 {
-    Query q(MainConnection(), QStringLiteral("SELECT COUNT(*) FROM ") + table);
+    Query q(db, QStringLiteral("SELECT COUNT(*) FROM ") + table);
     q.exec();
     q.next();
     return q.value(0).toInt();
@@ -140,7 +139,7 @@ private slots:
         TForm_Kalvo window;
         auto* o = child<TPanel_QSO>(&window, "Panel_QSO");
         QCOMPARE(o->title(), QStringLiteral(" Funkverbindungen (3)"));
-        Execute(MainConnection(), QStringLiteral("DROP TABLE Receiver"));
+        Execute(window.logbook(), QStringLiteral("DROP TABLE Receiver"));
         messages.shown.clear();
         QTest::keyClicks(child<QLineEdit>(&window, "Edit_Search"), QStringLiteral("a"));
         QCOMPARE(o->title(), QStringLiteral(" Funkverbindungen (0)"));
@@ -186,7 +185,7 @@ private slots:
         QCOMPARE(messages.shown.last().caption, QStringLiteral("Bestätigen"));
         QCOMPARE(messages.shown.last().text,
                  QStringLiteral("Sind Sie sicher, dass die gewählte Verbindung entfernt werden soll?"));
-        QCOMPARE(count(QStringLiteral("QSO")), 3);
+        QCOMPARE(count(window.logbook(), QStringLiteral("QSO")), 3);
 
         QTest::keyClick(g, Qt::Key_Down);
         QCOMPARE(o->GetSelectedQSOID(), QStringLiteral("QS000002"));
@@ -194,7 +193,7 @@ private slots:
         QTRY_VERIFY(child<QAction>(&window, "TB_QSO_Delete")->isEnabled());
         clickToolButton(&window, "TB_QSO_Delete");
         for (const char* table : {"QSO", "Transmitter", "Receiver", "Cards"})
-            QCOMPARE(count(QLatin1String(table)), 2);
+            QCOMPARE(count(window.logbook(), QLatin1String(table)), 2);
         QCOMPARE(o->title(), QStringLiteral(" Funkverbindungen (2)"));
         QCOMPARE(g->row(), 1);
     }
@@ -213,7 +212,7 @@ private slots:
         QVERIFY(messages.shown.last().text.startsWith(
             QStringLiteral("Die Verbindung konnte nicht gelöscht werden!\n\ngesperrt")));
         for (const char* table : {"QSO", "Transmitter", "Receiver", "Cards"})
-            QCOMPARE(count(QLatin1String(table)), 3);
+            QCOMPARE(count(window.logbook(), QLatin1String(table)), 3);
         QCOMPARE(child<TPanel_QSO>(&window, "Panel_QSO")->title(), QStringLiteral(" Funkverbindungen (3)"));
     }
 
@@ -479,15 +478,8 @@ private slots:
         const QString backup = home.dir.filePath(QStringLiteral("Sicherung"));
         QDir().mkpath(backup);
         QVERIFY(QFile::copy(home.documents() + QStringLiteral("Kalvo.db"), backup + QStringLiteral("/Kalvo.db")));
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("backup"));
-            db.setDatabaseName(backup + QStringLiteral("/Kalvo.db"));
-            QVERIFY(db.open());
-            QSqlQuery q(db);
-            QVERIFY(q.exec(QStringLiteral("DELETE FROM QSO WHERE QSO_ID <> 'QS000002'")));
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("backup"));
+        RunSqlOnFile(backup + QStringLiteral("/Kalvo.db"),
+                     {QStringLiteral("DELETE FROM QSO WHERE QSO_ID <> 'QS000002'")});
         QDir().mkpath(home.config());
         {
             IniFile ini(home.config() + QStringLiteral("Kalvo.ini"));
@@ -508,7 +500,7 @@ private slots:
             });
             clickMenuItem(&window, "mMenu", "mBackup");
             QVERIFY(!window.isVisible());
-            QVERIFY(!MainConnectionOpen());
+            QVERIFY(!window.logbook().isOpen());
         }
         IniFile ini(home.config() + QStringLiteral("Kalvo.ini"));
         QVERIFY(ini.load());

@@ -61,7 +61,7 @@ struct MapFixture {
     void reopen()
     {
         view.reset();
-        view = std::make_unique<TMapView>(nullptr);
+        view = std::make_unique<TMapView>(log.db(), nullptr);
         view->show();
         QVERIFY(QTest::qWaitForWindowExposed(view.get()));
     }

@@ -663,7 +663,7 @@ private slots:
             texts = ReadPage(preview->Pages().Page(0)).allTexts();
             clickToolButton(preview, "TB_Close");
         });
-        PrintQSOSheet(nullptr, QStringLiteral("QS000007"));
+        PrintQSOSheet(book.db(), nullptr, QStringLiteral("QS000007"));
         QVERIFY(texts.contains(QStringLiteral("Verbindung (QSO)")));
         // The sheet shows the time as the editor does, without the stored seconds.
         QVERIFY(texts.contains(QStringLiteral("Datum: 05.03.2024     Uhrzeit: 14:07     Dauer:  Min.")));

@@ -9,7 +9,6 @@
 #include "TPanel_QSO.h"
 #include "testsupport.h"
 
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QtTest>
@@ -21,6 +20,19 @@ QStringList texts(const ScriptedMessages& m)
     QStringList out;
     for (const MessageRequest& r : m.shown)
         out << r.caption + QLatin1Char(':') + r.text;
+    return out;
+}
+
+// The first column of every row of a statement; empty when it fails.
+QStringList strings(Logbook& db, const QString& sql)
+{
+    QStringList out;
+    (void)GuardDb(QString(), [&] {
+        Query q(db, sql);
+        q.exec();
+        while (q.next())
+            out << q.value(0).toString();
+    });
     return out;
 }
 
@@ -57,12 +69,13 @@ private slots:
             QCOMPARE(IniFileName, home.config() + QStringLiteral("Kalvo.ini"));
             QVERIFY(QFileInfo(QSLCardsDir).isDir());
             QVERIFY(QFileInfo(MapsDir).isDir());
-            QCOMPARE(MainConnection().tables().size(), 7);
+            QCOMPARE(
+                strings(window.logbook(), QStringLiteral("SELECT name FROM sqlite_master WHERE type='table'")).size(),
+                7);
         }
         // The help file is not beside the test program: only that message.
         QCOMPARE(texts(messages), QStringList{kHelpMissing});
         QVERIFY(QFileInfo::exists(home.documents() + QStringLiteral("Kalvo.db")));
-        QVERIFY(!MainConnectionOpen());
     }
 
     void folderFailures_data()
@@ -155,26 +168,19 @@ private slots:
     {
         FreshHome home;
         QDir().mkpath(home.documents());
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("old"));
-            db.setDatabaseName(home.documents() + QStringLiteral("Kalvo.db"));
-            QVERIFY(db.open());
-            QSqlQuery q(db);
-            QVERIFY(
-                q.exec(QStringLiteral("CREATE TABLE QSO (QSO_ID TEXT PRIMARY KEY,Datum TEXT,Zeit TEXT,Dauer INTEGER,"
-                                      "Kanal INTEGER,Frequenz TEXT,Mode INTEGER,DX TINYINT,QSL TINYINT,"
-                                      "Bemerkung TEXT)")));
-            QVERIFY(q.exec(QStringLiteral("INSERT INTO QSO (QSO_ID,Datum) VALUES ('QS000001','2024-03-05')")));
-            QVERIFY(q.exec(QStringLiteral("CREATE TABLE Stations (Stations_ID TEXT PRIMARY KEY,Station TEXT)")));
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("old"));
+        RunSqlOnFile(home.documents() + QStringLiteral("Kalvo.db"),
+                     {QStringLiteral("CREATE TABLE QSO (QSO_ID TEXT PRIMARY KEY,Datum TEXT,Zeit TEXT,Dauer INTEGER,"
+                                     "Kanal INTEGER,Frequenz TEXT,Mode INTEGER,DX TINYINT,QSL TINYINT,"
+                                     "Bemerkung TEXT)"),
+                      QStringLiteral("INSERT INTO QSO (QSO_ID,Datum) VALUES ('QS000001','2024-03-05')"),
+                      QStringLiteral("CREATE TABLE Stations (Stations_ID TEXT PRIMARY KEY,Station TEXT)")});
         ScriptedMessages messages;
         TForm_Kalvo window;
         QVERIFY(window.databaseReady());
-        QSqlQuery q(MainConnection());
-        QVERIFY(q.exec(QStringLiteral("SELECT Flagge FROM QSO")));
-        QVERIFY(q.exec(QStringLiteral("SELECT Position,RST,NN,Breite,Laenge FROM Stations")));
+        QVERIFY(GuardDb(QString(), [&] {
+            Execute(window.logbook(), QStringLiteral("SELECT Flagge FROM QSO"));
+            Execute(window.logbook(), QStringLiteral("SELECT Position,RST,NN,Breite,Laenge FROM Stations"));
+        }));
         QCOMPARE(messages.shown.size(), 1);
         // The old contact is listed with flag 0.
         QCOMPARE(window.findChild<TPanel_QSO*>(QStringLiteral("Panel_QSO"))->title(),
@@ -200,26 +206,16 @@ private slots:
     {
         FreshHome home;
         ScriptedMessages messages;
-        auto schema = [] {
-            QStringList out;
-            QSqlQuery q(MainConnection());
-            q.exec(QStringLiteral("SELECT sql FROM sqlite_master ORDER BY name"));
-            while (q.next())
-                out << q.value(0).toString();
-            return out;
-        };
+        const QString schema = QStringLiteral("SELECT sql FROM sqlite_master ORDER BY name");
         QStringList first;
         {
             TForm_Kalvo window;
-            first = schema();
+            first = strings(window.logbook(), schema);
         }
         TForm_Kalvo again;
-        QCOMPARE(schema(), first);
-        QSqlQuery q(MainConnection());
-        QVERIFY(q.exec(QStringLiteral("PRAGMA table_info(Stations)")));
-        QStringList columns;
-        while (q.next())
-            columns << q.value(QStringLiteral("name")).toString();
+        QCOMPARE(strings(again.logbook(), schema), first);
+        const QStringList columns =
+            strings(again.logbook(), QStringLiteral("SELECT name FROM pragma_table_info('Stations')"));
         QCOMPARE(columns.mid(columns.size() - 4), QStringList({"Bemerkungen", "NN", "Breite", "Laenge"}));
     }
 
@@ -246,15 +242,7 @@ private slots:
         FreshHome home;
         QDir().mkpath(home.documents());
         const QString file = home.documents() + QStringLiteral("Kalvo.db");
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("foreign"));
-            db.setDatabaseName(file);
-            QVERIFY(db.open());
-            for (const QString& statement : sql)
-                QVERIFY(QSqlQuery(db).exec(statement));
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("foreign"));
+        RunSqlOnFile(file, sql);
         QFile f(file);
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QByteArray before = f.readAll();
@@ -304,9 +292,8 @@ private slots:
                          messages.shown[1].text.contains(file),
                      qPrintable(messages.shown[1].text));
             if (open)
-                QCOMPARE(LogbookVersion(MainConnection()), 7);
+                QCOMPARE(window.logbook().version(), 7);
         }
-        CloseMainConnection();
         if (!open) {
             QVERIFY(f.open(QIODevice::ReadOnly));
             QCOMPARE(f.readAll(), before);
@@ -365,9 +352,8 @@ private slots:
                 told << r.text;
         QCOMPARE(told.size(), 1);
         QVERIFY2(told.first().contains(QStringLiteral("verworfen")), qPrintable(told.first()));
-        QSqlQuery q(MainConnection());
-        QVERIFY(q.exec(QStringLiteral("SELECT Station FROM Stations")) && q.next());
-        QCOMPARE(q.value(0).toString(), QStringLiteral("Bleibt"));
+        QCOMPARE(strings(window.logbook(), QStringLiteral("SELECT Station FROM Stations")),
+                 QStringList{QStringLiteral("Bleibt")});
     }
 
     void secondCopyIsRefused()

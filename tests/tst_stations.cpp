@@ -104,7 +104,7 @@ private slots:
     void layoutAndEmptyList()
     {
         TestLogbook log;
-        TDLG_Stations d(nullptr);
+        TDLG_Stations d(log.db(), nullptr);
         QCOMPARE(d.windowTitle(), QStringLiteral("CB-Stationen"));
         QCOMPARE(d.size(), QSize(689, 552));
         QCOMPARE(d.findChild<QLabel*>(QStringLiteral("Label_Title"))->text(),
@@ -141,7 +141,7 @@ private slots:
     {
         TestLogbook log;
         addStations(log);
-        TDLG_Stations d(nullptr);
+        TDLG_Stations d(log.db(), nullptr);
         d.show();
         QVERIFY(action(d, "TB_Print")->isEnabled() && action(d, "TB_Save")->isEnabled());
         QVERIFY(!action(d, "TB_Edit")->isEnabled());
@@ -167,7 +167,7 @@ private slots:
         TestLogbook log;
         addStations(log);
         {
-            TDLG_Stations d(nullptr);
+            TDLG_Stations d(log.db(), nullptr);
             d.show();
             auto* box = d.findChild<QComboBox*>(QStringLiteral("ComboBox_Stations_Sort"));
             QCOMPARE(box->count(), 5);
@@ -179,7 +179,7 @@ private slots:
         }
         QCOMPARE(LastStationsSort, index);
         // Reopened in the same order.
-        TDLG_Stations again(nullptr);
+        TDLG_Stations again(log.db(), nullptr);
         QCOMPARE(again.findChild<QComboBox*>(QStringLiteral("ComboBox_Stations_Sort"))->currentIndex(), index);
         QCOMPARE(column(listOf(again), 0), stations);
     }
@@ -189,7 +189,7 @@ private slots:
         TestLogbook log;
         addStations(log);
         LastStationsSort = 4;
-        TDLG_Stations d(nullptr);
+        TDLG_Stations d(log.db(), nullptr);
         QCOMPARE(column(listOf(d), 5), QStringList({"", "", "X", "X"}));
         QStringList inactive = column(listOf(d), 0).mid(0, 2);
         inactive.sort();
@@ -216,7 +216,7 @@ private slots:
         log.exec(QStringLiteral("INSERT INTO Stations (Stations_ID,Station,Aktiv) VALUES ('ST000001','A',?)"),
                  {stored});
         ScriptedMessages messages;
-        TDLG_Stations d(nullptr);
+        TDLG_Stations d(log.db(), nullptr);
         d.show();
         TKVXDsgListView* list = listOf(d);
         QCOMPARE(list->subItem(0, 5), mark);
@@ -237,7 +237,7 @@ private slots:
     {
         TestLogbook log;
         addStations(log);
-        TDLG_Stations d(nullptr);
+        TDLG_Stations d(log.db(), nullptr);
         d.show();
         TKVXDsgListView* list = listOf(d);
         for (int x : {5, 40, kStationX, 300, 360, 430, 550}) {
@@ -257,7 +257,7 @@ private slots:
         TestLogbook log;
         addStations(log);
         ScriptedMessages messages;
-        TDLG_Stations d(nullptr);
+        TDLG_Stations d(log.db(), nullptr);
         d.show();
         log.exec(QStringLiteral("DELETE FROM Stations WHERE Stations_ID='ST000002'"));
         pressRow(listOf(d), 1, kAktivX);
@@ -272,7 +272,7 @@ private slots:
         TestLogbook log;
         addStations(log);
         ScriptedMessages messages;
-        TDLG_Stations d(nullptr);
+        TDLG_Stations d(log.db(), nullptr);
         d.show();
         TKVXDsgListView* list = listOf(d);
         pressRow(list, 2, kStationX);
@@ -312,7 +312,7 @@ private slots:
         TestLogbook log;
         addStations(log);
         LastStationsSort = 1; // by station name
-        TDLG_Stations d(nullptr);
+        TDLG_Stations d(log.db(), nullptr);
         d.show();
         onNextDialog<TDLG_Stations_Edit>([](TDLG_Stations_Edit* e) {
             QCOMPARE(e->windowTitle(), QStringLiteral("Neue Station"));
@@ -328,7 +328,7 @@ private slots:
     {
         TestLogbook log;
         addStations(log);
-        TDLG_Stations d(nullptr);
+        TDLG_Stations d(log.db(), nullptr);
         d.show();
         onNextDialog<TDLG_Stations_Edit>([&log](TDLG_Stations_Edit* e) {
             log.exec(QStringLiteral("INSERT INTO Stations (Stations_ID,Station) VALUES ('ST000009','Hinten')"));
@@ -342,7 +342,7 @@ private slots:
     {
         TestLogbook log;
         addStations(log);
-        TDLG_Stations d(nullptr);
+        TDLG_Stations d(log.db(), nullptr);
         d.show();
         TKVXDsgListView* list = listOf(d);
         pressRow(list, 1, kStationX);
@@ -387,7 +387,7 @@ private slots:
         ScriptedFileDialogs files;
         QStringList opened;
         SetLinkOpener([&opened](const QString& address) { opened << address; });
-        TDLG_Stations d(nullptr);
+        TDLG_Stations d(log.db(), nullptr);
         d.show();
         const QString name = log.dir() + QStringLiteral("liste");
         const QString file = name + QStringLiteral(".csv");
@@ -446,7 +446,7 @@ private slots:
             QFile f(HelpFileName);
             QVERIFY(f.open(QIODevice::WriteOnly));
         }
-        TDLG_Stations d(nullptr);
+        TDLG_Stations d(log.db(), nullptr);
         d.show();
         clickToolButton(d, "TB_Help");
         QCOMPARE(context, 1006);

@@ -119,7 +119,7 @@ private slots:
         if (place == QLatin1String("backup date")) {
             TestLogbook log;
             BackupDate = value;
-            TDLG_Backup d(nullptr);
+            TDLG_Backup d(log.db(), nullptr);
             d.show();
             expectLiteralLabel(d.findChild<QLabel*>(QStringLiteral("Label_BackupDate")), value);
             saveShot(&d);
@@ -127,7 +127,7 @@ private slots:
             TestLogbook log;
             ScriptedFileDialogs files;
             BackupPath = QStringLiteral("/media/") + value;
-            TDLG_Backup d(nullptr);
+            TDLG_Backup d(log.db(), nullptr);
             d.show();
             auto* path = child<QLineEdit>(&d, QStringLiteral("Edit_BackupPath"));
             expectLiteralToolTip(path->toolTip(), BackupPath);
@@ -138,7 +138,7 @@ private slots:
         } else if (place == QLatin1String("worked before")) {
             TestLogbook log;
             AddTestContact(log, 1, QStringLiteral("13AT101"), QStringLiteral("2024-01-10"), value);
-            TDLG_QSO d(nullptr, QString());
+            TDLG_QSO d(log.db(), nullptr, QString());
             d.show();
             QTest::keyClicks(child<QLineEdit>(&d, QStringLiteral("Edit_Transmitter_Station")),
                              QStringLiteral("13AT101"));
@@ -163,7 +163,7 @@ private slots:
             // The station is the hint's first line, where Qt looks for markup.
             log.exec(QStringLiteral("INSERT INTO Stations (Stations_ID,Station,QTH) VALUES ('ST000001',?,'Bonn')"),
                      {value});
-            TDLG_Stations d(nullptr);
+            TDLG_Stations d(log.db(), nullptr);
             d.show();
             QVERIFY(QTest::qWaitForWindowExposed(&d));
             auto* list = child<TKVXDsgListView>(&d, QStringLiteral("ListView_Stations"));

@@ -57,7 +57,7 @@ private slots:
         TestLogbook log;
         addContacts(log);
         ScriptedMessages messages;
-        TDLG_QSO d(nullptr, QString());
+        TDLG_QSO d(log.db(), nullptr, QString());
         d.show();
         QVERIFY(!line(&d)->isVisible());
         // A call never worked still tells its division; a click lists nothing.
@@ -96,7 +96,7 @@ private slots:
     {
         TestLogbook log;
         addContacts(log);
-        TDLG_QSO d(nullptr, QStringLiteral("QS000002"));
+        TDLG_QSO d(log.db(), nullptr, QStringLiteral("QS000002"));
         d.show();
         QCOMPARE(stationEdit(&d)->text(), QStringLiteral("35/13at101"));
         QCOMPARE(line(&d)->text(),
@@ -108,7 +108,7 @@ private slots:
         TestLogbook log;
         addContacts(log);
         ScriptedMessages messages;
-        TDLG_QSO d(nullptr, QString());
+        TDLG_QSO d(log.db(), nullptr, QString());
         d.show();
         QTest::keyClicks(stationEdit(&d), QStringLiteral("13AT101"));
         QStringList listed;
@@ -142,7 +142,7 @@ private slots:
         TestLogbook log;
         addContacts(log);
         ScriptedMessages messages;
-        TDLG_QSO d(nullptr, QString());
+        TDLG_QSO d(log.db(), nullptr, QString());
         d.show();
         log.exec(QStringLiteral("DROP TABLE QSO"));
         QTest::keyClicks(stationEdit(&d), QStringLiteral("13AT101"));
@@ -157,7 +157,7 @@ private slots:
             QSKIP("KALVO_SCREENSHOTS names no folder");
         TestLogbook log;
         addContacts(log);
-        TDLG_QSO d(nullptr, QString());
+        TDLG_QSO d(log.db(), nullptr, QString());
         d.show();
         QTest::keyClicks(stationEdit(&d), QStringLiteral("13AT101"));
         QVERIFY(d.grab().save(dir + QStringLiteral("/workedbefore.png")));

@@ -29,13 +29,13 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QSet>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <functional>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -65,12 +65,27 @@ void report(int fd, char what, const QString& id)
         _exit(3);
 }
 
+// The first value of a statement's first row; empty when there is none.
+QString firstValue(Logbook& db, const QString& sql, const QVariantList& values = {})
+{
+    QString value;
+    (void)GuardDb(QString(), [&] {
+        Query q(db, sql);
+        for (const QVariant& v : values)
+            q.bind(v);
+        q.exec();
+        if (q.next())
+            value = q.value(0).toString();
+    });
+    return value;
+}
+
 // The child: writes until it is killed.
 [[noreturn]] void writeForever(const QString& file, quint32 seed, int pipe)
 {
-    if (!OpenMainConnection(file, false))
+    Logbook db;
+    if (!db.open(file, Logbook::OpenMode::Existing))
         _exit(2);
-    QSqlDatabase db = MainConnection();
     QRandomGenerator rng(seed);
     for (int n = 0;; ++n) {
         const int what = rng.bounded(3);
@@ -79,12 +94,9 @@ void report(int fd, char what, const QString& id)
             if (SaveContact(db, ids, someContact(rng, n)))
                 report(pipe, 'S', ids.qso);
         } else {
-            QSqlQuery q(db);
-            q.exec(QStringLiteral("SELECT QSO_ID FROM QSO ORDER BY random() LIMIT 1"));
-            if (!q.next())
+            const QString id = firstValue(db, QStringLiteral("SELECT QSO_ID FROM QSO ORDER BY random() LIMIT 1"));
+            if (id.isEmpty())
                 continue;
-            const QString id = q.value(0).toString();
-            q.finish();
             if (what == 1) {
                 report(pipe, 'P', id);
                 if (DeleteQSO(db, id))
@@ -92,17 +104,9 @@ void report(int fd, char what, const QString& id)
             } else {
                 ContactIds ids;
                 ids.qso = id;
-                QSqlQuery t(db);
-                t.prepare(QStringLiteral("SELECT Transmitter_ID FROM Transmitter WHERE QSO_ID=?"));
-                t.addBindValue(id);
-                t.exec();
-                if (t.next())
-                    ids.transmitter = t.value(0).toString();
-                t.prepare(QStringLiteral("SELECT Receiver_ID FROM Receiver WHERE QSO_ID=?"));
-                t.addBindValue(id);
-                t.exec();
-                if (t.next())
-                    ids.receiver = t.value(0).toString();
+                ids.transmitter =
+                    firstValue(db, QStringLiteral("SELECT Transmitter_ID FROM Transmitter WHERE QSO_ID=?"), {id});
+                ids.receiver = firstValue(db, QStringLiteral("SELECT Receiver_ID FROM Receiver WHERE QSO_ID=?"), {id});
                 (void)SaveContact(db, ids, someContact(rng, n));
             }
         }
@@ -120,34 +124,38 @@ struct Check {
 Check check(const QString& file)
 {
     Check c;
-    const QString name = QStringLiteral("check");
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(file);
-        if (!db.open()) {
-            c.integrity = QStringLiteral("cannot open");
-            return c;
-        }
-        QSqlQuery q(db);
-        q.exec(QStringLiteral("PRAGMA integrity_check"));
-        c.integrity = q.next() ? q.value(0).toString() : QStringLiteral("no answer");
-        q.exec(QStringLiteral("SELECT COUNT(*) FROM QSO"));
-        c.contacts = q.next() ? q.value(0).toInt() : -1;
-        q.exec(QStringLiteral(
-            "SELECT COUNT(*) FROM QSO q WHERE (SELECT COUNT(*) FROM Transmitter t WHERE t.QSO_ID=q.QSO_ID) <> 1 "
-            "OR (SELECT COUNT(*) FROM Receiver r WHERE r.QSO_ID=q.QSO_ID) <> 1 "
-            "OR (SELECT COUNT(*) FROM Cards k WHERE k.QSO_ID=q.QSO_ID) <> 1"));
-        c.halfContacts = q.next() ? q.value(0).toInt() : -1;
-        q.exec(QStringLiteral("SELECT (SELECT COUNT(*) FROM Transmitter WHERE QSO_ID NOT IN (SELECT QSO_ID FROM QSO))"
-                              "+(SELECT COUNT(*) FROM Receiver WHERE QSO_ID NOT IN (SELECT QSO_ID FROM QSO))"
-                              "+(SELECT COUNT(*) FROM Cards WHERE QSO_ID NOT IN (SELECT QSO_ID FROM QSO))"));
-        c.orphans = q.next() ? q.value(0).toInt() : -1;
-        q.exec(QStringLiteral("SELECT QSO_ID FROM QSO"));
-        while (q.next())
-            c.ids.insert(q.value(0).toString());
-        db.close();
+    // A connection of its own that only reads, as the next start would see the file.
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        c.integrity = QStringLiteral("cannot open");
+        return c;
     }
-    QSqlDatabase::removeDatabase(name);
+    const auto each = [db](const char* sql, const std::function<void(sqlite3_stmt*)>& row) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(st) == SQLITE_ROW)
+                row(st);
+        }
+        sqlite3_finalize(st);
+    };
+    const auto text = [](sqlite3_stmt* st) {
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    };
+    c.integrity = QStringLiteral("no answer");
+    c.contacts = c.halfContacts = c.orphans = -1;
+    each("PRAGMA integrity_check", [&](sqlite3_stmt* st) { c.integrity = text(st); });
+    each("SELECT COUNT(*) FROM QSO", [&](sqlite3_stmt* st) { c.contacts = sqlite3_column_int(st, 0); });
+    each("SELECT COUNT(*) FROM QSO q WHERE (SELECT COUNT(*) FROM Transmitter t WHERE t.QSO_ID=q.QSO_ID) <> 1 "
+         "OR (SELECT COUNT(*) FROM Receiver r WHERE r.QSO_ID=q.QSO_ID) <> 1 "
+         "OR (SELECT COUNT(*) FROM Cards k WHERE k.QSO_ID=q.QSO_ID) <> 1",
+         [&](sqlite3_stmt* st) { c.halfContacts = sqlite3_column_int(st, 0); });
+    each("SELECT (SELECT COUNT(*) FROM Transmitter WHERE QSO_ID NOT IN (SELECT QSO_ID FROM QSO))"
+         "+(SELECT COUNT(*) FROM Receiver WHERE QSO_ID NOT IN (SELECT QSO_ID FROM QSO))"
+         "+(SELECT COUNT(*) FROM Cards WHERE QSO_ID NOT IN (SELECT QSO_ID FROM QSO))",
+         [&](sqlite3_stmt* st) { c.orphans = sqlite3_column_int(st, 0); });
+    each("SELECT QSO_ID FROM QSO", [&](sqlite3_stmt* st) { c.ids.insert(text(st)); });
+    sqlite3_close(db);
     return c;
 }
 
@@ -273,9 +281,10 @@ int replaceRounds(bool restore, const QString& file, const QString& backupDir, i
         return putBytes(file, logbook) && putBytes(backupFile, backup);
     };
     auto work = [&] {
-        if (!OpenMainConnection(file, false))
+        Logbook logbook;
+        if (!logbook.open(file, Logbook::OpenMode::Existing))
             _exit(2);
-        const Result r = restore ? RestoreDatabase(DataDir, backupDir) : BackupDatabase(DataDir, backupDir);
+        const Result r = restore ? RestoreDatabase(logbook, DataDir, backupDir) : BackupDatabase(DataDir, backupDir);
         _exit(r ? 0 : 1);
     };
     // How long one undisturbed run takes, to spread the kills over it.
@@ -332,11 +341,11 @@ int main(int argc, char** argv)
     const QString file = DatabaseFileName;
     QSet<QString> committed;
     {
-        if (!OpenMainConnection(file, true) || !UpgradeLogbook(MainConnection()))
+        Logbook db;
+        if (!db.open(file, Logbook::OpenMode::CreateNew) || !db.upgrade())
             return 2;
-        QSqlDatabase db = MainConnection();
         // Only the filling may skip waiting for the disk; the killed writer does not.
-        QSqlQuery(db).exec(QStringLiteral("PRAGMA synchronous=OFF"));
+        (void)GuardDb(QString(), [&] { Execute(db, QStringLiteral("PRAGMA synchronous=OFF")); });
         QRandomGenerator rng(1);
         for (int n = 0; n < start; ++n) {
             ContactIds ids;
@@ -344,7 +353,6 @@ int main(int argc, char** argv)
                 return 2;
             committed.insert(ids.qso);
         }
-        CloseMainConnection();
     }
     int bad = 0;
     if (mode == QLatin1String("write") || mode == QLatin1String("all"))
@@ -357,14 +365,18 @@ int main(int argc, char** argv)
     if (!BackupDatabase(DataDir, backupDir))
         return 2;
     {
-        if (!OpenMainConnection(backupDir + QStringLiteral("Kalvo.db"), false))
+        Logbook db;
+        if (!db.open(backupDir + QStringLiteral("Kalvo.db"), Logbook::OpenMode::Existing))
             return 2;
-        QSqlQuery q(MainConnection());
-        for (const char* table : {"Transmitter", "Receiver", "Cards"})
-            q.exec(QStringLiteral("DELETE FROM %1 WHERE QSO_ID IN (SELECT QSO_ID FROM QSO WHERE rowid % 2 = 0)")
-                       .arg(QLatin1String(table)));
-        q.exec(QStringLiteral("DELETE FROM QSO WHERE rowid % 2 = 0"));
-        CloseMainConnection();
+        const Result halved = GuardDb(QString(), [&] {
+            for (const char* table : {"Transmitter", "Receiver", "Cards"})
+                Execute(db,
+                        QStringLiteral("DELETE FROM %1 WHERE QSO_ID IN (SELECT QSO_ID FROM QSO WHERE rowid % 2 = 0)")
+                            .arg(QLatin1String(table)));
+            Execute(db, QStringLiteral("DELETE FROM QSO WHERE rowid % 2 = 0"));
+        });
+        if (!halved)
+            return 2;
     }
     if (mode == QLatin1String("restore") || mode == QLatin1String("all"))
         bad += replaceRounds(true, file, backupDir, rounds);
