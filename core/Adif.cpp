@@ -72,9 +72,9 @@ bool IsValidUtf8(QByteArrayView bytes)
 bool HasIntlField(QStringView name)
 {
     static const char* const kIntl[] = {
-        "ADDRESS",  "COMMENT",   "COUNTRY", "MY_ANTENNA", "MY_CITY", "MY_COUNTRY", "MY_NAME",
-        "MY_POSTAL_CODE", "MY_RIG", "MY_SIG", "MY_SIG_INFO", "MY_STREET", "NAME", "NOTES",
-        "QSLMSG",   "QTH",       "RIG",     "SIG",        "SIG_INFO",
+        "ADDRESS",        "COMMENT", "COUNTRY", "MY_ANTENNA",  "MY_CITY",   "MY_COUNTRY", "MY_NAME",
+        "MY_POSTAL_CODE", "MY_RIG",  "MY_SIG",  "MY_SIG_INFO", "MY_STREET", "NAME",       "NOTES",
+        "QSLMSG",         "QTH",     "RIG",     "SIG",         "SIG_INFO",
     };
     for (const char* n : kIntl) {
         if (name == QLatin1String(n))
@@ -89,14 +89,29 @@ QString AsciiRendering(const QString& text)
     out.reserve(text.size());
     for (const QChar c : text) {
         switch (c.unicode()) {
-        case u'ä': out += QLatin1String("ae"); continue;
-        case u'ö': out += QLatin1String("oe"); continue;
-        case u'ü': out += QLatin1String("ue"); continue;
-        case u'Ä': out += QLatin1String("Ae"); continue;
-        case u'Ö': out += QLatin1String("Oe"); continue;
-        case u'Ü': out += QLatin1String("Ue"); continue;
-        case u'ß': out += QLatin1String("ss"); continue;
-        default: break;
+        case u'ä':
+            out += QLatin1String("ae");
+            continue;
+        case u'ö':
+            out += QLatin1String("oe");
+            continue;
+        case u'ü':
+            out += QLatin1String("ue");
+            continue;
+        case u'Ä':
+            out += QLatin1String("Ae");
+            continue;
+        case u'Ö':
+            out += QLatin1String("Oe");
+            continue;
+        case u'Ü':
+            out += QLatin1String("Ue");
+            continue;
+        case u'ß':
+            out += QLatin1String("ss");
+            continue;
+        default:
+            break;
         }
         if (c.unicode() < 0x80) {
             out += c;
@@ -207,14 +222,14 @@ Result AdifReader::open(const QString& fileName)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        return Result::Fail(WithReason(
-            QStringLiteral("Die Datei %1 konnte nicht gelesen werden.").arg(QuotedFileName(fileName)),
-            file.errorString()));
+        return Result::Fail(
+            WithReason(QStringLiteral("Die Datei %1 konnte nicht gelesen werden.").arg(QuotedFileName(fileName)),
+                       file.errorString()));
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        return Result::Fail(WithReason(
-            QStringLiteral("Die Datei %1 konnte nicht gelesen werden.").arg(QuotedFileName(fileName)),
-            file.errorString()));
+        return Result::Fail(
+            WithReason(QStringLiteral("Die Datei %1 konnte nicht gelesen werden.").arg(QuotedFileName(fileName)),
+                       file.errorString()));
     qsizetype start = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
     while (start < bytes.size() && isBlank(bytes[start]))
         ++start;
@@ -329,8 +344,7 @@ AdifStep AdifReader::nextAdi(AdifRecord& record, QString& reason)
 {
     const qsizetype size = FData.size();
     while (FPos < size) {
-        const char* found =
-            static_cast<const char*>(std::memchr(FData.constData() + FPos, '<', size_t(size - FPos)));
+        const char* found = static_cast<const char*>(std::memchr(FData.constData() + FPos, '<', size_t(size - FPos)));
         if (!found) {
             FPos = size;
             break;
@@ -486,8 +500,8 @@ Result AdifWriter::status()
     const bool failed = FXml ? FXml->xml.hasError() : false;
     if (!failed)
         return Result::Ok();
-    return Result::Fail(WithReason(QStringLiteral("Die ADIF-Datei konnte nicht geschrieben werden."),
-                                   FDevice->errorString()));
+    return Result::Fail(
+        WithReason(QStringLiteral("Die ADIF-Datei konnte nicht geschrieben werden."), FDevice->errorString()));
 }
 
 void AdifWriter::writeAdiField(const QString& name, const QString& value)

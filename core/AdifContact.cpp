@@ -4,8 +4,8 @@
 #include "Countries.h"
 #include "Ids.h"
 
-#include <QLocale>
 #include <QHash>
+#include <QLocale>
 #include <QSet>
 
 #include <array>
@@ -134,7 +134,7 @@ struct Column {
     void (*set)(ContactValues&, const QString&);
 };
 
-#define KALVO_STATION(APP, OWN, SIDE, FIELD)                                                                          \
+#define KALVO_STATION(APP, OWN, SIDE, FIELD)                                                                           \
     Column                                                                                                             \
     {                                                                                                                  \
         APP, OWN, [](const ContactValues& c) { return c.SIDE.FIELD; },                                                 \
@@ -158,8 +158,7 @@ const Column kColumns[] = {
      [](ContactValues& c, const QString& v) { c.qso.dx = v == QLatin1String("Y"); }},
     {"QSL", false, [](const ContactValues& c) { return c.qso.qsl ? QStringLiteral("Y") : QStringLiteral("N"); },
      [](ContactValues& c, const QString& v) { c.qso.qsl = v == QLatin1String("Y"); }},
-    {"FLAG", true,
-     [](const ContactValues& c) { return c.qso.flagge != 0 ? QString::number(c.qso.flagge) : QString(); },
+    {"FLAG", true, [](const ContactValues& c) { return c.qso.flagge != 0 ? QString::number(c.qso.flagge) : QString(); },
      [](ContactValues& c, const QString& v) { c.qso.flagge = v.toInt(); }},
     {"COMMENT", false, [](const ContactValues& c) { return c.qso.bemerkung; },
      [](ContactValues& c, const QString& v) { c.qso.bemerkung = v; }},
@@ -190,16 +189,28 @@ const Column kColumns[] = {
 
 // The ADIF fields the reader takes (their "_INTL" twins too).
 const char* const kTaken[] = {
-    "CALL",    "QSO_DATE",   "TIME_ON",         "TIME_OFF",  "QSO_DATE_OFF", "FREQ",      "BAND",     "MODE",
-    "SUBMODE", "RST_RCVD",   "RST_SENT",        "NAME",      "QTH",          "COUNTRY",   "GRIDSQUARE", "COMMENT",
-    "NOTES",   "QSL_RCVD",   "RIG",             "RX_PWR",    "ADDRESS",      "STATION_CALLSIGN", "OPERATOR",
-    "MY_NAME", "MY_CITY",    "MY_COUNTRY",      "MY_GRIDSQUARE", "MY_RIG",   "MY_ANTENNA", "TX_PWR",
+    "CALL",    "QSO_DATE",   "TIME_ON",       "TIME_OFF",         "QSO_DATE_OFF", "FREQ",
+    "BAND",    "MODE",       "SUBMODE",       "RST_RCVD",         "RST_SENT",     "NAME",
+    "QTH",     "COUNTRY",    "GRIDSQUARE",    "COMMENT",          "NOTES",        "QSL_RCVD",
+    "RIG",     "RX_PWR",     "ADDRESS",       "STATION_CALLSIGN", "OPERATOR",     "MY_NAME",
+    "MY_CITY", "MY_COUNTRY", "MY_GRIDSQUARE", "MY_RIG",           "MY_ANTENNA",   "TX_PWR",
 };
 
 // The fields that tell of the own station (its report belongs to the contact).
 const char* const kOwnStation[] = {
-    "STATION_CALLSIGN", "OPERATOR", "MY_NAME", "MY_CITY", "MY_COUNTRY", "MY_GRIDSQUARE", "MY_RIG", "MY_ANTENNA",
-    "TX_PWR", "APP_KALVO_MY_MICROPHONE", "APP_KALVO_MY_ADDRESS", "APP_KALVO_MY_CALL", "APP_KALVO_MY_NAME",
+    "STATION_CALLSIGN",
+    "OPERATOR",
+    "MY_NAME",
+    "MY_CITY",
+    "MY_COUNTRY",
+    "MY_GRIDSQUARE",
+    "MY_RIG",
+    "MY_ANTENNA",
+    "TX_PWR",
+    "APP_KALVO_MY_MICROPHONE",
+    "APP_KALVO_MY_ADDRESS",
+    "APP_KALVO_MY_CALL",
+    "APP_KALVO_MY_NAME",
 };
 
 const QSet<QString>& takenNames()
