@@ -516,6 +516,25 @@ void AdifWriter::writeAdiField(const QString& name, const QString& value)
 }
 
 namespace {
+// XML readers turn a carriage return into a line feed unless it stands as a
+// character reference; a value's line ends are kept so.
+void writeXmlText(QXmlStreamWriter& x, const QString& value)
+{
+    qsizetype from = 0;
+    for (qsizetype cr; (cr = value.indexOf(QLatin1Char('\r'), from)) >= 0; from = cr + 1) {
+        x.writeCharacters(value.mid(from, cr - from));
+        x.writeEntityReference(QStringLiteral("#13"));
+    }
+    x.writeCharacters(value.mid(from));
+}
+
+void writeXmlField(QXmlStreamWriter& x, const QString& name, const QString& value)
+{
+    x.writeStartElement(name);
+    writeXmlText(x, value);
+    x.writeEndElement();
+}
+
 Result writeBytes(QIODevice* device, const QByteArray& bytes)
 {
     if (device->write(bytes) == bytes.size())
@@ -580,19 +599,19 @@ Result AdifWriter::writeRecord(const AdifRecord& record)
             const bool lines = f.value.contains(QLatin1Char('\n')) || f.value.contains(QLatin1Char('\r'));
             x.writeAttribute(QStringLiteral("TYPE"),
                              f.type.isNull() ? (lines ? QStringLiteral("M") : QStringLiteral("S")) : QString(f.type));
-            x.writeCharacters(f.value);
+            writeXmlText(x, f.value);
             x.writeEndElement();
             continue;
         }
         const bool ascii = std::all_of(f.value.begin(), f.value.end(), [](QChar c) { return c.unicode() < 0x80; });
         if (ascii || !HasIntlField(f.name)) {
-            x.writeTextElement(f.name, f.value);
+            writeXmlField(x, f.name, f.value);
             continue;
         }
         const QString plain = AsciiRendering(f.value);
         if (!plain.isEmpty())
-            x.writeTextElement(f.name, plain);
-        x.writeTextElement(f.name + QStringLiteral("_INTL"), f.value);
+            writeXmlField(x, f.name, plain);
+        writeXmlField(x, f.name + QStringLiteral("_INTL"), f.value);
     }
     x.writeEndElement();
     return status();
