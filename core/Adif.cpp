@@ -15,8 +15,9 @@ const char* const kAdifVersion = "3.1.4";
 
 const AdifField* AdifRecord::find(QStringView name) const
 {
+    // Most names differ in length or first letter; those are skipped cheaply.
     for (const AdifField& f : fields) {
-        if (f.name == name)
+        if (f.name.size() == name.size() && !name.isEmpty() && f.name.front() == name.front() && f.name == name)
             return &f;
     }
     return nullptr;
@@ -192,19 +193,17 @@ bool readTag(const QByteArray& data, qsizetype pos, Tag& tag)
         if (!type.isEmpty())
             tag.type = type[0];
     }
-    bool ok = !digits.isEmpty();
-    for (const char c : digits)
+    bool ok = !digits.isEmpty() && digits.size() <= 12;
+    qsizetype length = 0;
+    for (const char c : digits) {
         ok = ok && c >= '0' && c <= '9';
-    const qlonglong length = ok ? QByteArray(digits.data(), digits.size()).toLongLong(&ok) : -1;
-    tag.malformed = !ok || length < 0;
-    tag.length = tag.malformed ? -1 : qsizetype(length);
+        length = length * 10 + (c - '0');
+    }
+    tag.malformed = !ok;
+    tag.length = ok ? length : -1;
     return true;
 }
 
-QString fieldName(QByteArrayView name)
-{
-    return QString::fromUtf8(name).toUpper();
-}
 } // namespace
 
 // ---------------------------------------------------------------- reading
@@ -324,6 +323,18 @@ qsizetype AdifReader::valueEnd(qsizetype from, qsizetype length) const
     if (byteBoundary)
         return byteEnd;
     return charsComplete ? charEnd : -1;
+}
+
+QString AdifReader::fieldName(QByteArrayView spelling)
+{
+    // A file spells the same few dozen names again and again; each is
+    // made once and then shared.
+    const QByteArray key = QByteArray::fromRawData(spelling.data(), spelling.size());
+    if (const auto it = FNames.constFind(key); it != FNames.constEnd())
+        return it.value();
+    const QString name = QString::fromUtf8(spelling).toUpper();
+    FNames.insert(QByteArray(spelling.data(), spelling.size()), name);
+    return name;
 }
 
 void AdifReader::keepHeaderField(AdifRecord& record)

@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <memory>
@@ -87,6 +88,7 @@ private:
     // Where a value of `length` that begins at `from` ends.
     qsizetype valueEnd(qsizetype from, qsizetype length) const;
     void keepHeaderField(AdifRecord& record);
+    QString fieldName(QByteArrayView spelling);
 
     QByteArray FData;
     AdifFormat FFormat = AdifFormat::Adi;
@@ -95,6 +97,7 @@ private:
     int FNumber = 0;
     bool FRecordSeen = false;
     AdifRecord FHeader;
+    QHash<QByteArray, QString> FNames; // field names as spelt in the file
     std::unique_ptr<Xml> FXml;
 };
 

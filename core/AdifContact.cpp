@@ -69,28 +69,17 @@ const CountryNames kCountries[] = {
     {"Zypern", {"Cyprus"}},
 };
 
-// The list's item (with its blank, where it has one) of a German name.
-QString listItem(const QString& german)
-{
-    for (const QString& item : CountryList()) {
-        if (item.trimmed() == german)
-            return item;
-    }
-    return german;
-}
-
 QString appName(const char* column)
 {
     return QStringLiteral("APP_KALVO_") + QLatin1String(column);
 }
 
 // A value of a field or its "_INTL" twin, the twin first.
-QString text(const AdifRecord& r, const char* name)
+QString text(const AdifRecord& r, QStringView name, QStringView intlName)
 {
-    const QString n = QLatin1String(name);
-    if (const AdifField* intl = r.find(n + QStringLiteral("_INTL")); intl && !intl->value.isEmpty())
+    if (const AdifField* intl = r.find(intlName); intl && !intl->value.isEmpty())
         return intl->value;
-    return r.value(n);
+    return r.value(name);
 }
 
 bool adifNumber(const QString& s, double* value = nullptr)
@@ -105,15 +94,80 @@ bool adifNumber(const QString& s, double* value = nullptr)
     return ok && std::isfinite(v);
 }
 
+// The number of the digits from `from` on, or -1 when one is no digit. (The
+// date and time parsers of QDate and QTime are slow for a hundred thousand
+// records; these fields have fixed forms.)
+int digitsAt(QStringView s, qsizetype from, qsizetype count)
+{
+    int n = 0;
+    for (qsizetype i = from; i < from + count; ++i) {
+        const char16_t c = s[i].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        n = n * 10 + (c - u'0');
+    }
+    return n;
+}
+
+// "YYYYMMDD"; invalid for any other text and for a day that does not exist.
+QDate adifDateOf(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.size() != 8)
+        return {};
+    const int y = digitsAt(t, 0, 4), m = digitsAt(t, 4, 2), d = digitsAt(t, 6, 2);
+    return y < 0 || m < 0 || d < 0 ? QDate() : QDate(y, m, d);
+}
+
+// "HHMM" or "HHMMSS" (colons allowed).
 QTime adifTime(const QString& s)
 {
     QString t = s.trimmed();
     t.remove(QLatin1Char(':'));
-    if (t.size() == 4)
-        return QTime::fromString(t, QStringLiteral("HHmm"));
-    if (t.size() == 6)
-        return QTime::fromString(t, QStringLiteral("HHmmss"));
-    return {};
+    if (t.size() != 4 && t.size() != 6)
+        return {};
+    const int h = digitsAt(t, 0, 2), m = digitsAt(t, 2, 2), sec = t.size() == 6 ? digitsAt(t, 4, 2) : 0;
+    return h < 0 || m < 0 || sec < 0 ? QTime() : QTime(h, m, sec);
+}
+
+// Numbers with leading zeros, joined by `sep` (none when null).
+QString joined(std::initializer_list<std::pair<int, int>> parts, char16_t sep)
+{
+    QString out;
+    out.reserve(12);
+    bool first = true;
+    for (const auto& [value, width] : parts) {
+        if (!first && sep)
+            out += QChar(sep);
+        first = false;
+        int divisor = 1;
+        for (int i = 1; i < width; ++i)
+            divisor *= 10;
+        for (int v = value; divisor > 0; divisor /= 10)
+            out += QChar(char16_t(u'0' + (v / divisor) % 10));
+    }
+    return out;
+}
+
+QString adifDate(const QDate& d)
+{
+    return joined({{d.year(), 4}, {d.month(), 2}, {d.day(), 2}}, 0);
+}
+
+QString adifClock(const QTime& t)
+{
+    return joined({{t.hour(), 2}, {t.minute(), 2}, {t.second(), 2}}, 0);
+}
+
+// Kalvo's stored forms, "yyyy-mm-dd" and "hh:nn:ss".
+QString storedDate(const QDate& d)
+{
+    return d.isValid() ? joined({{d.year(), 4}, {d.month(), 2}, {d.day(), 2}}, u'-') : QString();
+}
+
+QString storedTime(const QTime& t)
+{
+    return t.isValid() ? joined({{t.hour(), 2}, {t.minute(), 2}, {t.second(), 2}}, u':') : QString();
 }
 
 // A whole number of minutes, or -1.
@@ -142,9 +196,9 @@ struct Column {
     }
 
 const Column kColumns[] = {
-    {"DATE", false, [](const ContactValues& c) { return DateToDB(c.qso.datum); },
+    {"DATE", false, [](const ContactValues& c) { return storedDate(c.qso.datum); },
      [](ContactValues& c, const QString& v) { c.qso.datum = QDate::fromString(v, Qt::ISODate); }},
-    {"TIME", false, [](const ContactValues& c) { return TimeToDB(c.qso.zeit); },
+    {"TIME", false, [](const ContactValues& c) { return storedTime(c.qso.zeit); },
      [](ContactValues& c, const QString& v) { c.qso.zeit = QTime::fromString(v, QStringLiteral("HH:mm:ss")); }},
     {"DURATION", false, [](const ContactValues& c) { return c.qso.dauer; },
      [](ContactValues& c, const QString& v) { c.qso.dauer = v; }},
@@ -255,7 +309,7 @@ void readStandard(const AdifRecord& r, const AdifTimes& times, AdifContact& out)
     c.qso.mode = DefaultMode;
     const QString dateText = r.value(u"QSO_DATE").trimmed();
     const QString timeText = r.value(u"TIME_ON");
-    const QDate date = QDate::fromString(dateText, QStringLiteral("yyyyMMdd"));
+    const QDate date = adifDateOf(dateText);
     const QTime time = timeText.trimmed().isEmpty() ? QTime(0, 0) : adifTime(timeText);
     if (dateText.isEmpty())
         out.fault = QStringLiteral("Das Datum fehlt (QSO_DATE).");
@@ -272,7 +326,7 @@ void readStandard(const AdifRecord& r, const AdifTimes& times, AdifContact& out)
     }
     if (const QString offText = r.value(u"TIME_OFF"); !offText.trimmed().isEmpty() && on.isValid()) {
         const QTime offTime = adifTime(offText);
-        const QDate offDate = QDate::fromString(r.value(u"QSO_DATE_OFF").trimmed(), QStringLiteral("yyyyMMdd"));
+        const QDate offDate = adifDateOf(r.value(u"QSO_DATE_OFF"));
         if (offTime.isValid()) {
             QDateTime off(offDate.isValid() ? offDate : date, offTime, on.timeZone());
             if (!offDate.isValid() && off < on)
@@ -291,8 +345,8 @@ void readStandard(const AdifRecord& r, const AdifTimes& times, AdifContact& out)
     adifNumber(freq, &mhz);
     if (r.has(u"MODE") && !modeOf(r.value(u"MODE"), r.value(u"SUBMODE"), mhz, c.qso.mode))
         out.notTaken << QStringLiteral("MODE");
-    const QString comment = text(r, "COMMENT");
-    const QString notes = text(r, "NOTES");
+    const QString comment = text(r, u"COMMENT", u"COMMENT_INTL");
+    const QString notes = text(r, u"NOTES", u"NOTES_INTL");
     c.qso.bemerkung = comment.isEmpty() || notes.isEmpty() || comment == notes
                           ? (comment.isEmpty() ? notes : comment)
                           : comment + QStringLiteral("\r\n") + notes;
@@ -302,39 +356,67 @@ void readStandard(const AdifRecord& r, const AdifTimes& times, AdifContact& out)
     StationValues& t = c.transmitter;
     t = StationValues();
     t.Station = r.value(u"CALL").trimmed();
-    t.Operator = text(r, "NAME");
-    t.QTH = text(r, "QTH");
-    t.Land = CountryFromAdif(text(r, "COUNTRY"));
+    t.Operator = text(r, u"NAME", u"NAME_INTL");
+    t.QTH = text(r, u"QTH", u"QTH_INTL");
+    t.Land = CountryFromAdif(text(r, u"COUNTRY", u"COUNTRY_INTL"));
     t.Position = r.value(u"GRIDSQUARE");
     t.RST = r.value(u"RST_RCVD");
-    t.Funkgeraet = text(r, "RIG");
+    t.Funkgeraet = text(r, u"RIG", u"RIG_INTL");
     t.Power = r.value(u"RX_PWR");
-    t.Adresse = text(r, "ADDRESS");
+    t.Adresse = text(r, u"ADDRESS", u"ADDRESS_INTL");
 
     StationValues& o = c.receiver;
     o = StationValues();
     o.Station = r.value(u"STATION_CALLSIGN").trimmed();
     if (o.Station.isEmpty())
         o.Station = r.value(u"OPERATOR").trimmed();
-    o.Operator = text(r, "MY_NAME");
-    o.QTH = text(r, "MY_CITY");
-    o.Land = CountryFromAdif(text(r, "MY_COUNTRY"));
+    o.Operator = text(r, u"MY_NAME", u"MY_NAME_INTL");
+    o.QTH = text(r, u"MY_CITY", u"MY_CITY_INTL");
+    o.Land = CountryFromAdif(text(r, u"MY_COUNTRY", u"MY_COUNTRY_INTL"));
     o.Position = r.value(u"MY_GRIDSQUARE");
     o.RST = r.value(u"RST_SENT");
-    o.Funkgeraet = text(r, "MY_RIG");
-    o.Antenne = text(r, "MY_ANTENNA");
+    o.Funkgeraet = text(r, u"MY_RIG", u"MY_RIG_INTL");
+    o.Antenne = text(r, u"MY_ANTENNA", u"MY_ANTENNA_INTL");
     o.Power = r.value(u"TX_PWR");
 }
 
-QString adifDate(const QDate& d)
-{
-    return d.toString(QStringLiteral("yyyyMMdd"));
-}
-
-void addIf(AdifRecord& r, const char* name, const QString& value)
+void addIf(AdifRecord& r, const QString& name, const QString& value)
 {
     if (!value.isEmpty())
-        r.add(QLatin1String(name), value);
+        r.add(name, value);
+}
+} // namespace
+
+namespace {
+// Every name of the table, in small letters, to the list's item; and the
+// German names to the English one that is written.
+struct CountryMaps {
+    QHash<QString, QString> toGerman;
+    QHash<QString, QString> toEnglish;
+};
+
+const CountryMaps& countryMaps()
+{
+    static const CountryMaps maps = [] {
+        CountryMaps m;
+        const QStringList items = CountryList();
+        for (const CountryNames& n : kCountries) {
+            const QString german = QString::fromUtf8(n.german);
+            QString item = german;
+            for (const QString& i : items) {
+                if (i.trimmed() == german)
+                    item = i;
+            }
+            m.toGerman.insert(german.toLower(), item);
+            for (const char* e : n.english) {
+                if (e)
+                    m.toGerman.insert(QString::fromLatin1(e).toLower(), item);
+            }
+            m.toEnglish.insert(german, QString::fromLatin1(n.english[0]));
+        }
+        return m;
+    }();
+    return maps;
 }
 } // namespace
 
@@ -343,24 +425,12 @@ QString CountryFromAdif(const QString& country)
     const QString wanted = country.trimmed();
     if (wanted.isEmpty())
         return country;
-    for (const CountryNames& n : kCountries) {
-        bool match = wanted.compare(QString::fromUtf8(n.german), Qt::CaseInsensitive) == 0;
-        for (const char* e : n.english)
-            match = match || (e && wanted.compare(QLatin1String(e), Qt::CaseInsensitive) == 0);
-        if (match)
-            return listItem(QString::fromUtf8(n.german));
-    }
-    return country;
+    return countryMaps().toGerman.value(wanted.toLower(), country);
 }
 
 QString CountryToAdif(const QString& land)
 {
-    const QString wanted = land.trimmed();
-    for (const CountryNames& n : kCountries) {
-        if (wanted == QString::fromUtf8(n.german))
-            return QLatin1String(n.english[0]);
-    }
-    return land;
+    return countryMaps().toEnglish.value(land.trimmed(), land);
 }
 
 QString FrequencyText(const QString& mhz)
@@ -435,22 +505,23 @@ AdifRecord ContactToAdif(const ContactValues& contact, const AdifTimes& times)
 {
     const QSOValues& q = contact.qso;
     AdifRecord r;
+    r.fields.reserve(48);
     const QDateTime local(q.datum, q.zeit, times.zone);
     const QDateTime on = times.utc ? local.toUTC() : local;
     r.add(QStringLiteral("QSO_DATE"), adifDate(on.date()));
-    r.add(QStringLiteral("TIME_ON"), on.time().toString(QStringLiteral("HHmmss")));
+    r.add(QStringLiteral("TIME_ON"), adifClock(on.time()));
     if (const int minutes = wholeMinutes(q.dauer); minutes >= 0) {
         const QDateTime off = on.addSecs(qint64(minutes) * 60);
         r.add(QStringLiteral("QSO_DATE_OFF"), adifDate(off.date()));
-        r.add(QStringLiteral("TIME_OFF"), off.time().toString(QStringLiteral("HHmmss")));
+        r.add(QStringLiteral("TIME_OFF"), adifClock(off.time()));
     }
-    addIf(r, "CALL", contact.transmitter.Station);
+    addIf(r, QStringLiteral("CALL"), contact.transmitter.Station);
     QString freq = FrequencyText(q.frequenz);
     if (freq.isEmpty()) {
         bool ok = false;
         freq = ChannelToFrequency(q.kanal.trimmed().toInt(&ok));
     }
-    addIf(r, "FREQ", freq);
+    addIf(r, QStringLiteral("FREQ"), freq);
     if (q.mode == Mode::USB || q.mode == Mode::LSB) {
         r.add(QStringLiteral("MODE"), QStringLiteral("SSB"));
         r.add(QStringLiteral("SUBMODE"), ItemText(kModeNames, ToIndex(q.mode)));
@@ -459,26 +530,26 @@ AdifRecord ContactToAdif(const ContactValues& contact, const AdifTimes& times)
     }
     const StationValues& t = contact.transmitter;
     const StationValues& o = contact.receiver;
-    addIf(r, "RST_RCVD", t.RST);
-    addIf(r, "RST_SENT", o.RST);
-    addIf(r, "NAME", t.Operator);
-    addIf(r, "QTH", t.QTH);
-    addIf(r, "COUNTRY", CountryToAdif(t.Land));
-    addIf(r, "GRIDSQUARE", t.Position);
+    addIf(r, QStringLiteral("RST_RCVD"), t.RST);
+    addIf(r, QStringLiteral("RST_SENT"), o.RST);
+    addIf(r, QStringLiteral("NAME"), t.Operator);
+    addIf(r, QStringLiteral("QTH"), t.QTH);
+    addIf(r, QStringLiteral("COUNTRY"), CountryToAdif(t.Land));
+    addIf(r, QStringLiteral("GRIDSQUARE"), t.Position);
     const bool lines = q.bemerkung.contains(QLatin1Char('\n')) || q.bemerkung.contains(QLatin1Char('\r'));
-    addIf(r, lines ? "NOTES" : "COMMENT", q.bemerkung);
+    addIf(r, lines ? QStringLiteral("NOTES") : QStringLiteral("COMMENT"), q.bemerkung);
     r.add(QStringLiteral("QSL_RCVD"), q.qsl ? QStringLiteral("Y") : QStringLiteral("N"));
-    addIf(r, "RIG", t.Funkgeraet);
+    addIf(r, QStringLiteral("RIG"), t.Funkgeraet);
     if (adifNumber(t.Power))
         r.add(QStringLiteral("RX_PWR"), t.Power.trimmed());
-    addIf(r, "ADDRESS", t.Adresse);
-    addIf(r, "STATION_CALLSIGN", o.Station);
-    addIf(r, "MY_NAME", o.Operator);
-    addIf(r, "MY_CITY", o.QTH);
-    addIf(r, "MY_COUNTRY", CountryToAdif(o.Land));
-    addIf(r, "MY_GRIDSQUARE", o.Position);
-    addIf(r, "MY_RIG", o.Funkgeraet);
-    addIf(r, "MY_ANTENNA", o.Antenne);
+    addIf(r, QStringLiteral("ADDRESS"), t.Adresse);
+    addIf(r, QStringLiteral("STATION_CALLSIGN"), o.Station);
+    addIf(r, QStringLiteral("MY_NAME"), o.Operator);
+    addIf(r, QStringLiteral("MY_CITY"), o.QTH);
+    addIf(r, QStringLiteral("MY_COUNTRY"), CountryToAdif(o.Land));
+    addIf(r, QStringLiteral("MY_GRIDSQUARE"), o.Position);
+    addIf(r, QStringLiteral("MY_RIG"), o.Funkgeraet);
+    addIf(r, QStringLiteral("MY_ANTENNA"), o.Antenne);
     if (adifNumber(o.Power))
         r.add(QStringLiteral("TX_PWR"), o.Power.trimmed());
 
