@@ -575,7 +575,7 @@ Result AdifWriter::writeHeader(const QString& programVersion, const QDateTime& c
         return status();
     }
     // An ADI header must not begin with "<"; the line says what the file is.
-    FBuffer = "Kalvo ADIF export\n";
+    FBuffer = "Verbindungen aus dem Kalvo-Logbuch\n";
     for (const auto& f : fields) {
         writeAdiField(QLatin1String(f.first), f.second);
         FBuffer += '\n';

@@ -2,7 +2,6 @@
 
 #include "Channels.h"
 #include "Countries.h"
-#include "Ids.h"
 
 #include <QHash>
 #include <QLocale>
