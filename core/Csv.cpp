@@ -49,6 +49,18 @@ bool ToWindows1252(const QString& text, QByteArray* out)
     return true;
 }
 
+QString FromWindows1252(QByteArrayView bytes)
+{
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar* out = text.data();
+    for (const char b : bytes) {
+        const auto u = uchar(b);
+        const char16_t high = u >= 0x80 && u < 0xA0 ? kHighControls[u - 0x80] : 0;
+        *out++ = QChar(high != 0 ? high : char16_t(u));
+    }
+    return text;
+}
+
 Result CheckCsvValues(const QStringList& values, CsvEncoding encoding)
 {
     if (encoding == CsvEncoding::Utf8)

@@ -16,6 +16,9 @@ bool FitsWindows1252(const QString& text);
 // The text in Windows-1252; a character it lacks is never replaced: false,
 // and `out` is left as it was.
 bool ToWindows1252(const QString& text, QByteArray* out);
+// Windows-1252 bytes as text; the five bytes the code page leaves unused
+// become the control characters of the same number, as Windows reads them.
+QString FromWindows1252(QByteArrayView bytes);
 
 // Before anything is written: refuses the values that the encoding cannot
 // hold, with a German message that names them. UTF-8 holds every value.

@@ -1,0 +1,640 @@
+#include "Adif.h"
+
+#include "Csv.h"
+#include "EngineText.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QIODevice>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+#include <cstring>
+
+const char* const kAdifVersion = "3.1.4";
+
+const AdifField* AdifRecord::find(QStringView name) const
+{
+    // Most names differ in length or first letter; those are skipped cheaply.
+    for (const AdifField& f : fields) {
+        if (f.name.size() == name.size() && !name.isEmpty() && f.name.front() == name.front() && f.name == name)
+            return &f;
+    }
+    return nullptr;
+}
+
+QString AdifRecord::value(QStringView name) const
+{
+    const AdifField* f = find(name);
+    return f ? f->value : QString();
+}
+
+void AdifRecord::add(const QString& name, const QString& value, QChar type)
+{
+    fields.append({name, value, type});
+}
+
+bool IsValidUtf8(QByteArrayView bytes)
+{
+    const auto* p = reinterpret_cast<const uchar*>(bytes.data());
+    const uchar* const end = p + bytes.size();
+    while (p < end) {
+        const uchar c = *p;
+        if (c < 0x80) {
+            ++p;
+            continue;
+        }
+        int more = 0;
+        uint min = 0;
+        uint cp = 0;
+        if ((c & 0xE0) == 0xC0) {
+            more = 1, min = 0x80, cp = c & 0x1F;
+        } else if ((c & 0xF0) == 0xE0) {
+            more = 2, min = 0x800, cp = c & 0x0F;
+        } else if ((c & 0xF8) == 0xF0) {
+            more = 3, min = 0x10000, cp = c & 0x07;
+        } else {
+            return false;
+        }
+        if (end - p <= more)
+            return false;
+        for (int i = 1; i <= more; ++i) {
+            if ((p[i] & 0xC0) != 0x80)
+                return false;
+            cp = (cp << 6) | (p[i] & 0x3F);
+        }
+        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
+        p += more + 1;
+    }
+    return true;
+}
+
+bool HasIntlField(QStringView name)
+{
+    static const char* const kIntl[] = {
+        "ADDRESS",        "COMMENT", "COUNTRY", "MY_ANTENNA",  "MY_CITY",   "MY_COUNTRY", "MY_NAME",
+        "MY_POSTAL_CODE", "MY_RIG",  "MY_SIG",  "MY_SIG_INFO", "MY_STREET", "NAME",       "NOTES",
+        "QSLMSG",         "QTH",     "RIG",     "SIG",         "SIG_INFO",
+    };
+    for (const char* n : kIntl) {
+        if (name == QLatin1String(n))
+            return true;
+    }
+    return false;
+}
+
+QString AsciiRendering(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case u'ä':
+            out += QLatin1String("ae");
+            continue;
+        case u'ö':
+            out += QLatin1String("oe");
+            continue;
+        case u'ü':
+            out += QLatin1String("ue");
+            continue;
+        case u'Ä':
+            out += QLatin1String("Ae");
+            continue;
+        case u'Ö':
+            out += QLatin1String("Oe");
+            continue;
+        case u'Ü':
+            out += QLatin1String("Ue");
+            continue;
+        case u'ß':
+            out += QLatin1String("ss");
+            continue;
+        default:
+            break;
+        }
+        if (c.unicode() < 0x80) {
+            out += c;
+            continue;
+        }
+        // "é" decomposes into "e" and an accent, which is dropped.
+        for (const QChar d : QString(c).normalized(QString::NormalizationForm_KD)) {
+            if (d.unicode() < 0x80)
+                out += d;
+        }
+    }
+    return out;
+}
+
+namespace {
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
+}
+
+bool sameLetters(QByteArrayView a, const char* b)
+{
+    return a.size() == qsizetype(std::strlen(b)) && qstrnicmp(a.data(), b, size_t(a.size())) == 0;
+}
+
+// The fields that belong to the header wherever a file puts them.
+bool isHeaderField(const QString& name)
+{
+    static const char* const kNames[] = {"ADIF_VER", "PROGRAMID", "PROGRAMVERSION", "CREATED_TIMESTAMP"};
+    for (const char* n : kNames) {
+        if (name == QLatin1String(n))
+            return true;
+    }
+    if (!name.startsWith(QLatin1String("USERDEF")) || name.size() == 7)
+        return false;
+    for (qsizetype i = 7; i < name.size(); ++i) {
+        if (!name[i].isDigit())
+            return false;
+    }
+    return true;
+}
+
+// One tag "<NAME:LENGTH:TYPE>" as it stands in the file.
+struct Tag {
+    QByteArrayView name;
+    qsizetype length = -1; // -1: no length (EOR, EOH or a word in angle brackets)
+    char type = 0;
+    qsizetype end = 0; // the position after ">"
+    bool malformed = false;
+};
+
+constexpr qsizetype kLongestTag = 200;
+
+// Reads the tag at `pos` (a "<"). False when the "<" starts no tag at all
+// (a "<" in text between fields): no ">" before the next "<" or close by.
+bool readTag(const QByteArray& data, qsizetype pos, Tag& tag)
+{
+    const qsizetype limit = qMin(data.size(), pos + kLongestTag);
+    qsizetype close = pos + 1;
+    while (close < limit && data[close] != '>' && data[close] != '<')
+        ++close;
+    if (close >= limit || data[close] != '>')
+        return false;
+    const QByteArrayView inside(data.constData() + pos + 1, close - pos - 1);
+    const qsizetype colon = inside.indexOf(':');
+    tag = Tag();
+    tag.end = close + 1;
+    tag.name = (colon < 0 ? inside : inside.first(colon)).trimmed();
+    if (tag.name.isEmpty())
+        return false;
+    if (colon < 0)
+        return true;
+    QByteArrayView rest = inside.sliced(colon + 1);
+    const qsizetype second = rest.indexOf(':');
+    const QByteArrayView digits = (second < 0 ? rest : rest.first(second)).trimmed();
+    if (second >= 0) {
+        const QByteArrayView type = rest.sliced(second + 1).trimmed();
+        if (!type.isEmpty())
+            tag.type = type[0];
+    }
+    bool ok = !digits.isEmpty() && digits.size() <= 12;
+    qsizetype length = 0;
+    for (const char c : digits) {
+        ok = ok && c >= '0' && c <= '9';
+        length = length * 10 + (c - '0');
+    }
+    tag.malformed = !ok;
+    tag.length = ok ? length : -1;
+    return true;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- reading
+
+class AdifReader::Xml {
+public:
+    QXmlStreamReader xml;
+    bool done = false;
+};
+
+AdifReader::AdifReader() = default;
+AdifReader::~AdifReader() = default;
+
+Result AdifReader::open(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return Result::Fail(
+            WithReason(QStringLiteral("Die Datei %1 konnte nicht gelesen werden.").arg(QuotedFileName(fileName)),
+                       file.errorString()));
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return Result::Fail(
+            WithReason(QStringLiteral("Die Datei %1 konnte nicht gelesen werden.").arg(QuotedFileName(fileName)),
+                       file.errorString()));
+    qsizetype start = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    while (start < bytes.size() && isBlank(bytes[start]))
+        ++start;
+    const QByteArrayView begin = QByteArrayView(bytes).sliced(start, qMin<qsizetype>(5, bytes.size() - start));
+    const bool xml = QFileInfo(fileName).suffix().compare(QLatin1String("adx"), Qt::CaseInsensitive) == 0 ||
+                     sameLetters(begin, "<?xml") || sameLetters(begin.first(qMin<qsizetype>(4, begin.size())), "<ADX");
+    setData(bytes, xml ? AdifFormat::Adx : AdifFormat::Adi);
+    return Result::Ok();
+}
+
+void AdifReader::setData(const QByteArray& bytes, AdifFormat format)
+{
+    FData = bytes;
+    FFormat = format;
+    FPos = 0;
+    FNumber = 0;
+    FRecordSeen = false;
+    FHeader.clear();
+    FXml.reset();
+    FWindows1252 = false;
+    if (format == AdifFormat::Adx) {
+        FXml = std::make_unique<Xml>();
+        FXml->xml.addData(FData);
+        return;
+    }
+    if (FData.startsWith("\xEF\xBB\xBF"))
+        FPos = 3;
+    // One invalid sequence makes the whole file Windows-1252: a file is
+    // written in one code page, and Latin-1 or Windows-1252 text is almost
+    // never valid UTF-8 by chance (an umlaut byte is followed by a letter,
+    // never by a continuation byte).
+    FWindows1252 = !IsValidUtf8(FData);
+}
+
+qsizetype AdifReader::position() const
+{
+    if (FFormat == AdifFormat::Adx && FXml)
+        return qsizetype(FXml->xml.characterOffset()); // close enough for ASCII-heavy files
+    return FPos;
+}
+
+AdifStep AdifReader::next(AdifRecord& record, QString& reason)
+{
+    record.clear();
+    reason.clear();
+    return FFormat == AdifFormat::Adx ? nextAdx(record, reason) : nextAdi(record, reason);
+}
+
+QString AdifReader::decode(qsizetype from, qsizetype length) const
+{
+    const QByteArrayView bytes(FData.constData() + from, length);
+    return FWindows1252 ? FromWindows1252(bytes) : QString::fromUtf8(bytes);
+}
+
+// Lengths are meant as UTF-8 bytes, which is what the standard and most
+// programs count, but some programs count characters. The two readings
+// differ only for a value with characters beyond ASCII, and then the wrong
+// one either ends inside a character or leaves part of the value (or takes
+// part of the next tag), so that something other than blanks stands before
+// the next "<". Hence: the byte count when it ends on a character boundary
+// and only blanks follow up to the next "<" (or the end); else the character
+// count when that ends so; else the byte count when it at least ends on a
+// character boundary within the file (text between fields is allowed, and
+// we keep to the standard); else the character count. A value counted in
+// characters whose last characters are as many blanks as it has extra bytes
+// would be cut short; no program writes such values.
+qsizetype AdifReader::valueEnd(qsizetype from, qsizetype length) const
+{
+    const qsizetype size = FData.size();
+    const qsizetype byteEnd = from + length;
+    if (FWindows1252)
+        return byteEnd <= size ? byteEnd : -1;
+    auto insideCharacter = [&](qsizetype pos) { return pos < size && (uchar(FData[pos]) & 0xC0) == 0x80; };
+    auto clean = [&](qsizetype pos) {
+        while (pos < size && isBlank(FData[pos]))
+            ++pos;
+        return pos >= size || FData[pos] == '<';
+    };
+    const bool byteBoundary = byteEnd <= size && !insideCharacter(byteEnd);
+    if (byteBoundary && clean(byteEnd))
+        return byteEnd;
+    qsizetype charEnd = from;
+    qsizetype counted = 0;
+    for (; counted < length && charEnd < size; ++counted) {
+        ++charEnd;
+        while (insideCharacter(charEnd))
+            ++charEnd;
+    }
+    const bool charsComplete = counted == length;
+    if (charsComplete && charEnd != byteEnd && clean(charEnd))
+        return charEnd;
+    if (byteBoundary)
+        return byteEnd;
+    return charsComplete ? charEnd : -1;
+}
+
+QString AdifReader::fieldName(QByteArrayView spelling)
+{
+    // A file spells the same few dozen names again and again; each is
+    // made once and then shared.
+    const QByteArray key = QByteArray::fromRawData(spelling.data(), spelling.size());
+    if (const auto it = FNames.constFind(key); it != FNames.constEnd())
+        return it.value();
+    const QString name = QString::fromUtf8(spelling).toUpper();
+    FNames.insert(QByteArray(spelling.data(), spelling.size()), name);
+    return name;
+}
+
+void AdifReader::keepHeaderField(AdifRecord& record)
+{
+    // A header without "<EOH>" puts its fields into the first record.
+    if (FRecordSeen)
+        return;
+    for (qsizetype i = 0; i < record.fields.size();) {
+        if (isHeaderField(record.fields[i].name)) {
+            FHeader.fields.append(record.fields.takeAt(i));
+        } else {
+            ++i;
+        }
+    }
+}
+
+AdifStep AdifReader::nextAdi(AdifRecord& record, QString& reason)
+{
+    const qsizetype size = FData.size();
+    while (FPos < size) {
+        const char* found = static_cast<const char*>(std::memchr(FData.constData() + FPos, '<', size_t(size - FPos)));
+        if (!found) {
+            FPos = size;
+            break;
+        }
+        const qsizetype at = found - FData.constData();
+        Tag tag;
+        if (!readTag(FData, at, tag)) {
+            FPos = at + 1;
+            continue;
+        }
+        FPos = tag.end;
+        if (tag.length < 0 && !tag.malformed) {
+            if (sameLetters(tag.name, "EOR")) {
+                keepHeaderField(record);
+                if (record.isEmpty())
+                    continue;
+                FRecordSeen = true;
+                ++FNumber;
+                return AdifStep::Record;
+            }
+            if (sameLetters(tag.name, "EOH") && !FRecordSeen) {
+                FHeader.fields.append(record.fields);
+                record.clear();
+            }
+            continue; // any other word in angle brackets is text
+        }
+        const QString name = fieldName(tag.name);
+        const qsizetype end = tag.malformed ? -1 : valueEnd(FPos, tag.length);
+        if (end < 0) {
+            reason = tag.malformed
+                         ? QStringLiteral("Die Längenangabe des Feldes „%1“ ist keine Zahl.").arg(name)
+                         : QStringLiteral("Das Feld „%1“ ist länger als der Rest der Datei (%2 Zeichen angegeben).")
+                               .arg(name)
+                               .arg(tag.length);
+            // The rest of the record is skipped up to its "<EOR>".
+            qsizetype p = tag.malformed ? FPos : size;
+            for (;;) {
+                p = FData.indexOf('<', p);
+                Tag t;
+                if (p < 0) {
+                    FPos = size;
+                    break;
+                }
+                if (readTag(FData, p, t) && t.length < 0 && !t.malformed && sameLetters(t.name, "EOR")) {
+                    FPos = t.end;
+                    break;
+                }
+                ++p;
+            }
+            FRecordSeen = true;
+            ++FNumber;
+            record.clear();
+            return AdifStep::Fault;
+        }
+        record.add(name, decode(FPos, end - FPos), tag.type ? QChar::fromLatin1(tag.type).toUpper() : QChar());
+        FPos = end;
+    }
+    keepHeaderField(record);
+    if (record.isEmpty())
+        return AdifStep::End;
+    // The last record without its "<EOR>".
+    FRecordSeen = true;
+    ++FNumber;
+    return AdifStep::Record;
+}
+
+AdifStep AdifReader::nextAdx(AdifRecord& record, QString& reason)
+{
+    if (!FXml || FXml->done)
+        return AdifStep::End;
+    QXmlStreamReader& x = FXml->xml;
+    // Reads the children of the current element as fields until its end.
+    auto readFields = [&x](AdifRecord& into, bool header) {
+        while (x.readNextStartElement()) {
+            const QString element = x.name().toString().toUpper();
+            const QXmlStreamAttributes a = x.attributes();
+            QString name = element;
+            QString type = a.value(QLatin1String("TYPE")).toString();
+            if (element == QLatin1String("USERDEF")) {
+                name = header ? element + a.value(QLatin1String("FIELDID")).toString()
+                              : a.value(QLatin1String("FIELDNAME")).toString().toUpper();
+            } else if (element == QLatin1String("APP")) {
+                name = QStringLiteral("APP_") + a.value(QLatin1String("PROGRAMID")).toString().toUpper() +
+                       QLatin1Char('_') + a.value(QLatin1String("FIELDNAME")).toString().toUpper();
+            }
+            const QString value = x.readElementText(QXmlStreamReader::IncludeChildElements);
+            if (x.hasError())
+                return;
+            into.add(name, value, type.isEmpty() ? QChar() : type.at(0).toUpper());
+        }
+    };
+    bool inRecord = false;
+    while (!x.atEnd()) {
+        x.readNext();
+        if (x.isStartElement()) {
+            const QString element = x.name().toString().toUpper();
+            if (element == QLatin1String("HEADER")) {
+                readFields(FHeader, true);
+            } else if (element == QLatin1String("RECORD")) {
+                ++FNumber;
+                inRecord = true;
+                readFields(record, false);
+                if (!x.hasError())
+                    return AdifStep::Record;
+            }
+        }
+        if (x.hasError())
+            break;
+    }
+    FXml->done = true;
+    if (!x.hasError())
+        return AdifStep::End;
+    if (!inRecord) {
+        // A file cut off after a complete record has lost nothing.
+        if (x.error() == QXmlStreamReader::PrematureEndOfDocumentError)
+            return AdifStep::End;
+        ++FNumber;
+    }
+    record.clear();
+    reason = QStringLiteral("Die XML-Datei ist ab Zeile %1 nicht lesbar (%2); der Rest der Datei wurde nicht gelesen.")
+                 .arg(x.lineNumber())
+                 .arg(x.errorString());
+    return AdifStep::Fault;
+}
+
+// ---------------------------------------------------------------- writing
+
+class AdifWriter::Xml {
+public:
+    explicit Xml(QIODevice* d)
+        : xml(d)
+    {
+    }
+    QXmlStreamWriter xml;
+    bool records = false;
+};
+
+AdifWriter::AdifWriter(QIODevice* device, AdifFormat format)
+    : FDevice(device)
+    , FFormat(format)
+{
+    if (format == AdifFormat::Adx) {
+        FXml = std::make_unique<Xml>(device);
+        FXml->xml.setAutoFormatting(true);
+        FXml->xml.setAutoFormattingIndent(1);
+    }
+}
+
+AdifWriter::~AdifWriter() = default;
+
+Result AdifWriter::status()
+{
+    const bool failed = FXml ? FXml->xml.hasError() : false;
+    if (!failed)
+        return Result::Ok();
+    return Result::Fail(
+        WithReason(QStringLiteral("Die ADIF-Datei konnte nicht geschrieben werden."), FDevice->errorString()));
+}
+
+void AdifWriter::writeAdiField(const QString& name, const QString& value)
+{
+    const QByteArray bytes = value.toUtf8();
+    FBuffer += '<';
+    FBuffer += name.toLatin1();
+    FBuffer += ':';
+    FBuffer += QByteArray::number(bytes.size());
+    FBuffer += '>';
+    FBuffer += bytes;
+}
+
+namespace {
+// XML readers turn a carriage return into a line feed unless it stands as a
+// character reference; a value's line ends are kept so.
+void writeXmlText(QXmlStreamWriter& x, const QString& value)
+{
+    qsizetype from = 0;
+    for (qsizetype cr; (cr = value.indexOf(QLatin1Char('\r'), from)) >= 0; from = cr + 1) {
+        x.writeCharacters(value.mid(from, cr - from));
+        x.writeEntityReference(QStringLiteral("#13"));
+    }
+    x.writeCharacters(value.mid(from));
+}
+
+void writeXmlField(QXmlStreamWriter& x, const QString& name, const QString& value)
+{
+    x.writeStartElement(name);
+    writeXmlText(x, value);
+    x.writeEndElement();
+}
+
+Result writeBytes(QIODevice* device, const QByteArray& bytes)
+{
+    if (device->write(bytes) == bytes.size())
+        return Result::Ok();
+    return Result::Fail(
+        WithReason(QStringLiteral("Die ADIF-Datei konnte nicht geschrieben werden."), device->errorString()));
+}
+} // namespace
+
+Result AdifWriter::writeHeader(const QString& programVersion, const QDateTime& created)
+{
+    const QString stamp = created.toUTC().toString(QStringLiteral("yyyyMMdd HHmmss"));
+    const QList<std::pair<const char*, QString>> fields{
+        {"ADIF_VER", QLatin1String(kAdifVersion)},
+        {"PROGRAMID", QStringLiteral("Kalvo")},
+        {"PROGRAMVERSION", programVersion},
+        {"CREATED_TIMESTAMP", stamp},
+    };
+    if (FFormat == AdifFormat::Adx) {
+        QXmlStreamWriter& x = FXml->xml;
+        x.writeStartDocument();
+        x.writeStartElement(QStringLiteral("ADX"));
+        x.writeStartElement(QStringLiteral("HEADER"));
+        for (const auto& f : fields)
+            x.writeTextElement(QLatin1String(f.first), f.second);
+        x.writeEndElement();
+        return status();
+    }
+    // An ADI header must not begin with "<"; the line says what the file is.
+    FBuffer = "Verbindungen aus dem Kalvo-Logbuch\n";
+    for (const auto& f : fields) {
+        writeAdiField(QLatin1String(f.first), f.second);
+        FBuffer += '\n';
+    }
+    FBuffer += "<EOH>\n\n";
+    return writeBytes(FDevice, FBuffer);
+}
+
+Result AdifWriter::writeRecord(const AdifRecord& record)
+{
+    if (FFormat == AdifFormat::Adi) {
+        FBuffer.clear();
+        for (const AdifField& f : record.fields) {
+            writeAdiField(f.name, f.value);
+            FBuffer += ' ';
+        }
+        FBuffer += "<EOR>\n";
+        return writeBytes(FDevice, FBuffer);
+    }
+    QXmlStreamWriter& x = FXml->xml;
+    if (!FXml->records) {
+        x.writeStartElement(QStringLiteral("RECORDS"));
+        FXml->records = true;
+    }
+    x.writeStartElement(QStringLiteral("RECORD"));
+    for (const AdifField& f : record.fields) {
+        if (f.name.startsWith(QLatin1String("APP_"))) {
+            const qsizetype cut = f.name.indexOf(QLatin1Char('_'), 4);
+            x.writeStartElement(QStringLiteral("APP"));
+            x.writeAttribute(QStringLiteral("PROGRAMID"), f.name.mid(4, cut - 4));
+            x.writeAttribute(QStringLiteral("FIELDNAME"), cut < 0 ? QString() : f.name.mid(cut + 1));
+            const bool lines = f.value.contains(QLatin1Char('\n')) || f.value.contains(QLatin1Char('\r'));
+            x.writeAttribute(QStringLiteral("TYPE"),
+                             f.type.isNull() ? (lines ? QStringLiteral("M") : QStringLiteral("S")) : QString(f.type));
+            writeXmlText(x, f.value);
+            x.writeEndElement();
+            continue;
+        }
+        const bool ascii = std::all_of(f.value.begin(), f.value.end(), [](QChar c) { return c.unicode() < 0x80; });
+        if (ascii || !HasIntlField(f.name)) {
+            writeXmlField(x, f.name, f.value);
+            continue;
+        }
+        const QString plain = AsciiRendering(f.value);
+        if (!plain.isEmpty())
+            writeXmlField(x, f.name, plain);
+        writeXmlField(x, f.name + QStringLiteral("_INTL"), f.value);
+    }
+    x.writeEndElement();
+    return status();
+}
+
+Result AdifWriter::finish()
+{
+    if (FFormat == AdifFormat::Adi)
+        return Result::Ok();
+    QXmlStreamWriter& x = FXml->xml;
+    if (!FXml->records)
+        x.writeStartElement(QStringLiteral("RECORDS"));
+    x.writeEndDocument(); // closes RECORDS and ADX
+    return status();
+}

@@ -1,0 +1,565 @@
+#include "AdifContact.h"
+
+#include "Channels.h"
+#include "Countries.h"
+
+#include <QHash>
+#include <QLocale>
+#include <QSet>
+
+#include <array>
+#include <cmath>
+
+namespace {
+// The countries of the list with the names ADIF files give them: the
+// first is written, all are read (compared without letter case).
+struct CountryNames {
+    const char* german; // the list's item without its blank
+    std::array<const char*, 4> english;
+};
+const CountryNames kCountries[] = {
+    {"Albanien", {"Albania"}},
+    {"Andorra", {"Andorra"}},
+    {"Belgien", {"Belgium"}},
+    {"Bosnien-Herzegowina", {"Bosnia-Herzegovina", "Bosnia and Herzegovina", "Bosnia"}},
+    {"Bulgarien", {"Bulgaria"}},
+    {"Dänemark", {"Denmark"}},
+    {"Deutschland", {"Fed. Rep. of Germany", "Federal Republic of Germany", "Germany"}},
+    {"England", {"England"}},
+    {"Estland", {"Estonia"}},
+    {"Finnland", {"Finland"}},
+    {"Frankreich", {"France"}},
+    {"Griechenland", {"Greece"}},
+    {"Großbritannien", {"United Kingdom", "Great Britain", "UK"}},
+    {"Irland", {"Ireland"}},
+    {"Island", {"Iceland"}},
+    {"Italien", {"Italy"}},
+    {"Kosovo", {"Republic of Kosovo", "Kosovo"}},
+    {"Kroatien", {"Croatia"}},
+    {"Lettland", {"Latvia"}},
+    {"Liechtenstein", {"Liechtenstein"}},
+    {"Litauen", {"Lithuania"}},
+    {"Luxemburg", {"Luxembourg"}},
+    {"Mazedonien", {"North Macedonia", "Macedonia"}},
+    {"Malta", {"Malta"}},
+    {"Moldawien", {"Moldova"}},
+    {"Monaco", {"Monaco"}},
+    {"Montenegro", {"Montenegro"}},
+    {"Niederlande", {"Netherlands", "The Netherlands", "Holland"}},
+    {"Norwegen", {"Norway"}},
+    {"Österreich", {"Austria"}},
+    {"Polen", {"Poland"}},
+    {"Portugal", {"Portugal"}},
+    {"Rumänien", {"Romania"}},
+    {"Russland", {"European Russia", "Russia", "Russian Federation"}},
+    {"San Marino", {"San Marino"}},
+    {"Schweden", {"Sweden"}},
+    {"Schweiz", {"Switzerland"}},
+    {"Serbien", {"Serbia"}},
+    {"Slowakei", {"Slovak Republic", "Slovakia"}},
+    {"Slowenien", {"Slovenia"}},
+    {"Spanien", {"Spain"}},
+    {"Tschechische Republik", {"Czech Republic", "Czechia"}},
+    {"Türkei", {"European Turkey", "Turkey", "Asiatic Turkey"}},
+    {"Ukraine", {"Ukraine"}},
+    {"Ungarn", {"Hungary"}},
+    {"Vatikan", {"Vatican City", "Vatican"}},
+    {"Weißrussland", {"Belarus"}},
+    {"Zypern", {"Cyprus"}},
+};
+
+QString appName(const char* column)
+{
+    return QStringLiteral("APP_KALVO_") + QLatin1String(column);
+}
+
+// A value of a field or its "_INTL" twin, the twin first.
+QString text(const AdifRecord& r, QStringView name, QStringView intlName)
+{
+    if (const AdifField* intl = r.find(intlName); intl && !intl->value.isEmpty())
+        return intl->value;
+    return r.value(name);
+}
+
+bool adifNumber(const QString& s, double* value = nullptr)
+{
+    const QString t = s.trimmed();
+    if (t.isEmpty() || t.startsWith(QLatin1Char('+')))
+        return false;
+    bool ok = false;
+    const double v = QLocale::c().toDouble(t, &ok);
+    if (ok && value)
+        *value = v;
+    return ok && std::isfinite(v);
+}
+
+// The number of the digits from `from` on, or -1 when one is no digit. (The
+// date and time parsers of QDate and QTime are slow for a hundred thousand
+// records; these fields have fixed forms.)
+int digitsAt(QStringView s, qsizetype from, qsizetype count)
+{
+    int n = 0;
+    for (qsizetype i = from; i < from + count; ++i) {
+        const char16_t c = s[i].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        n = n * 10 + (c - u'0');
+    }
+    return n;
+}
+
+// "YYYYMMDD"; invalid for any other text and for a day that does not exist.
+QDate adifDateOf(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.size() != 8)
+        return {};
+    const int y = digitsAt(t, 0, 4), m = digitsAt(t, 4, 2), d = digitsAt(t, 6, 2);
+    return y < 0 || m < 0 || d < 0 ? QDate() : QDate(y, m, d);
+}
+
+// "HHMM" or "HHMMSS" (colons allowed).
+QTime adifTime(const QString& s)
+{
+    QString t = s.trimmed();
+    t.remove(QLatin1Char(':'));
+    if (t.size() != 4 && t.size() != 6)
+        return {};
+    const int h = digitsAt(t, 0, 2), m = digitsAt(t, 2, 2), sec = t.size() == 6 ? digitsAt(t, 4, 2) : 0;
+    return h < 0 || m < 0 || sec < 0 ? QTime() : QTime(h, m, sec);
+}
+
+// Numbers with leading zeros, joined by `sep` (none when null).
+QString joined(std::initializer_list<std::pair<int, int>> parts, char16_t sep)
+{
+    QString out;
+    out.reserve(12);
+    bool first = true;
+    for (const auto& [value, width] : parts) {
+        if (!first && sep)
+            out += QChar(sep);
+        first = false;
+        int divisor = 1;
+        for (int i = 1; i < width; ++i)
+            divisor *= 10;
+        for (int v = value; divisor > 0; divisor /= 10)
+            out += QChar(char16_t(u'0' + (v / divisor) % 10));
+    }
+    return out;
+}
+
+QString adifDate(const QDate& d)
+{
+    return joined({{d.year(), 4}, {d.month(), 2}, {d.day(), 2}}, 0);
+}
+
+QString adifClock(const QTime& t)
+{
+    return joined({{t.hour(), 2}, {t.minute(), 2}, {t.second(), 2}}, 0);
+}
+
+// Kalvo's stored forms, "yyyy-mm-dd" and "hh:nn:ss".
+QString storedDate(const QDate& d)
+{
+    return d.isValid() ? joined({{d.year(), 4}, {d.month(), 2}, {d.day(), 2}}, u'-') : QString();
+}
+
+QString storedTime(const QTime& t)
+{
+    return t.isValid() ? joined({{t.hour(), 2}, {t.minute(), 2}, {t.second(), 2}}, u':') : QString();
+}
+
+// A whole number of minutes, or -1.
+int wholeMinutes(const QString& dauer)
+{
+    bool ok = false;
+    const int m = dauer.trimmed().toInt(&ok);
+    return ok && m >= 0 ? m : -1;
+}
+
+// Every column of a contact as text, with the name of the application field
+// that carries it when ADIF has no field for it (`own`) or cannot carry it
+// exactly. One table drives the writer's check and the reader's override.
+struct Column {
+    const char* app;
+    bool own; // no ADIF field: always written as the application field
+    QString (*get)(const ContactValues&);
+    void (*set)(ContactValues&, const QString&);
+};
+
+#define KALVO_STATION(APP, OWN, SIDE, FIELD)                                                                           \
+    Column                                                                                                             \
+    {                                                                                                                  \
+        APP, OWN, [](const ContactValues& c) { return c.SIDE.FIELD; },                                                 \
+            [](ContactValues& c, const QString& v) { c.SIDE.FIELD = v; }                                               \
+    }
+
+const Column kColumns[] = {
+    {"DATE", false, [](const ContactValues& c) { return storedDate(c.qso.datum); },
+     [](ContactValues& c, const QString& v) { c.qso.datum = QDate::fromString(v, Qt::ISODate); }},
+    {"TIME", false, [](const ContactValues& c) { return storedTime(c.qso.zeit); },
+     [](ContactValues& c, const QString& v) { c.qso.zeit = QTime::fromString(v, QStringLiteral("HH:mm:ss")); }},
+    {"DURATION", false, [](const ContactValues& c) { return c.qso.dauer; },
+     [](ContactValues& c, const QString& v) { c.qso.dauer = v; }},
+    {"CHANNEL", true, [](const ContactValues& c) { return c.qso.kanal; },
+     [](ContactValues& c, const QString& v) { c.qso.kanal = v; }},
+    {"FREQ", false, [](const ContactValues& c) { return c.qso.frequenz; },
+     [](ContactValues& c, const QString& v) { c.qso.frequenz = v; }},
+    {"MODE", false, [](const ContactValues& c) { return ItemText(kModeNames, ToIndex(c.qso.mode)); },
+     [](ContactValues& c, const QString& v) { c.qso.mode = ModeFromIndex(ModeList().indexOf(v)); }},
+    {"DX", true, [](const ContactValues& c) { return c.qso.dx ? QStringLiteral("Y") : QString(); },
+     [](ContactValues& c, const QString& v) { c.qso.dx = v == QLatin1String("Y"); }},
+    {"QSL", false, [](const ContactValues& c) { return c.qso.qsl ? QStringLiteral("Y") : QStringLiteral("N"); },
+     [](ContactValues& c, const QString& v) { c.qso.qsl = v == QLatin1String("Y"); }},
+    {"FLAG", true, [](const ContactValues& c) { return c.qso.flagge != 0 ? QString::number(c.qso.flagge) : QString(); },
+     [](ContactValues& c, const QString& v) { c.qso.flagge = v.toInt(); }},
+    {"COMMENT", false, [](const ContactValues& c) { return c.qso.bemerkung; },
+     [](ContactValues& c, const QString& v) { c.qso.bemerkung = v; }},
+    KALVO_STATION("CALL", false, transmitter, Station),
+    KALVO_STATION("NAME", false, transmitter, Operator),
+    KALVO_STATION("QTH", false, transmitter, QTH),
+    KALVO_STATION("COUNTRY", false, transmitter, Land),
+    KALVO_STATION("GRIDSQUARE", false, transmitter, Position),
+    KALVO_STATION("RST_RCVD", false, transmitter, RST),
+    KALVO_STATION("RIG", false, transmitter, Funkgeraet),
+    KALVO_STATION("MICROPHONE", true, transmitter, Mikrofon),
+    KALVO_STATION("ANTENNA", true, transmitter, Antenne),
+    KALVO_STATION("RX_PWR", false, transmitter, Power),
+    KALVO_STATION("ADDRESS", false, transmitter, Adresse),
+    KALVO_STATION("MY_CALL", false, receiver, Station),
+    KALVO_STATION("MY_NAME", false, receiver, Operator),
+    KALVO_STATION("MY_QTH", false, receiver, QTH),
+    KALVO_STATION("MY_COUNTRY", false, receiver, Land),
+    KALVO_STATION("MY_GRIDSQUARE", false, receiver, Position),
+    KALVO_STATION("RST_SENT", false, receiver, RST),
+    KALVO_STATION("MY_RIG", false, receiver, Funkgeraet),
+    KALVO_STATION("MY_MICROPHONE", true, receiver, Mikrofon),
+    KALVO_STATION("MY_ANTENNA", false, receiver, Antenne),
+    KALVO_STATION("TX_PWR", false, receiver, Power),
+    KALVO_STATION("MY_ADDRESS", true, receiver, Adresse),
+};
+#undef KALVO_STATION
+
+// The ADIF fields the reader takes (their "_INTL" twins too).
+const char* const kTaken[] = {
+    "CALL",    "QSO_DATE",   "TIME_ON",       "TIME_OFF",         "QSO_DATE_OFF", "FREQ",
+    "BAND",    "MODE",       "SUBMODE",       "RST_RCVD",         "RST_SENT",     "NAME",
+    "QTH",     "COUNTRY",    "GRIDSQUARE",    "COMMENT",          "NOTES",        "QSL_RCVD",
+    "RIG",     "RX_PWR",     "ADDRESS",       "STATION_CALLSIGN", "OPERATOR",     "MY_NAME",
+    "MY_CITY", "MY_COUNTRY", "MY_GRIDSQUARE", "MY_RIG",           "MY_ANTENNA",   "TX_PWR",
+};
+
+// The fields that tell of the own station (its report belongs to the contact).
+const char* const kOwnStation[] = {
+    "STATION_CALLSIGN",
+    "OPERATOR",
+    "MY_NAME",
+    "MY_CITY",
+    "MY_COUNTRY",
+    "MY_GRIDSQUARE",
+    "MY_RIG",
+    "MY_ANTENNA",
+    "TX_PWR",
+    "APP_KALVO_MY_MICROPHONE",
+    "APP_KALVO_MY_ADDRESS",
+    "APP_KALVO_MY_CALL",
+    "APP_KALVO_MY_NAME",
+};
+
+const QSet<QString>& takenNames()
+{
+    static const QSet<QString> names = [] {
+        QSet<QString> s;
+        for (const char* n : kTaken) {
+            s.insert(QLatin1String(n));
+            s.insert(QLatin1String(n) + QStringLiteral("_INTL"));
+        }
+        for (const Column& c : kColumns)
+            s.insert(appName(c.app));
+        return s;
+    }();
+    return names;
+}
+
+// The mode of MODE and SUBMODE; false for a mode Kalvo does not have.
+bool modeOf(const QString& mode, const QString& submode, double mhz, Mode& out)
+{
+    const QString m = mode.trimmed().toUpper();
+    const QString sub = submode.trimmed().toUpper();
+    if (m == QLatin1String("SSB")) {
+        if (sub == QLatin1String("USB") || sub == QLatin1String("LSB"))
+            out = sub == QLatin1String("USB") ? Mode::USB : Mode::LSB;
+        else // the usual side band: lower below 10 MHz, upper above
+            out = mhz > 0 && mhz < 10 ? Mode::LSB : Mode::USB;
+        return true;
+    }
+    const int index = ModeList().indexOf(m);
+    if (index < 0)
+        return false;
+    out = ModeFromIndex(index);
+    return true;
+}
+
+// The contact of the ADIF fields alone, before the application fields.
+void readStandard(const AdifRecord& r, const AdifTimes& times, AdifContact& out)
+{
+    ContactValues& c = out.contact;
+    c.qso = QSOValues();
+    c.qso.mode = DefaultMode;
+    const QString dateText = r.value(u"QSO_DATE").trimmed();
+    const QString timeText = r.value(u"TIME_ON");
+    const QDate date = adifDateOf(dateText);
+    const QTime time = timeText.trimmed().isEmpty() ? QTime(0, 0) : adifTime(timeText);
+    if (dateText.isEmpty())
+        out.fault = QStringLiteral("Das Datum fehlt (QSO_DATE).");
+    else if (!date.isValid())
+        out.fault = QStringLiteral("Das Datum „%1“ gibt es nicht.").arg(dateText);
+    else if (!time.isValid())
+        out.fault = QStringLiteral("Die Uhrzeit „%1“ ist ungültig.").arg(timeText.trimmed());
+    QDateTime on;
+    if (date.isValid() && time.isValid()) {
+        on = QDateTime(date, time, times.utc ? QTimeZone::utc() : times.zone);
+        const QDateTime local = on.toTimeZone(times.zone);
+        c.qso.datum = local.date();
+        c.qso.zeit = local.time();
+    }
+    if (const QString offText = r.value(u"TIME_OFF"); !offText.trimmed().isEmpty() && on.isValid()) {
+        const QTime offTime = adifTime(offText);
+        const QDate offDate = adifDateOf(r.value(u"QSO_DATE_OFF"));
+        if (offTime.isValid()) {
+            QDateTime off(offDate.isValid() ? offDate : date, offTime, on.timeZone());
+            if (!offDate.isValid() && off < on)
+                off = off.addDays(1);
+            if (off >= on)
+                c.qso.dauer = QString::number(on.secsTo(off) / 60);
+        } else {
+            out.notTaken << QStringLiteral("TIME_OFF");
+        }
+    }
+    const QString freq = r.value(u"FREQ");
+    c.qso.frequenz = FrequencyText(freq);
+    if (const int channel = ChannelOfFrequency(c.qso.frequenz); channel > 0)
+        c.qso.kanal = QString::number(channel);
+    double mhz = 0;
+    adifNumber(freq, &mhz);
+    if (r.has(u"MODE") && !modeOf(r.value(u"MODE"), r.value(u"SUBMODE"), mhz, c.qso.mode))
+        out.notTaken << QStringLiteral("MODE");
+    const QString comment = text(r, u"COMMENT", u"COMMENT_INTL");
+    const QString notes = text(r, u"NOTES", u"NOTES_INTL");
+    c.qso.bemerkung = comment.isEmpty() || notes.isEmpty() || comment == notes
+                          ? (comment.isEmpty() ? notes : comment)
+                          : comment + QStringLiteral("\r\n") + notes;
+    const QString qsl = r.value(u"QSL_RCVD").trimmed().toUpper();
+    c.qso.qsl = qsl == QLatin1String("Y") || qsl == QLatin1String("V");
+
+    StationValues& t = c.transmitter;
+    t = StationValues();
+    t.Station = r.value(u"CALL").trimmed();
+    t.Operator = text(r, u"NAME", u"NAME_INTL");
+    t.QTH = text(r, u"QTH", u"QTH_INTL");
+    t.Land = CountryFromAdif(text(r, u"COUNTRY", u"COUNTRY_INTL"));
+    t.Position = r.value(u"GRIDSQUARE");
+    t.RST = r.value(u"RST_RCVD");
+    t.Funkgeraet = text(r, u"RIG", u"RIG_INTL");
+    t.Power = r.value(u"RX_PWR");
+    t.Adresse = text(r, u"ADDRESS", u"ADDRESS_INTL");
+
+    StationValues& o = c.receiver;
+    o = StationValues();
+    o.Station = r.value(u"STATION_CALLSIGN").trimmed();
+    if (o.Station.isEmpty())
+        o.Station = r.value(u"OPERATOR").trimmed();
+    o.Operator = text(r, u"MY_NAME", u"MY_NAME_INTL");
+    o.QTH = text(r, u"MY_CITY", u"MY_CITY_INTL");
+    o.Land = CountryFromAdif(text(r, u"MY_COUNTRY", u"MY_COUNTRY_INTL"));
+    o.Position = r.value(u"MY_GRIDSQUARE");
+    o.RST = r.value(u"RST_SENT");
+    o.Funkgeraet = text(r, u"MY_RIG", u"MY_RIG_INTL");
+    o.Antenne = text(r, u"MY_ANTENNA", u"MY_ANTENNA_INTL");
+    o.Power = r.value(u"TX_PWR");
+}
+
+void addIf(AdifRecord& r, const QString& name, const QString& value)
+{
+    if (!value.isEmpty())
+        r.add(name, value);
+}
+} // namespace
+
+namespace {
+// Every name of the table, in small letters, to the list's item; and the
+// German names to the English one that is written.
+struct CountryMaps {
+    QHash<QString, QString> toGerman;
+    QHash<QString, QString> toEnglish;
+};
+
+const CountryMaps& countryMaps()
+{
+    static const CountryMaps maps = [] {
+        CountryMaps m;
+        const QStringList items = CountryList();
+        for (const CountryNames& n : kCountries) {
+            const QString german = QString::fromUtf8(n.german);
+            QString item = german;
+            for (const QString& i : items) {
+                if (i.trimmed() == german)
+                    item = i;
+            }
+            m.toGerman.insert(german.toLower(), item);
+            for (const char* e : n.english) {
+                if (e)
+                    m.toGerman.insert(QString::fromLatin1(e).toLower(), item);
+            }
+            m.toEnglish.insert(german, QString::fromLatin1(n.english[0]));
+        }
+        return m;
+    }();
+    return maps;
+}
+} // namespace
+
+QString CountryFromAdif(const QString& country)
+{
+    const QString wanted = country.trimmed();
+    if (wanted.isEmpty())
+        return country;
+    return countryMaps().toGerman.value(wanted.toLower(), country);
+}
+
+QString CountryToAdif(const QString& land)
+{
+    return countryMaps().toEnglish.value(land.trimmed(), land);
+}
+
+QString FrequencyText(const QString& mhz)
+{
+    double value = 0;
+    if (!adifNumber(mhz, &value) || value <= 0)
+        return {};
+    QString s = QString::number(value, 'f', 6);
+    while (s.endsWith(QLatin1Char('0')) && s.size() - s.indexOf(QLatin1Char('.')) > 4)
+        s.chop(1);
+    return s;
+}
+
+int ChannelOfFrequency(const QString& frequency)
+{
+    static const std::array<double, 80> kMHz = [] {
+        std::array<double, 80> a{};
+        for (int channel = 1; channel <= 80; ++channel)
+            a[size_t(channel - 1)] = QLocale::c().toDouble(ChannelToFrequency(channel));
+        return a;
+    }();
+    double value = 0;
+    if (!adifNumber(frequency, &value))
+        return 0;
+    for (size_t i = 0; i < kMHz.size(); ++i) {
+        if (std::abs(kMHz[i] - value) < 1e-6)
+            return int(i) + 1;
+    }
+    return 0;
+}
+
+QString AdifFaultText(int recordNumber, const QString& reason)
+{
+    return QStringLiteral("Datensatz %1: %2").arg(recordNumber).arg(reason);
+}
+
+AdifContact ContactFromAdif(const AdifRecord& record, const AdifTimes& times)
+{
+    AdifContact out;
+    readStandard(record, times, out);
+    static const QHash<QString, const Column*> byName = [] {
+        QHash<QString, const Column*> h;
+        for (const Column& c : kColumns)
+            h.insert(appName(c.app), &c);
+        return h;
+    }();
+    for (const AdifField& f : record.fields) {
+        if (f.name.startsWith(QLatin1String("APP_KALVO_"))) {
+            if (const Column* c = byName.value(f.name))
+                c->set(out.contact, f.value);
+        }
+    }
+    // A Kalvo file may carry the date and time in its own fields alone.
+    if (out.fault.startsWith(QLatin1String("Das Datum fehlt")) && record.has(appName("DATE")) &&
+        out.contact.qso.datum.isValid())
+        out.fault.clear();
+    if (out.fault.isEmpty() && !out.contact.qso.datum.isValid())
+        out.fault = QStringLiteral("Das Datum fehlt (QSO_DATE).");
+    if (out.fault.isEmpty() && out.contact.transmitter.Station.trimmed().isEmpty())
+        out.fault = QStringLiteral("Das Rufzeichen fehlt (CALL).");
+    const QSet<QString>& taken = takenNames();
+    for (const AdifField& f : record.fields) {
+        if (!taken.contains(f.name) && !out.notTaken.contains(f.name))
+            out.notTaken << f.name;
+    }
+    for (const char* n : kOwnStation)
+        out.ownStation = out.ownStation || !record.value(QString(QLatin1String(n))).isEmpty();
+    return out;
+}
+
+AdifRecord ContactToAdif(const ContactValues& contact, const AdifTimes& times)
+{
+    const QSOValues& q = contact.qso;
+    AdifRecord r;
+    r.fields.reserve(48);
+    const QDateTime local(q.datum, q.zeit, times.zone);
+    const QDateTime on = times.utc ? local.toUTC() : local;
+    r.add(QStringLiteral("QSO_DATE"), adifDate(on.date()));
+    r.add(QStringLiteral("TIME_ON"), adifClock(on.time()));
+    if (const int minutes = wholeMinutes(q.dauer); minutes >= 0) {
+        const QDateTime off = on.addSecs(qint64(minutes) * 60);
+        r.add(QStringLiteral("QSO_DATE_OFF"), adifDate(off.date()));
+        r.add(QStringLiteral("TIME_OFF"), adifClock(off.time()));
+    }
+    addIf(r, QStringLiteral("CALL"), contact.transmitter.Station);
+    QString freq = FrequencyText(q.frequenz);
+    if (freq.isEmpty()) {
+        bool ok = false;
+        freq = ChannelToFrequency(q.kanal.trimmed().toInt(&ok));
+    }
+    addIf(r, QStringLiteral("FREQ"), freq);
+    if (q.mode == Mode::USB || q.mode == Mode::LSB) {
+        r.add(QStringLiteral("MODE"), QStringLiteral("SSB"));
+        r.add(QStringLiteral("SUBMODE"), ItemText(kModeNames, ToIndex(q.mode)));
+    } else {
+        r.add(QStringLiteral("MODE"), ItemText(kModeNames, ToIndex(q.mode)));
+    }
+    const StationValues& t = contact.transmitter;
+    const StationValues& o = contact.receiver;
+    addIf(r, QStringLiteral("RST_RCVD"), t.RST);
+    addIf(r, QStringLiteral("RST_SENT"), o.RST);
+    addIf(r, QStringLiteral("NAME"), t.Operator);
+    addIf(r, QStringLiteral("QTH"), t.QTH);
+    addIf(r, QStringLiteral("COUNTRY"), CountryToAdif(t.Land));
+    addIf(r, QStringLiteral("GRIDSQUARE"), t.Position);
+    const bool lines = q.bemerkung.contains(QLatin1Char('\n')) || q.bemerkung.contains(QLatin1Char('\r'));
+    addIf(r, lines ? QStringLiteral("NOTES") : QStringLiteral("COMMENT"), q.bemerkung);
+    r.add(QStringLiteral("QSL_RCVD"), q.qsl ? QStringLiteral("Y") : QStringLiteral("N"));
+    addIf(r, QStringLiteral("RIG"), t.Funkgeraet);
+    if (adifNumber(t.Power))
+        r.add(QStringLiteral("RX_PWR"), t.Power.trimmed());
+    addIf(r, QStringLiteral("ADDRESS"), t.Adresse);
+    addIf(r, QStringLiteral("STATION_CALLSIGN"), o.Station);
+    addIf(r, QStringLiteral("MY_NAME"), o.Operator);
+    addIf(r, QStringLiteral("MY_CITY"), o.QTH);
+    addIf(r, QStringLiteral("MY_COUNTRY"), CountryToAdif(o.Land));
+    addIf(r, QStringLiteral("MY_GRIDSQUARE"), o.Position);
+    addIf(r, QStringLiteral("MY_RIG"), o.Funkgeraet);
+    addIf(r, QStringLiteral("MY_ANTENNA"), o.Antenne);
+    if (adifNumber(o.Power))
+        r.add(QStringLiteral("TX_PWR"), o.Power.trimmed());
+
+    // What a reader makes of the ADIF fields; where that differs from the
+    // contact, the application field carries the value as it is.
+    AdifContact back;
+    readStandard(r, times, back);
+    for (const Column& c : kColumns) {
+        const QString value = c.get(contact);
+        if (c.own ? !value.isEmpty() : value != c.get(back.contact))
+            r.add(appName(c.app), value);
+    }
+    return r;
+}
