@@ -8,6 +8,7 @@
 #include "IniFile.h"
 #include "KVXLook.h"
 #include "Locations.h"
+#include "Logging.h"
 #include "Messages.h"
 #include "PdfExport.h"
 #include "Pictures.h"
@@ -417,6 +418,7 @@ void TDLG_Preview::TB_PrintClick()
     TB_Close->setEnabled(false);
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     TPrinterTarget target(printer);
+    qCInfo(lcPrint) << "printing" << FDoc.title << "on" << printer.printerName() << "pages" << FPages.PageCount();
     const Result result = ::RunDocument(target, printer, FDoc);
     QGuiApplication::restoreOverrideCursor();
     FBusy = false;
@@ -445,6 +447,7 @@ void TDLG_Preview::TB_SaveClick()
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const Result result = SavePagesAsPdf(FPages, fileName);
     QGuiApplication::restoreOverrideCursor();
+    qCInfo(lcPrint) << "PDF" << fileName << (result ? "written" : "failed");
     if (!result)
         ShowError(result.message());
 }
