@@ -88,10 +88,9 @@ Result CheckCsvValues(const QStringList& values, CsvEncoding encoding)
                        "schreiben."));
 }
 
-namespace {
 // A spreadsheet takes a cell that begins with one of these for a formula
 // (a tab or carriage return before one is skipped by some of them).
-bool looksLikeFormula(const QString& value)
+bool LooksLikeFormula(const QString& value)
 {
     if (value.isEmpty())
         return false;
@@ -108,6 +107,7 @@ bool looksLikeFormula(const QString& value)
     }
 }
 
+namespace {
 QString quoted(const QString& value)
 {
     return CsvField(QStringList{value});
@@ -124,7 +124,7 @@ QString CsvField(const QStringList& lines)
         value.remove(QChar(0));
         // The usual defence against formulas in exported data: the
         // apostrophe makes the spreadsheet take the value as text.
-        if (looksLikeFormula(value))
+        if (LooksLikeFormula(value))
             out += QLatin1Char('\'');
         for (const QChar c : std::as_const(value)) {
             if (c == QLatin1Char('"'))

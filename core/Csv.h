@@ -29,6 +29,8 @@ Result CheckCsvValues(const QStringList& values, CsvEncoding encoding);
 // value that a spreadsheet would take for a formula (one that begins with
 // "=", "+", "-", "@", a tab or a carriage return) gets a leading "'".
 QString CsvField(const QStringList& lines);
+// Whether a spreadsheet would take the value for a formula.
+bool LooksLikeFormula(const QString& value);
 
 // The overview's CSV text: one record per row, every cell a field of the
 // lines `cellLines` gives for it, ";" between fields, CR LF after every line.

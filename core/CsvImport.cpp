@@ -94,19 +94,8 @@ bool isOverviewTitle(const QStringList& r)
 // apart; such values are far rarer than "-" or "+49 ...".)
 QString unguarded(const QString& value)
 {
-    if (value.size() >= 2 && value[0] == QLatin1Char('\'')) {
-        switch (value[1].unicode()) {
-        case u'=':
-        case u'+':
-        case u'-':
-        case u'@':
-        case u'\t':
-        case u'\r':
-            return value.mid(1);
-        default:
-            break;
-        }
-    }
+    if (value.startsWith(QLatin1Char('\'')) && LooksLikeFormula(value.mid(1)))
+        return value.mid(1);
     return value;
 }
 
