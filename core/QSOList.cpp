@@ -527,10 +527,22 @@ void readRows(const Logbook& db, const QSOStatement& statement, QSOListRows& row
     const SortKeys keys = sortKeys(statement.sort);
     for (QSOListRows::Part& part : rows.parts)
         part.keys.clear(keys.count);
+    const auto fallBack = [&](const DbError& e) {
+        qCWarning(lcDb) << "second reader failed, reading in one piece:" << e.text();
+        rows.clear();
+        readWhole(db, statement, rows);
+    };
+    // Opened here: the logbook's connection serves this thread only.
+    std::unique_ptr<LogbookReader> reader;
+    try {
+        reader = db.openReader();
+    } catch (const DbError& e) {
+        fallBack(e);
+        return;
+    }
     std::exception_ptr failure;
     JoiningThread second([&] {
         try {
-            const std::unique_ptr<LogbookReader> reader = db.openReader();
             readPart(*reader, statement, split.middle + 1, split.last, keys, rows.parts[1]);
         } catch (...) {
             failure = std::current_exception();
@@ -543,11 +555,9 @@ void readRows(const Logbook& db, const QSOStatement& statement, QSOListRows& row
             std::rethrow_exception(failure);
         } catch (const DbError& e) {
             // Anything else (no memory) is thrown on as it is.
-            qCWarning(lcDb) << "second reader failed, reading in one piece:" << e.text();
+            fallBack(e);
+            return;
         }
-        rows.clear();
-        readWhole(db, statement, rows);
-        return;
     }
     mergeParts(rows, keys);
     rows.partsRead = 2;
