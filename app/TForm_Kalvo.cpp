@@ -42,6 +42,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPrinterInfo>
 #include <QScreen>
 #include <QUrl>
@@ -82,13 +83,19 @@ void TForm_Kalvo::FormCreate()
     CreateLayout();
     CreateMenu();
 
-    // The stations list and the division tracker print through the preview.
-    SetListViewPrinter(&PreviewListView);
-    SetDataLocations(QCoreApplication::applicationDirPath(), GetAppDataDir(), GetDocumentsDir());
-    if (!QFileInfo::exists(HelpFileName))
+    // The stations list and the division tracker print through the preview,
+    // with this window's printer choice and settings file.
+    SetListViewPrinter([self = QPointer<TForm_Kalvo>(this)](QWidget* owner, const TKVXDsgListView* list,
+                                                            const QString& title, const QStringList& lines) {
+        if (self)
+            PreviewListView(self->m_settings, self->m_locations, owner, list, title, lines);
+    });
+    m_locations = dataLocations(QCoreApplication::applicationDirPath(), GetAppDataDir(), GetDocumentsDir());
+    setHelpFile(m_locations.HelpFileName);
+    if (!QFileInfo::exists(m_locations.HelpFileName))
         ShowError(QStringLiteral("Die Hilfedatei wurde nicht gefunden!"));
     for (DataFolder folder : kDataFolders) {
-        if (CreateDataFolder(folder))
+        if (createDataFolder(m_locations, folder))
             continue;
         ShowError(FolderErrorText(folder));
         // Without settings or data folder there is nothing to work with.
@@ -112,13 +119,13 @@ void TForm_Kalvo::FormCreate()
     FDatabaseReady = true;
 
     QSOFilter filter;
-    filter.searchColumn = LastSearch;
-    filter.period = LastZeitraum;
-    filter.sort = LastSort;
+    filter.searchColumn = m_settings.values().LastSearch;
+    filter.period = m_settings.values().LastZeitraum;
+    filter.sort = m_settings.values().LastSort;
     Panel_QSO->RestoreFilter(filter);
     Panel_QSO->ApplyOptions();
     Panel_QSO->LoadQSOList();
-    Panel_Library->ShowLibraryImage(LibraryIndex);
+    Panel_Library->ShowLibraryImage(m_settings.values().LibraryIndex);
 }
 
 QString TForm_Kalvo::FolderErrorText(DataFolder folder)
@@ -172,10 +179,10 @@ void TForm_Kalvo::CreateLayout()
     KVXMenuDesigner1 = new TKVXMenuDesigner(this);
     KVXMenuDesigner1->setObjectName(QStringLiteral("KVXMenuDesigner1"));
     KVXMenuDesigner1->SetMenuDesign(mdMODERN);
-    Panel_QSO = new TPanel_QSO(KVXMenuDesigner1, central);
+    Panel_QSO = new TPanel_QSO(m_settings, KVXMenuDesigner1, central);
     body->addWidget(Panel_QSO, 1);
 
-    Panel_Library = new TPanel_Library(KVXMenuDesigner1, central);
+    Panel_Library = new TPanel_Library(m_settings, KVXMenuDesigner1, central);
     body->addWidget(Panel_Library);
     v->addLayout(body, 1);
     setCentralWidget(central);
@@ -242,7 +249,7 @@ void TForm_Kalvo::CreateMenu()
 bool TForm_Kalvo::OpenDatabase()
 {
     // What an interrupted restore left is sorted out before anything opens.
-    const QString recovered = RecoverInterruptedRestore(DataDir);
+    const QString recovered = RecoverInterruptedRestore(m_locations.DataDir);
     if (!recovered.isEmpty())
         ShowInformation(recovered);
     if (LogbookIsReadOnly(DatabaseFileName))
@@ -291,13 +298,13 @@ bool TForm_Kalvo::UpgradeDatabase()
 
 void TForm_Kalvo::ReadIniFile()
 {
-    IniFile ini(IniFileName);
+    IniFile ini(m_locations.IniFileName);
     ini.load();
     const PrinterInfo printers = PrinterProbe ? PrinterProbe() : PrinterInfo();
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QSize screenSize = screen ? screen->size() : QSize(1920, 1080);
     const QRect available = screen ? screen->availableGeometry() : QRect();
-    const WindowSettings w = ReadSettings(ini, screenSize, printers);
+    const WindowSettings w = readSettings(ini, screenSize, printers, m_settings);
     const QRect place = FitWindowRect(w.left, w.top, w.width, w.height, available, minimumSize());
     resize(place.size());
     move(place.topLeft());
@@ -310,14 +317,14 @@ void TForm_Kalvo::ReadIniFile()
 
 void TForm_Kalvo::SaveIniFile()
 {
-    IniFile ini(IniFileName);
+    IniFile ini(m_locations.IniFileName);
     // The file is read again so that what others wrote into it (the print
     // preview's own section) stays. A file that exists but cannot be read
     // is left as it is: writing it would lose what it holds.
     if (ini.loadStatus() == IniFile::LoadStatus::Unreadable) {
         ShowError(QStringLiteral("Die Einstellungen konnten nicht gespeichert werden, weil die Datei \"%1\" "
                                  "nicht gelesen werden kann.")
-                      .arg(QDir::toNativeSeparators(IniFileName)));
+                      .arg(QDir::toNativeSeparators(m_locations.IniFileName)));
         return;
     }
     WindowSettings w;
@@ -327,11 +334,11 @@ void TForm_Kalvo::SaveIniFile()
     w.width = width();
     w.height = height();
     w.cols = Panel_QSO->ColumnWidths();
-    WriteSettings(ini, w);
+    writeSettings(ini, w, m_settings.values());
     QString reason;
     if (!ini.save(&reason))
         ShowError(WithReason(QStringLiteral("Die Einstellungen konnten nicht in \"%1\" gespeichert werden.")
-                                 .arg(QDir::toNativeSeparators(IniFileName)),
+                                 .arg(QDir::toNativeSeparators(m_locations.IniFileName)),
                              reason));
 }
 
@@ -353,7 +360,7 @@ void TForm_Kalvo::OpenQSOEditor(const QString& qsoId)
     QString saved;
     {
         // A contact that cannot be read is not shown; the editor says why.
-        TDLG_QSO dialog(this, qsoId);
+        TDLG_QSO dialog(m_settings, m_locations, qsoId, this);
         if (dialog.exec() != QDialog::Accepted)
             return;
         saved = dialog.GetQSOID();
@@ -379,8 +386,8 @@ void TForm_Kalvo::TB_QSO_DeleteClick()
 
 void TForm_Kalvo::TB_QSO_PrintClick()
 {
-    TDLG_Preview preview(this, findChild<TKVXDsgStringGrid*>(QStringLiteral("StringGrid_QSOs")),
-                         QStringLiteral("Kalvo"), QPageLayout::Landscape);
+    TDLG_Preview preview(m_settings, m_locations, findChild<TKVXDsgStringGrid*>(QStringLiteral("StringGrid_QSOs")),
+                         QStringLiteral("Kalvo"), QPageLayout::Landscape, this);
     preview.exec();
 }
 
@@ -397,13 +404,13 @@ void TForm_Kalvo::TB_QSO_SaveClick()
 
 void TForm_Kalvo::mHomeClick()
 {
-    TDLG_Home dialog(this);
+    TDLG_Home dialog(m_settings, this);
     dialog.exec();
 }
 
 void TForm_Kalvo::mMapClick()
 {
-    TMapView view(this);
+    TMapView view(m_settings, m_locations, this);
     view.exec();
 }
 
@@ -415,13 +422,13 @@ void TForm_Kalvo::mPrefixClick()
 
 void TForm_Kalvo::mDivisionsClick()
 {
-    TDLG_Divisions dialog(this);
+    TDLG_Divisions dialog(m_settings, this);
     dialog.exec();
 }
 
 void TForm_Kalvo::mCBStationsClick()
 {
-    TDLG_Stations dialog(this);
+    TDLG_Stations dialog(m_settings, this);
     dialog.exec();
 }
 
@@ -429,7 +436,7 @@ void TForm_Kalvo::mBackupClick()
 {
     bool restored = false;
     {
-        TDLG_Backup dialog(this);
+        TDLG_Backup dialog(m_settings, m_locations, this);
         dialog.exec();
         restored = dialog.restored();
     }
@@ -449,18 +456,19 @@ void TForm_Kalvo::mExploreClick()
 void TForm_Kalvo::mSetupClick()
 {
     const QString selected = Panel_QSO->GetSelectedQSOID();
-    const TSetupOptions before = SetupOptions;
-    TDLG_Setup dialog(this);
+    const TSetupOptions before = m_settings.values().SetupOptions;
+    TDLG_Setup dialog(m_settings, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    if (SetupOptions.DrawMods != before.DrawMods)
-        Panel_QSO->SetDrawMods(SetupOptions.DrawMods);
-    if (SetupOptions.OnlyRS != before.OnlyRS)
-        Panel_QSO->SetRSTitle(SetupOptions.OnlyRS);
-    if (SetupOptions.ShowFlag != before.ShowFlag)
-        Panel_QSO->ShowFlagColumn(SetupOptions.ShowFlag);
-    if (SetupOptions.ShowComm != before.ShowComm)
-        Panel_QSO->ShowRemarkColumn(SetupOptions.ShowComm);
+    const TSetupOptions& options = m_settings.values().SetupOptions;
+    if (options.DrawMods != before.DrawMods)
+        Panel_QSO->SetDrawMods(options.DrawMods);
+    if (options.OnlyRS != before.OnlyRS)
+        Panel_QSO->SetRSTitle(options.OnlyRS);
+    if (options.ShowFlag != before.ShowFlag)
+        Panel_QSO->ShowFlagColumn(options.ShowFlag);
+    if (options.ShowComm != before.ShowComm)
+        Panel_QSO->ShowRemarkColumn(options.ShowComm);
     Panel_QSO->LoadQSOList();
     Panel_QSO->SelectQSO(selected);
 }

@@ -54,8 +54,8 @@ int main(int argc, char** argv)
         if (count > largest)
             break;
         QTemporaryDir dir;
-        SetDataLocations(dir.path(), dir.path(), dir.path());
-        CreateDataFolder(DataFolder::Data);
+        const Locations locations = dataLocations(dir.path(), dir.path(), dir.path());
+        createDataFolder(locations, DataFolder::Data);
         FillLogbook(DatabaseFileName, count, QDate(2026, 12, 1));
         if (!OpenMainConnection(DatabaseFileName, false) || !UpgradeLogbook(MainConnection()))
             return 2;
@@ -64,8 +64,8 @@ int main(int argc, char** argv)
         const double quick = pragmaMs(DatabaseFileName, "PRAGMA quick_check(1)");
         const double check = timeMs([] { CheckLogbookFile(DatabaseFileName); });
         const QString folder = dir.path() + QStringLiteral("/Sicherung");
-        const double backup = timeMs([&] { BackupDatabase(DataDir, folder); });
-        const double restore = timeMs([&] { RestoreDatabase(DataDir, folder); });
+        const double backup = timeMs([&] { BackupDatabase(locations.DataDir, folder); });
+        const double restore = timeMs([&] { RestoreDatabase(locations.DataDir, folder); });
         CloseMainConnection();
         std::printf("%9d %8.1f %14.1f %14.1f %12.1f %12.1f %12.1f\n", count, mb, integrity, quick, check, backup,
                     restore);

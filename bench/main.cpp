@@ -53,7 +53,6 @@ int main(int argc, char** argv)
         QDir(dataDir).removeRecursively();
         QDir().mkpath(dataDir);
         FillLogbook(dataDir + QStringLiteral("Kalvo.db"), count, Now().date());
-        ResetSettings();
         TForm_Kalvo window; // opens the logbook and loads it once
         auto* overview = window.findChild<TPanel_QSO*>(QStringLiteral("Panel_QSO"));
         // The same logbook as it was before start-up added its indexes.

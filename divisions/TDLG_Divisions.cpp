@@ -64,8 +64,9 @@ QString countText(int n)
 }
 } // namespace
 
-TDLG_Divisions::TDLG_Divisions(QWidget* AOwner)
-    : QDialog(AOwner)
+TDLG_Divisions::TDLG_Divisions(const Settings& settings, QWidget* parent)
+    : QDialog(parent)
+    , m_settings(settings)
 {
     setObjectName(QStringLiteral("DLG_Divisions"));
     KVXLook::SetupDialog(this, QStringLiteral("DX-Divisionen"), kClientSize);
@@ -302,7 +303,8 @@ void TDLG_Divisions::TB_SaveClick()
                                    "überschrieben werden?"),
                     MsgButtons::YesNo) != MsgResult::Yes)
         return;
-    ExportListViewToCSV(fileName, QStringList{ListTitle()} + ListLines(), ListView_Divisions);
+    ExportListViewToCSV(fileName, csvEncoding(m_settings.values().SetupOptions), QStringList{ListTitle()} + ListLines(),
+                        ListView_Divisions);
 }
 
 void TDLG_Divisions::TB_HelpClick()

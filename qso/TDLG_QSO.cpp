@@ -67,9 +67,11 @@ TVistaQuadCheckBox* checkBox(QWidget* parent, const char* name, const QString& c
 }
 } // namespace
 
-TDLG_QSO::TDLG_QSO(QWidget* AOwner, const QString& aQSOID)
-    : QDialog(AOwner)
-    , FQSOID(aQSOID)
+TDLG_QSO::TDLG_QSO(Settings& settings, const Locations& locations, const QString& qsoId, QWidget* parent)
+    : QDialog(parent)
+    , m_settings(settings)
+    , m_locations(locations)
+    , FQSOID(qsoId)
 {
     setObjectName(QStringLiteral("DLG_QSO"));
     KVXLook::SetupDialog(this, QStringLiteral("Verbindung (QSO)"), kClientSize);
@@ -85,8 +87,8 @@ TDLG_QSO::TDLG_QSO(QWidget* AOwner, const QString& aQSOID)
     const QDateTime now = Now();
     DatePicker_Datum->setDate(now.date());
     TimePicker_Zeit->setTime(now.time());
-    Panel_Transmitter->SetReportLabel(SetupOptions.OnlyRS);
-    Panel_Receiver->SetReportLabel(SetupOptions.OnlyRS);
+    Panel_Transmitter->SetReportLabel(m_settings.values().SetupOptions.OnlyRS);
+    Panel_Receiver->SetReportLabel(m_settings.values().SetupOptions.OnlyRS);
     FTransmitterID.clear();
     FReceiverID.clear();
     FQSLFrontFile.clear();
@@ -194,6 +196,7 @@ TQSLCardBox* TDLG_QSO::CreateCardBox(int side, int x)
     const char* name = s == TQSLCardBox::Front ? "Front" : "Back";
     KVXLook::AddLabel(Panel_QSL, (QByteArray("Label_QSL_") + name).constData(), TQSLCardBox::LabelText(s), x, 6);
     auto* box = new TQSLCardBox(s, Panel_QSL);
+    box->setCardsFolder(m_locations.QSLCardsDir);
     box->move(x, 30);
     box->SetStationSource([this] { return Panel_Transmitter->StationName(); },
                           [this] { return Panel_Transmitter->Country(); });
@@ -441,7 +444,7 @@ void TDLG_QSO::Button_PrintClick()
 {
     // What the fields show, saved or not.
     const ContactValues c = DialogValues();
-    PrintQSOSheet(this, c.qso, c.transmitter, c.receiver);
+    PrintQSOSheet(m_settings, m_locations, c.qso, c.transmitter, c.receiver, this);
 }
 
 void TDLG_QSO::Button_CancelClick()

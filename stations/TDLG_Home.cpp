@@ -47,8 +47,9 @@ QImage TDLG_Home::HomeImage()
     return image;
 }
 
-TDLG_Home::TDLG_Home(QWidget* AOwner)
-    : QDialog(AOwner)
+TDLG_Home::TDLG_Home(const Settings& settings, QWidget* parent)
+    : QDialog(parent)
+    , m_settings(settings)
 {
     setObjectName(QStringLiteral("DLG_Home"));
     KVXLook::SetupDialog(this, QStringLiteral("Meine Station"), kClientSize);
@@ -221,5 +222,5 @@ void TDLG_Home::Button_HelpClick()
 
 void TDLG_Home::Button_KoordinatenClick()
 {
-    OpenCoordinatesPage();
+    openCoordinatesPage(m_settings.values().CoordinatesUrl);
 }

@@ -45,9 +45,10 @@ QLineEdit* lineEdit(QWidget* parent, const char* name, const QRect& r)
 
 } // namespace
 
-TDLG_Stations_Edit::TDLG_Stations_Edit(QWidget* AOwner, const QString& aStationsID)
-    : QDialog(AOwner)
-    , FStationsID(aStationsID)
+TDLG_Stations_Edit::TDLG_Stations_Edit(const Settings& settings, const QString& stationsId, QWidget* parent)
+    : QDialog(parent)
+    , m_settings(settings)
+    , FStationsID(stationsId)
 {
     setObjectName(QStringLiteral("DLG_Stations_Edit"));
     KVXLook::SetupDialog(this,
@@ -97,7 +98,7 @@ void TDLG_Stations_Edit::CreateFields()
 
     Edit_RST = edit("Edit_RST", "Label_RST", QString(), 0, 5, kShortWidth);
     Label_RST = findChild<QLabel*>(QStringLiteral("Label_RST"));
-    if (SetupOptions.OnlyRS) {
+    if (m_settings.values().SetupOptions.OnlyRS) {
         Label_RST->setText(QStringLiteral("R/S:"));
         Edit_RST->setToolTip(QStringLiteral("Radio/Signal"));
     } else {
@@ -263,7 +264,7 @@ void TDLG_Stations_Edit::Button_HelpClick()
 
 void TDLG_Stations_Edit::Button_KoordinatenClick()
 {
-    OpenCoordinatesPage();
+    openCoordinatesPage(m_settings.values().CoordinatesUrl);
 }
 
 void TDLG_Stations_Edit::Button_FrequenzClick()

@@ -13,18 +13,19 @@
 #include <QSqlQuery>
 #include <stdexcept>
 
-void UseTemporaryLocations(const QString& root)
+Locations UseTemporaryLocations(const QString& root)
 {
     const QString base = root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/');
-    SetDataLocations(base + QStringLiteral("app/"), base + QStringLiteral("config/"),
-                     base + QStringLiteral("Documents/"));
+    const Locations locations = dataLocations(base + QStringLiteral("app/"), base + QStringLiteral("config/"),
+                                              base + QStringLiteral("Documents/"));
     for (DataFolder f : kDataFolders)
-        CreateDataFolder(f);
+        createDataFolder(locations, f);
+    return locations;
 }
 
 TestLogbook::TestLogbook()
+    : m_locations(UseTemporaryLocations(m_dir.path()))
 {
-    UseTemporaryLocations(m_dir.path());
     Result r = OpenMainConnection(DatabaseFileName, true);
     if (r)
         r = UpgradeLogbook(MainConnection());

@@ -1,4 +1,7 @@
 #pragma once
+#include "Locations.h"
+#include "Settings.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QTemporaryDir>
@@ -10,6 +13,10 @@ public:
     TestLogbook();
     ~TestLogbook();
     QString dir() const { return m_dir.path() + QLatin1Char('/'); }
+    // The data locations in the temporary folder.
+    const Locations& locations() const { return m_locations; }
+    // The program's settings for the windows under test, all at their defaults.
+    Settings& settings() { return m_settings; }
     QSqlDatabase db() const;
     // Runs a statement with bound values; fails the test on error.
     void exec(const QString& sql, const QVariantList& values = {}) const;
@@ -18,10 +25,12 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    Locations m_locations;
+    Settings m_settings;
 };
 
-// Points every data location into a temporary folder (no database opened).
-void UseTemporaryLocations(const QString& root);
+// Every data location in a temporary folder, the folders made (no database opened).
+Locations UseTemporaryLocations(const QString& root);
 
 // Points the desktop's folders (HOME, XDG config and documents) into a fresh
 // temporary home for one test.

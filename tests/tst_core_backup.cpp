@@ -100,12 +100,12 @@ private slots:
     {
         TestLogbook log;
         addStation(log, QStringLiteral("ST000001"), QStringLiteral("Erste"));
-        writeFile(QSLCardsDir + QStringLiteral("karte.jpg"), "jpg");
+        writeFile(log.locations().QSLCardsDir + QStringLiteral("karte.jpg"), "jpg");
         const QByteArray before = bytesOf(DatabaseFileName);
         QTemporaryDir target;
         const QString folder = target.path() + QStringLiteral("/neu/tiefer/Sicherung");
 
-        QVERIFY(BackupDatabase(DataDir, folder).ok());
+        QVERIFY(BackupDatabase(log.locations().DataDir, folder).ok());
         QCOMPARE(stationsIn(folder + QStringLiteral("/Kalvo.db")), QStringList{QStringLiteral("Erste")});
         // Only the logbook goes into the backup; the data folder is untouched.
         QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
@@ -114,7 +114,7 @@ private slots:
         QVERIFY(MainConnectionOpen());
 
         addStation(log, QStringLiteral("ST000002"), QStringLiteral("Zweite"));
-        QVERIFY(BackupDatabase(DataDir, folder + QLatin1Char('/')).ok());
+        QVERIFY(BackupDatabase(log.locations().DataDir, folder + QLatin1Char('/')).ok());
         QCOMPARE(stationsIn(folder + QStringLiteral("/Kalvo.db")),
                  (QStringList{QStringLiteral("Erste"), QStringLiteral("Zweite")}));
         QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
@@ -138,7 +138,7 @@ private slots:
         QFETCH(QString, spelling);
         TestLogbook log;
         addStation(log, QStringLiteral("ST000001"), QStringLiteral("Erste"));
-        const QString data = DataDir; // ends with "/"
+        const QString data = log.locations().DataDir; // ends with "/"
         QString folder;
         if (spelling == QLatin1String("%"))
             folder = data;
@@ -157,9 +157,9 @@ private slots:
             QVERIFY(QFile::link(data.chopped(1), folder));
         }
         const QByteArray before = bytesOf(DatabaseFileName);
-        const Result backup = BackupDatabase(DataDir, folder);
+        const Result backup = BackupDatabase(log.locations().DataDir, folder);
         QCOMPARE(backup.message(), kSame);
-        const Result restore = RestoreDatabase(DataDir, folder);
+        const Result restore = RestoreDatabase(log.locations().DataDir, folder);
         QCOMPARE(restore.message(), kSame);
         // Refused before anything was deleted or closed.
         QCOMPARE(bytesOf(DatabaseFileName), before);
@@ -204,7 +204,7 @@ private slots:
         TestLogbook log;
         QTemporaryDir target;
         QString folder = target.path() + QStringLiteral("/Sicherung");
-        QString data = DataDir;
+        QString data = log.locations().DataDir;
         QDir().mkpath(folder);
         if (situation == QLatin1String("old is folder")) {
             writeFile(folder + QStringLiteral("/Kalvo.db/inhalt"), "x");
@@ -244,12 +244,12 @@ private slots:
     {
         TestLogbook log;
         QTemporaryDir target;
-        const Result result = RestoreDatabase(DataDir, target.path());
+        const Result result = RestoreDatabase(log.locations().DataDir, target.path());
         QCOMPARE(result.message(), kNoBackup);
         QVERIFY(MainConnectionOpen());
         // A folder called Kalvo.db is no backup either.
         QDir().mkpath(target.path() + QStringLiteral("/Kalvo.db"));
-        QCOMPARE(RestoreDatabase(DataDir, target.path()).message(), kNoBackup);
+        QCOMPARE(RestoreDatabase(log.locations().DataDir, target.path()).message(), kNoBackup);
         QVERIFY(MainConnectionOpen());
     }
 
@@ -257,19 +257,19 @@ private slots:
     {
         TestLogbook log;
         addStation(log, QStringLiteral("ST000001"), QStringLiteral("Gesichert"));
-        writeFile(QSLCardsDir + QStringLiteral("karte.jpg"), "jpg");
+        writeFile(log.locations().QSLCardsDir + QStringLiteral("karte.jpg"), "jpg");
         QTemporaryDir target;
-        QVERIFY(BackupDatabase(DataDir, target.path()).ok());
+        QVERIFY(BackupDatabase(log.locations().DataDir, target.path()).ok());
         log.exec(QStringLiteral("UPDATE Stations SET Station = 'Später'"));
         addStation(log, QStringLiteral("ST000002"), QStringLiteral("Neu"));
-        const QStringList before = QDir(DataDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        const QStringList before = QDir(log.locations().DataDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 
-        QVERIFY(RestoreDatabase(DataDir, target.path()).ok());
+        QVERIFY(RestoreDatabase(log.locations().DataDir, target.path()).ok());
         // The program ends now: the connection stays closed, and nothing set
         // aside is left behind; the card pictures were not touched.
         QVERIFY(!MainConnectionOpen());
-        QCOMPARE(QDir(DataDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
-        QCOMPARE(bytesOf(QSLCardsDir + QStringLiteral("karte.jpg")), QByteArray("jpg"));
+        QCOMPARE(QDir(log.locations().DataDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+        QCOMPARE(bytesOf(log.locations().QSLCardsDir + QStringLiteral("karte.jpg")), QByteArray("jpg"));
         QVERIFY(QFile::exists(target.path() + QStringLiteral("/Kalvo.db")));
 
         // The next start opens the restored data.
@@ -302,21 +302,21 @@ private slots:
         addStation(log, QStringLiteral("ST000001"), QStringLiteral("Aktuell"));
         QTemporaryDir target;
         const QString backupFile = target.path() + QStringLiteral("/Kalvo.db");
-        QVERIFY(BackupDatabase(DataDir, target.path()).ok());
+        QVERIFY(BackupDatabase(log.locations().DataDir, target.path()).ok());
         if (situation == QLatin1String("unreadable"))
             QFile::setPermissions(backupFile, QFile::Permissions());
         else
-            QFile::setPermissions(DataDir, QFile::ReadOwner | QFile::ExeOwner);
+            QFile::setPermissions(log.locations().DataDir, QFile::ReadOwner | QFile::ExeOwner);
         const QByteArray before = bytesOf(DatabaseFileName);
-        const QStringList entries = QDir(DataDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        const QStringList entries = QDir(log.locations().DataDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 
-        const Result result = RestoreDatabase(DataDir, target.path());
-        QFile::setPermissions(DataDir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const Result result = RestoreDatabase(log.locations().DataDir, target.path());
+        QFile::setPermissions(log.locations().DataDir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QVERIFY(!result.ok());
         QVERIFY2(result.message().startsWith(firstLine), qPrintable(result.message()));
         // The unchanged logbook is in place and open again.
         QCOMPARE(bytesOf(DatabaseFileName), before);
-        QCOMPARE(QDir(DataDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), entries);
+        QCOMPARE(QDir(log.locations().DataDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), entries);
         QVERIFY(MainConnectionOpen());
         QCOMPARE(log.scalar(QStringLiteral("SELECT Station FROM Stations")).toString(), QStringLiteral("Aktuell"));
     }
@@ -347,7 +347,7 @@ private slots:
                        QStringLiteral("Station %1 ").arg(i) + QString(200, QLatin1Char('x')));
         QTemporaryDir target;
         const QString backupFile = target.path() + QStringLiteral("/Kalvo.db");
-        QVERIFY(BackupDatabase(DataDir, target.path()).ok());
+        QVERIFY(BackupDatabase(log.locations().DataDir, target.path()).ok());
         QByteArray sound = bytesOf(backupFile);
         if (kind == QLatin1String("empty")) {
             writeFile(backupFile, QByteArray());
@@ -384,9 +384,9 @@ private slots:
             writeSqlite(backupFile, sql);
         }
         const QByteArray before = bytesOf(DatabaseFileName);
-        const QStringList entries = QDir(DataDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        const QStringList entries = QDir(log.locations().DataDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 
-        const Result result = RestoreDatabase(DataDir, target.path());
+        const Result result = RestoreDatabase(log.locations().DataDir, target.path());
         if (why.isEmpty()) {
             QVERIFY2(result.ok(), qPrintable(result.message()));
             // The older logbook is brought up to date at the next start.
@@ -404,7 +404,7 @@ private slots:
                  qPrintable(result.message()));
         // Refused before anything was touched: byte for byte the same logbook, still open.
         QCOMPARE(bytesOf(DatabaseFileName), before);
-        QCOMPARE(QDir(DataDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), entries);
+        QCOMPARE(QDir(log.locations().DataDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), entries);
         QVERIFY(MainConnectionOpen());
         QCOMPARE(log.scalar(QStringLiteral("SELECT COUNT(*) FROM Stations")).toInt(), 400);
     }
@@ -428,22 +428,23 @@ private slots:
         TestLogbook log;
         addStation(log, QStringLiteral("ST000001"), QStringLiteral("Gesichert"));
         QTemporaryDir target;
-        QVERIFY(BackupDatabase(DataDir, target.path()).ok());
+        QVERIFY(BackupDatabase(log.locations().DataDir, target.path()).ok());
         addStation(log, QStringLiteral("ST000002"), QStringLiteral("Später"));
         const QString backupFile = target.path() + QStringLiteral("/Kalvo.db");
         const QByteArray logbook = bytesOf(DatabaseFileName);
         const QByteArray backup = bytesOf(backupFile);
-        const QStringList dataEntries = QDir(DataDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        const QStringList dataEntries =
+            QDir(log.locations().DataDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 
         SetBackupStepHook([step](BackupStep s) { return int(s) == step; });
-        const Result result =
-            restore ? RestoreDatabase(DataDir, target.path()) : BackupDatabase(DataDir, target.path());
+        const Result result = restore ? RestoreDatabase(log.locations().DataDir, target.path())
+                                      : BackupDatabase(log.locations().DataDir, target.path());
         SetBackupStepHook(nullptr);
         QVERIFY(!result.ok());
         QVERIFY2(result.message().contains(QStringLiteral("Datei: ")), qPrintable(result.message()));
         QCOMPARE(bytesOf(DatabaseFileName), logbook);
         QCOMPARE(bytesOf(backupFile), backup);
-        QCOMPARE(QDir(DataDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), dataEntries);
+        QCOMPARE(QDir(log.locations().DataDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), dataEntries);
         QCOMPARE(QDir(target.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
                  QStringList{QStringLiteral("Kalvo.db")});
         QVERIFY(MainConnectionOpen());
@@ -464,12 +465,12 @@ private slots:
         QVERIFY(::chmod(QFile::encodeName(DatabaseFileName).constData(), mode_t(mode)) == 0);
         QTemporaryDir target;
         const QString folder = target.path() + QStringLiteral("/neu/Sicherung");
-        QVERIFY(BackupDatabase(DataDir, folder).ok());
+        QVERIFY(BackupDatabase(log.locations().DataDir, folder).ok());
         QCOMPARE(modeOf(folder + QStringLiteral("/Kalvo.db")), mode);
         QCOMPARE(modeOf(folder), 0700);
         QCOMPARE(modeOf(target.path() + QStringLiteral("/neu")), 0700);
         QVERIFY(::chmod(QFile::encodeName(DatabaseFileName).constData(), 0644) == 0);
-        QVERIFY(RestoreDatabase(DataDir, folder).ok());
+        QVERIFY(RestoreDatabase(log.locations().DataDir, folder).ok());
         QCOMPARE(modeOf(DatabaseFileName), mode);
     }
 
@@ -493,14 +494,16 @@ private slots:
         const QString victim = other.path() + QStringLiteral("/fremd");
         writeFile(victim, "Daten eines anderen");
         if (where.startsWith(QLatin1String("d:")))
-            QVERIFY(BackupDatabase(DataDir, target.path()).ok());
+            QVERIFY(BackupDatabase(log.locations().DataDir, target.path()).ok());
         const QString link =
-            (where.startsWith(QLatin1String("b:")) ? target.path() + QLatin1Char('/') : DataDir) + where.mid(2);
+            (where.startsWith(QLatin1String("b:")) ? target.path() + QLatin1Char('/') : log.locations().DataDir) +
+            where.mid(2);
         QFile::remove(link);
         QVERIFY(QFile::link(victim, link));
 
-        const Result r = where.startsWith(QLatin1String("b:")) ? BackupDatabase(DataDir, target.path())
-                                                               : RestoreDatabase(DataDir, target.path());
+        const Result r = where.startsWith(QLatin1String("b:"))
+                             ? BackupDatabase(log.locations().DataDir, target.path())
+                             : RestoreDatabase(log.locations().DataDir, target.path());
         QVERIFY2(r.ok(), qPrintable(r.message()));
         QCOMPARE(bytesOf(victim), QByteArray("Daten eines anderen"));
         QCOMPARE(stationsIn(where.startsWith(QLatin1String("b:")) ? target.path() + QStringLiteral("/Kalvo.db")
@@ -531,11 +534,11 @@ private slots:
         TestLogbook log;
         addStation(log, QStringLiteral("ST000001"), QStringLiteral("Gesichert"));
         QTemporaryDir target;
-        QVERIFY(BackupDatabase(DataDir, target.path()).ok());
+        QVERIFY(BackupDatabase(log.locations().DataDir, target.path()).ok());
         log.exec(QStringLiteral("UPDATE Stations SET Station = 'Aktuell'"));
         CloseMainConnection();
-        const QString temp = DataDir + QStringLiteral("Kalvo.db.wiederherstellung");
-        const QString aside = DataDir + QStringLiteral("Kalvo.db.alt");
+        const QString temp = log.locations().DataDir + QStringLiteral("Kalvo.db.wiederherstellung");
+        const QString aside = log.locations().DataDir + QStringLiteral("Kalvo.db.alt");
         if (leftover == QLatin1String("temp")) {
             writeFile(temp, bytesOf(target.path() + QStringLiteral("/Kalvo.db")).left(3000));
             writeFile(temp + QStringLiteral("-journal"), "abgebrochen");
@@ -547,12 +550,12 @@ private slots:
                                             : QByteArray());
         }
 
-        const QString notice = RecoverInterruptedRestore(DataDir);
+        const QString notice = RecoverInterruptedRestore(log.locations().DataDir);
         QVERIFY2(said.isEmpty() ? notice.isEmpty() : notice.contains(said), qPrintable(notice));
         QCOMPARE(stationsIn(DatabaseFileName), QStringList{stations});
         QVERIFY(!QFile::exists(temp) && !QFile::exists(temp + QStringLiteral("-journal")) && !QFile::exists(aside));
         // Said once: the next start finds nothing left.
-        QCOMPARE(RecoverInterruptedRestore(DataDir), QString());
+        QCOMPARE(RecoverInterruptedRestore(log.locations().DataDir), QString());
     }
 };
 

@@ -27,35 +27,40 @@
 
 namespace {
 
-// The program's help file; set after the logbook, whose folders reset it.
+// The program's help file.
 void useHelpFile()
 {
-    HelpFileName = QFINDTESTDATA("../resources/Kalvo.html");
-    QVERIFY(!HelpFileName.isEmpty());
+    const QString helpFile = QFINDTESTDATA("../resources/Kalvo.html");
+    setHelpFile(helpFile);
+    QVERIFY(!helpFile.isEmpty());
 }
 
 enum class Press { F1, HelpButton, HelpToolButton };
 
 struct DialogKind {
     const char* name;
-    std::function<QDialog*()> make;
+    std::function<QDialog*(TestLogbook&)> make;
     int context;
 };
 
 const QList<DialogKind>& dialogKinds()
 {
     static const QList<DialogKind> kinds{
-        {"stations list", [] { return new TDLG_Stations(nullptr); }, HelpStations},
-        {"station editor", [] { return new TDLG_Stations_Edit(nullptr, QString()); }, HelpStations},
-        {"print preview", [] { return new TDLG_Preview(nullptr, QStringLiteral("Kalvo"), {QStringLiteral("x")}); },
+        {"stations list", [](TestLogbook& l) { return new TDLG_Stations(l.settings()); }, HelpStations},
+        {"station editor", [](TestLogbook& l) { return new TDLG_Stations_Edit(l.settings(), QString()); },
+         HelpStations},
+        {"print preview",
+         [](TestLogbook& l) {
+             return new TDLG_Preview(l.settings(), l.locations(), QStringLiteral("Kalvo"), {QStringLiteral("x")});
+         },
          HelpPreview},
-        {"map", [] { return new TMapView(nullptr); }, HelpMap},
-        {"backup", [] { return new TDLG_Backup(nullptr); }, HelpBackup},
-        {"settings", [] { return new TDLG_Setup(nullptr); }, HelpSetup},
-        {"QSO editor", [] { return new TDLG_QSO(nullptr, QString()); }, HelpQSO},
-        {"own station", [] { return new TDLG_Home(nullptr); }, HelpHome},
-        {"prefix list", [] { return new TDLG_Prefix(nullptr); }, HelpPrefix},
-        {"divisions", [] { return new TDLG_Divisions(nullptr); }, HelpDivisions},
+        {"map", [](TestLogbook& l) { return new TMapView(l.settings(), l.locations()); }, HelpMap},
+        {"backup", [](TestLogbook& l) { return new TDLG_Backup(l.settings(), l.locations()); }, HelpBackup},
+        {"settings", [](TestLogbook& l) { return new TDLG_Setup(l.settings()); }, HelpSetup},
+        {"QSO editor", [](TestLogbook& l) { return new TDLG_QSO(l.settings(), l.locations(), QString()); }, HelpQSO},
+        {"own station", [](TestLogbook& l) { return new TDLG_Home(l.settings()); }, HelpHome},
+        {"prefix list", [](TestLogbook&) { return new TDLG_Prefix(nullptr); }, HelpPrefix},
+        {"divisions", [](TestLogbook& l) { return new TDLG_Divisions(l.settings()); }, HelpDivisions},
     };
     return kinds;
 }
@@ -138,7 +143,6 @@ void whileModal(QDialog* d, const std::function<void()>& f)
 class TestHelp : public QObject {
     Q_OBJECT
 private slots:
-    void init() { ResetSettings(); }
     void cleanup()
     {
         SetHelpViewer(nullptr);
@@ -171,7 +175,7 @@ private slots:
             contexts << context;
             HelpWindow::instance()->showContext(fileName, context);
         });
-        std::unique_ptr<QDialog> d(dialogKinds()[kind].make());
+        std::unique_ptr<QDialog> d(dialogKinds()[kind].make(log));
         whileModal(d.get(), [&] {
             QVERIFY(QTest::qWaitForWindowExposed(d.get()));
             QTRY_VERIFY(d->isActiveWindow());
@@ -192,7 +196,7 @@ private slots:
         useHelpFile();
         ScriptedMessages messages;
         HelpWindow::install();
-        TDLG_Stations list(nullptr);
+        TDLG_Stations list(log.settings());
         whileModal(&list, [&] {
             QVERIFY(QTest::qWaitForWindowExposed(&list));
             QTRY_VERIFY(list.isActiveWindow());

@@ -50,13 +50,14 @@ private slots:
             QVERIFY(window.databaseReady());
             QCOMPARE(window.windowTitle(), QStringLiteral("Kalvo (64-bit)"));
             QCOMPARE(window.minimumSize(), QSize(900, 600));
-            QCOMPARE(SettingsDir, home.config());
-            QCOMPARE(DataDir, home.documents());
-            QCOMPARE(QSLCardsDir, home.documents() + QStringLiteral("QSLCards/"));
-            QCOMPARE(MapsDir, home.documents() + QStringLiteral("Maps/"));
-            QCOMPARE(IniFileName, home.config() + QStringLiteral("Kalvo.ini"));
-            QVERIFY(QFileInfo(QSLCardsDir).isDir());
-            QVERIFY(QFileInfo(MapsDir).isDir());
+            const Locations& l = window.locations();
+            QCOMPARE(l.SettingsDir, home.config());
+            QCOMPARE(l.DataDir, home.documents());
+            QCOMPARE(l.QSLCardsDir, home.documents() + QStringLiteral("QSLCards/"));
+            QCOMPARE(l.MapsDir, home.documents() + QStringLiteral("Maps/"));
+            QCOMPARE(l.IniFileName, home.config() + QStringLiteral("Kalvo.ini"));
+            QVERIFY(QFileInfo(l.QSLCardsDir).isDir());
+            QVERIFY(QFileInfo(l.MapsDir).isDir());
             QCOMPARE(MainConnection().tables().size(), 7);
         }
         // The help file is not beside the test program: only that message.
@@ -377,11 +378,11 @@ private slots:
         FreshHome home;
         QTemporaryDir runtimeA;
         QTemporaryDir runtimeB;
-        UseTemporaryLocations(home.dir.path());
+        const Locations locations = UseTemporaryLocations(home.dir.path());
         qputenv("XDG_RUNTIME_DIR", runtimeA.path().toLocal8Bit());
         SingleInstance first(SingleInstance::lockPath(DatabaseFileName));
         QVERIFY(first.acquired());
-        QCOMPARE(QFileInfo(DataDir + QStringLiteral("Kalvo.db.lock")).permissions() & 0x0777,
+        QCOMPARE(QFileInfo(locations.DataDir + QStringLiteral("Kalvo.db.lock")).permissions() & 0x0777,
                  QFileDevice::ReadUser | QFileDevice::WriteUser);
         qputenv("XDG_RUNTIME_DIR", runtimeB.path().toLocal8Bit());
         SingleInstance second(SingleInstance::lockPath(DatabaseFileName));
@@ -455,8 +456,9 @@ private slots:
 
     void helpOpensAtContext()
     {
-        HelpFileName = QFINDTESTDATA("../resources/Kalvo.html");
-        QVERIFY(!HelpFileName.isEmpty());
+        const QString helpFile = QFINDTESTDATA("../resources/Kalvo.html");
+        QVERIFY(!helpFile.isEmpty());
+        setHelpFile(helpFile);
         HelpWindow::install();
         ShowHelpContext(HelpSetup);
         HelpWindow* help = HelpWindow::instance();
@@ -466,7 +468,7 @@ private slots:
             QVERIFY2(help->browser()->toHtml().contains(HelpAnchor(ctx)), qPrintable(HelpAnchor(ctx)));
         help->close();
 
-        HelpFileName = QStringLiteral("/nonexistent/Kalvo.html");
+        setHelpFile(QStringLiteral("/nonexistent/Kalvo.html"));
         ShowHelpContext(HelpMain); // does nothing
     }
 };
