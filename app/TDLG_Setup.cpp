@@ -22,8 +22,9 @@ TVistaQuadCheckBox* checkBox(QDialog* parent, const char* name, const QString& c
 
 } // namespace
 
-TDLG_Setup::TDLG_Setup(QWidget* parent)
+TDLG_Setup::TDLG_Setup(Settings& settings, QWidget* parent)
     : QDialog(parent)
+    , m_settings(settings)
 {
     setObjectName(QStringLiteral("DLG_Setup"));
     KVXLook::SetupDialog(this, QStringLiteral("Einstellungen"), QSize(369, 373));
@@ -56,22 +57,25 @@ TDLG_Setup::TDLG_Setup(QWidget* parent)
 
 void TDLG_Setup::FormCreate()
 {
-    CheckBox_DrawMods->SetChecked(SetupOptions.DrawMods);
-    CheckBox_ShowFlag->SetChecked(SetupOptions.ShowFlag);
-    CheckBox_ShowComm->SetChecked(SetupOptions.ShowComm);
-    CheckBox_AutoWidth->SetChecked(SetupOptions.AutoWidth);
-    CheckBox_OnlyRS->SetChecked(SetupOptions.OnlyRS);
-    CheckBox_CsvWindows1252->SetChecked(SetupOptions.CsvWindows1252);
+    const TSetupOptions& options = m_settings.values().SetupOptions;
+    CheckBox_DrawMods->SetChecked(options.DrawMods);
+    CheckBox_ShowFlag->SetChecked(options.ShowFlag);
+    CheckBox_ShowComm->SetChecked(options.ShowComm);
+    CheckBox_AutoWidth->SetChecked(options.AutoWidth);
+    CheckBox_OnlyRS->SetChecked(options.OnlyRS);
+    CheckBox_CsvWindows1252->SetChecked(options.CsvWindows1252);
 }
 
 void TDLG_Setup::Button_OKClick()
 {
-    SetupOptions.DrawMods = CheckBox_DrawMods->Checked();
-    SetupOptions.ShowFlag = CheckBox_ShowFlag->Checked();
-    SetupOptions.ShowComm = CheckBox_ShowComm->Checked();
-    SetupOptions.AutoWidth = CheckBox_AutoWidth->Checked();
-    SetupOptions.OnlyRS = CheckBox_OnlyRS->Checked();
-    SetupOptions.CsvWindows1252 = CheckBox_CsvWindows1252->Checked();
+    TSetupOptions options;
+    options.DrawMods = CheckBox_DrawMods->Checked();
+    options.ShowFlag = CheckBox_ShowFlag->Checked();
+    options.ShowComm = CheckBox_ShowComm->Checked();
+    options.AutoWidth = CheckBox_AutoWidth->Checked();
+    options.OnlyRS = CheckBox_OnlyRS->Checked();
+    options.CsvWindows1252 = CheckBox_CsvWindows1252->Checked();
+    m_settings.set(&SettingValues::SetupOptions, options);
     accept();
 }
 

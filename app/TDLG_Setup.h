@@ -1,15 +1,17 @@
 #pragma once
+#include "Settings.h"
+
 #include <QDialog>
 
 class TVistaQuadButton;
 class TVistaQuadCheckBox;
 
 // "Einstellungen": the five display options of the overview and the code
-// page of CSV files. Only OK copies them into SetupOptions.
+// page of CSV files. Only OK stores them, as the setting SetupOptions.
 class TDLG_Setup : public QDialog {
     Q_OBJECT
 public:
-    explicit TDLG_Setup(QWidget* parent = nullptr);
+    explicit TDLG_Setup(Settings& settings, QWidget* parent = nullptr);
 
     void Button_OKClick();
     void Button_CancelClick();
@@ -18,6 +20,7 @@ public:
 private:
     void FormCreate();
 
+    Settings& m_settings;
     TVistaQuadCheckBox* CheckBox_DrawMods;
     TVistaQuadCheckBox* CheckBox_ShowFlag;
     TVistaQuadCheckBox* CheckBox_ShowComm;

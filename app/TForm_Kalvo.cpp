@@ -43,6 +43,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPrinterInfo>
 #include <QScreen>
 #include <QUrl>
@@ -83,13 +84,19 @@ void TForm_Kalvo::FormCreate()
     CreateLayout();
     CreateMenu();
 
-    // The stations list and the division tracker print through the preview.
-    SetListViewPrinter(&PreviewListView);
-    SetDataLocations(QCoreApplication::applicationDirPath(), GetAppDataDir(), GetDocumentsDir());
-    if (!QFileInfo::exists(HelpFileName))
+    // The stations list and the division tracker print through the preview,
+    // with this window's printer choice and settings file.
+    SetListViewPrinter([self = QPointer<TForm_Kalvo>(this)](QWidget* owner, const TKVXDsgListView* list,
+                                                            const QString& title, const QStringList& lines) {
+        if (self)
+            PreviewListView(self->m_settings, self->m_locations, owner, list, title, lines);
+    });
+    m_locations = dataLocations(QCoreApplication::applicationDirPath(), GetAppDataDir(), GetDocumentsDir());
+    setHelpFile(m_locations.HelpFileName);
+    if (!QFileInfo::exists(m_locations.HelpFileName))
         ShowError(QStringLiteral("Die Hilfedatei wurde nicht gefunden!"));
     for (DataFolder folder : kDataFolders) {
-        if (CreateDataFolder(folder))
+        if (createDataFolder(m_locations, folder))
             continue;
         ShowError(FolderErrorText(folder));
         // Without settings or data folder there is nothing to work with.
@@ -113,13 +120,13 @@ void TForm_Kalvo::FormCreate()
     FDatabaseReady = true;
 
     QSOFilter filter;
-    filter.searchColumn = LastSearch;
-    filter.period = LastZeitraum;
-    filter.sort = LastSort;
+    filter.searchColumn = m_settings.values().LastSearch;
+    filter.period = m_settings.values().LastZeitraum;
+    filter.sort = m_settings.values().LastSort;
     Panel_QSO->RestoreFilter(filter);
     Panel_QSO->ApplyOptions();
     Panel_QSO->LoadQSOList();
-    Panel_Library->ShowLibraryImage(LibraryIndex);
+    Panel_Library->ShowLibraryImage(m_settings.values().LibraryIndex);
 }
 
 QString TForm_Kalvo::FolderErrorText(DataFolder folder)
@@ -173,10 +180,10 @@ void TForm_Kalvo::CreateLayout()
     KVXMenuDesigner1 = new TKVXMenuDesigner(this);
     KVXMenuDesigner1->setObjectName(QStringLiteral("KVXMenuDesigner1"));
     KVXMenuDesigner1->SetMenuDesign(mdMODERN);
-    Panel_QSO = new TPanel_QSO(m_logbook, KVXMenuDesigner1, central);
+    Panel_QSO = new TPanel_QSO(m_logbook, m_settings, KVXMenuDesigner1, central);
     body->addWidget(Panel_QSO, 1);
 
-    Panel_Library = new TPanel_Library(KVXMenuDesigner1, central);
+    Panel_Library = new TPanel_Library(m_settings, KVXMenuDesigner1, central);
     body->addWidget(Panel_Library);
     v->addLayout(body, 1);
     setCentralWidget(central);
@@ -243,18 +250,17 @@ void TForm_Kalvo::CreateMenu()
 bool TForm_Kalvo::OpenDatabase()
 {
     // What an interrupted restore left is sorted out before anything opens.
-    qCInfo(lcStart) << "logbook" << DatabaseFileName << "settings" << IniFileName;
-    const QString recovered = RecoverInterruptedRestore(DataDir);
+    const QString recovered = RecoverInterruptedRestore(m_locations.DataDir);
     if (!recovered.isEmpty())
         ShowInformation(recovered);
-    if (LogbookIsReadOnly(DatabaseFileName))
+    if (LogbookIsReadOnly(m_locations.DatabaseFileName))
         ShowWarning(QStringLiteral("Das Logbuch \"%1\" ist schreibgeschützt: Verbindungen können angesehen, aber "
                                    "nicht gespeichert oder gelöscht werden.")
-                        .arg(QDir::toNativeSeparators(DatabaseFileName)));
-    if (QFileInfo::exists(DatabaseFileName)) {
+                        .arg(QDir::toNativeSeparators(m_locations.DatabaseFileName)));
+    if (QFileInfo::exists(m_locations.DatabaseFileName)) {
         // An existing file that cannot be opened: the window opens without data.
         int newer = 0;
-        Result r = m_logbook.open(DatabaseFileName, Logbook::OpenMode::Existing, false, &newer);
+        Result r = m_logbook.open(m_locations.DatabaseFileName, Logbook::OpenMode::Existing, false, &newer);
         if (!r && newer > 0) {
             QString said = r.message();
             if (said.endsWith(QLatin1Char('.')))
@@ -270,13 +276,13 @@ bool TForm_Kalvo::OpenDatabase()
             qCInfo(lcStart) << "newer logbook version" << newer << (open ? "opened" : "left closed");
             if (!open)
                 return false;
-            r = m_logbook.open(DatabaseFileName, Logbook::OpenMode::Existing, true);
+            r = m_logbook.open(m_locations.DatabaseFileName, Logbook::OpenMode::Existing, true);
         }
         if (!r)
             ShowError(r.message());
         return bool(r);
     }
-    const Result r = m_logbook.open(DatabaseFileName, Logbook::OpenMode::CreateNew);
+    const Result r = m_logbook.open(m_locations.DatabaseFileName, Logbook::OpenMode::CreateNew);
     if (!r) {
         ShowPlainNotice(r.message());
         FTerminated = true;
@@ -295,13 +301,13 @@ bool TForm_Kalvo::UpgradeDatabase()
 
 void TForm_Kalvo::ReadIniFile()
 {
-    IniFile ini(IniFileName);
+    IniFile ini(m_locations.IniFileName);
     ini.load();
     const PrinterInfo printers = PrinterProbe ? PrinterProbe() : PrinterInfo();
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QSize screenSize = screen ? screen->size() : QSize(1920, 1080);
     const QRect available = screen ? screen->availableGeometry() : QRect();
-    const WindowSettings w = ReadSettings(ini, screenSize, printers);
+    const WindowSettings w = readSettings(ini, screenSize, printers, m_settings);
     const QRect place = FitWindowRect(w.left, w.top, w.width, w.height, available, minimumSize());
     resize(place.size());
     move(place.topLeft());
@@ -314,14 +320,14 @@ void TForm_Kalvo::ReadIniFile()
 
 void TForm_Kalvo::SaveIniFile()
 {
-    IniFile ini(IniFileName);
+    IniFile ini(m_locations.IniFileName);
     // The file is read again so that what others wrote into it (the print
     // preview's own section) stays. A file that exists but cannot be read
     // is left as it is: writing it would lose what it holds.
     if (ini.loadStatus() == IniFile::LoadStatus::Unreadable) {
         ShowError(QStringLiteral("Die Einstellungen konnten nicht gespeichert werden, weil die Datei \"%1\" "
                                  "nicht gelesen werden kann.")
-                      .arg(QDir::toNativeSeparators(IniFileName)));
+                      .arg(QDir::toNativeSeparators(m_locations.IniFileName)));
         return;
     }
     WindowSettings w;
@@ -331,11 +337,11 @@ void TForm_Kalvo::SaveIniFile()
     w.width = width();
     w.height = height();
     w.cols = Panel_QSO->ColumnWidths();
-    WriteSettings(ini, w);
+    writeSettings(ini, w, m_settings.values());
     QString reason;
     if (!ini.save(&reason))
         ShowError(WithReason(QStringLiteral("Die Einstellungen konnten nicht in \"%1\" gespeichert werden.")
-                                 .arg(QDir::toNativeSeparators(IniFileName)),
+                                 .arg(QDir::toNativeSeparators(m_locations.IniFileName)),
                              reason));
 }
 
@@ -357,7 +363,7 @@ void TForm_Kalvo::OpenQSOEditor(const QString& qsoId)
     QString saved;
     {
         // A contact that cannot be read is not shown; the editor says why.
-        TDLG_QSO dialog(m_logbook, this, qsoId);
+        TDLG_QSO dialog(m_logbook, m_settings, m_locations, qsoId, this);
         if (dialog.exec() != QDialog::Accepted)
             return;
         saved = dialog.GetQSOID();
@@ -383,8 +389,8 @@ void TForm_Kalvo::TB_QSO_DeleteClick()
 
 void TForm_Kalvo::TB_QSO_PrintClick()
 {
-    TDLG_Preview preview(this, findChild<TKVXDsgStringGrid*>(QStringLiteral("StringGrid_QSOs")),
-                         QStringLiteral("Kalvo"), QPageLayout::Landscape);
+    TDLG_Preview preview(m_settings, m_locations, findChild<TKVXDsgStringGrid*>(QStringLiteral("StringGrid_QSOs")),
+                         QStringLiteral("Kalvo"), QPageLayout::Landscape, this);
     preview.exec();
 }
 
@@ -401,13 +407,13 @@ void TForm_Kalvo::TB_QSO_SaveClick()
 
 void TForm_Kalvo::mHomeClick()
 {
-    TDLG_Home dialog(m_logbook, this);
+    TDLG_Home dialog(m_logbook, m_settings, this);
     dialog.exec();
 }
 
 void TForm_Kalvo::mMapClick()
 {
-    TMapView view(m_logbook, this);
+    TMapView view(m_logbook, m_settings, m_locations, this);
     view.exec();
 }
 
@@ -419,13 +425,13 @@ void TForm_Kalvo::mPrefixClick()
 
 void TForm_Kalvo::mDivisionsClick()
 {
-    TDLG_Divisions dialog(m_logbook, this);
+    TDLG_Divisions dialog(m_logbook, m_settings, this);
     dialog.exec();
 }
 
 void TForm_Kalvo::mCBStationsClick()
 {
-    TDLG_Stations dialog(m_logbook, this);
+    TDLG_Stations dialog(m_logbook, m_settings, this);
     dialog.exec();
 }
 
@@ -433,7 +439,7 @@ void TForm_Kalvo::mBackupClick()
 {
     bool restored = false;
     {
-        TDLG_Backup dialog(m_logbook, this);
+        TDLG_Backup dialog(m_logbook, m_settings, m_locations, this);
         dialog.exec();
         restored = dialog.restored();
     }
@@ -445,7 +451,7 @@ void TForm_Kalvo::mBackupClick()
 
 void TForm_Kalvo::mExploreClick()
 {
-    const QString folder = QFileInfo(DatabaseFileName).absolutePath() + QLatin1Char('/');
+    const QString folder = QFileInfo(m_locations.DatabaseFileName).absolutePath() + QLatin1Char('/');
     if (!OpenLink(QUrl::fromLocalFile(folder).toString()))
         ShowError(NoProgramText(folder));
 }
@@ -453,18 +459,19 @@ void TForm_Kalvo::mExploreClick()
 void TForm_Kalvo::mSetupClick()
 {
     const QString selected = Panel_QSO->GetSelectedQSOID();
-    const TSetupOptions before = SetupOptions;
-    TDLG_Setup dialog(this);
+    const TSetupOptions before = m_settings.values().SetupOptions;
+    TDLG_Setup dialog(m_settings, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    if (SetupOptions.DrawMods != before.DrawMods)
-        Panel_QSO->SetDrawMods(SetupOptions.DrawMods);
-    if (SetupOptions.OnlyRS != before.OnlyRS)
-        Panel_QSO->SetRSTitle(SetupOptions.OnlyRS);
-    if (SetupOptions.ShowFlag != before.ShowFlag)
-        Panel_QSO->ShowFlagColumn(SetupOptions.ShowFlag);
-    if (SetupOptions.ShowComm != before.ShowComm)
-        Panel_QSO->ShowRemarkColumn(SetupOptions.ShowComm);
+    const TSetupOptions& options = m_settings.values().SetupOptions;
+    if (options.DrawMods != before.DrawMods)
+        Panel_QSO->SetDrawMods(options.DrawMods);
+    if (options.OnlyRS != before.OnlyRS)
+        Panel_QSO->SetRSTitle(options.OnlyRS);
+    if (options.ShowFlag != before.ShowFlag)
+        Panel_QSO->ShowFlagColumn(options.ShowFlag);
+    if (options.ShowComm != before.ShowComm)
+        Panel_QSO->ShowRemarkColumn(options.ShowComm);
     Panel_QSO->LoadQSOList();
     Panel_QSO->SelectQSO(selected);
 }

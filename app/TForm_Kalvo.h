@@ -32,6 +32,10 @@ public:
     // The logbook the window and its dialogs work on.
     Logbook& logbook() { return m_logbook; }
 
+    // The settings and data locations the window owns and its dialogs use.
+    const Settings& settings() const { return m_settings; }
+    const Locations& locations() const { return m_locations; }
+
     // How the printers are found; tests replace it.
     static std::function<PrinterInfo()> PrinterProbe;
 
@@ -81,6 +85,9 @@ private:
     TVistaGradPanel* VGradPanel_Home = nullptr;
     TPanel_QSO* Panel_QSO = nullptr;
     TPanel_Library* Panel_Library = nullptr;
+
+    Settings m_settings;
+    Locations m_locations;
 
     bool FTerminated = false;
     bool FDatabaseReady = false;

@@ -164,7 +164,6 @@ void TPanel_Filter::Arrange()
                 ++hidden;
         }
     }
-    FHiddenLevels = hidden;
     FWrapped = wrapped;
     // Wrapped, the field may grow into the room of the row it has to itself.
     const int widest = std::max(least, wrapped ? 2 * SearchWidth : SearchWidth);

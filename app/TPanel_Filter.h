@@ -45,8 +45,6 @@ public:
     // while the labels before it are hidden.
     void SetSearchField(QLineEdit* edit, const QString& placeholder);
 
-    // How many label levels are hidden at the current width (0: all shown).
-    int HiddenLevels() const { return FHiddenLevels; }
     // 1, or 2 while the bar wraps.
     int RowCount() const { return FWrapped ? 2 : 1; }
     // The width a drop-down list needs to show its current item in full.
@@ -78,6 +76,5 @@ private:
     std::vector<TFilterItem> FItems;
     size_t FRowBreak = 0; // index of the second row's first item; 0: none
     QString FPlaceholder;
-    int FHiddenLevels = 0;
     bool FWrapped = false;
 };

@@ -45,8 +45,9 @@ QFrame* Line(QWidget* parent, const char* name, const QColor& color)
 
 } // namespace
 
-TPanel_Library::TPanel_Library(TKVXMenuDesigner* designer, QWidget* parent)
+TPanel_Library::TPanel_Library(Settings& settings, TKVXMenuDesigner* designer, QWidget* parent)
     : QWidget(parent)
+    , m_settings(settings)
 {
     setObjectName(QStringLiteral("Panel_Library"));
     setFixedWidth(kPanelWidth);
@@ -194,7 +195,7 @@ void TPanel_Library::ShowLibraryImage(int n)
         FButtons[i]->setIcon(ImageList_TB_Library[i][shown ? 1 : 0]);
         FButtons[i]->setChecked(shown);
     }
-    LibraryIndex = n;
+    m_settings.set(&SettingValues::LibraryIndex, n);
 
     const QImage picture = LoadJPGResource(n);
     Image_Library->setPixmap(QPixmap::fromImage(picture));

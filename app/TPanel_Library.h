@@ -1,4 +1,6 @@
 #pragma once
+#include "Settings.h"
+
 #include <QIcon>
 #include <QPoint>
 #include <QWidget>
@@ -16,7 +18,7 @@ class TKVXToolBar;
 // six tables stored as pictures (resources 2 to 7), chosen with the tool bar
 // below them and scrolled by dragging the picture. The snap line at its left
 // edge folds the panel to a thin strip. The picture shown last is kept in
-// LibraryIndex, which the settings file remembers.
+// the setting LibraryIndex, which the settings file remembers.
 class TPanel_Library : public QWidget {
     Q_OBJECT
 public:
@@ -24,10 +26,10 @@ public:
     static constexpr int LastImage = 7;  // microphone pin-outs
     static constexpr int ImageCount = LastImage - FirstImage + 1;
 
-    explicit TPanel_Library(TKVXMenuDesigner* designer, QWidget* parent = nullptr);
+    TPanel_Library(Settings& settings, TKVXMenuDesigner* designer, QWidget* parent = nullptr);
 
     // Shows picture n from its top, centred, and marks its button; a number
-    // outside 2 to 7 shows picture 2. LibraryIndex becomes n.
+    // outside 2 to 7 shows picture 2. The setting LibraryIndex becomes n.
     void ShowLibraryImage(int n);
 
 protected:
@@ -47,6 +49,7 @@ private:
     // The content is as wide as the view, so nothing scrolls sideways.
     void FitContent();
 
+    Settings& m_settings;
     QLabel* Label_Library_Title;
     TKVXSnapLine* SnapLine_Library;
     QFrame* Shape_Report;

@@ -77,9 +77,10 @@ QLabel* label(QWidget* parent, const char* name, const QString& text)
 }
 } // namespace
 
-TPanel_QSO::TPanel_QSO(Logbook& logbook, TKVXMenuDesigner* designer, QWidget* parent)
+TPanel_QSO::TPanel_QSO(Logbook& logbook, Settings& settings, TKVXMenuDesigner* designer, QWidget* parent)
     : QWidget(parent)
     , m_logbook(logbook)
+    , m_settings(settings)
 {
     setObjectName(QStringLiteral("Panel_QSO"));
     auto* layout = new QVBoxLayout(this);
@@ -237,12 +238,13 @@ void TPanel_QSO::SetRSTitle(bool onlyRS)
 
 void TPanel_QSO::ApplyOptions()
 {
-    StringGrid_QSOs->setDrawMods(SetupOptions.DrawMods);
-    if (SetupOptions.OnlyRS)
+    const TSetupOptions& options = m_settings.values().SetupOptions;
+    StringGrid_QSOs->setDrawMods(options.DrawMods);
+    if (options.OnlyRS)
         SetRSTitle(true);
-    if (!SetupOptions.ShowFlag)
+    if (!options.ShowFlag)
         StringGrid_QSOs->setColWidths(kFlagCol, -1);
-    if (!SetupOptions.ShowComm)
+    if (!options.ShowComm)
         StringGrid_QSOs->setColWidths(kRemarkCol, -1);
 }
 
@@ -331,9 +333,9 @@ void TPanel_QSO::LoadQSOList()
 {
     ClearQSOList();
     const QSOFilter filter = CurrentFilter();
-    LastSearch = filter.searchColumn;
-    LastZeitraum = filter.period;
-    LastSort = filter.sort;
+    m_settings.set(&SettingValues::LastSearch, filter.searchColumn);
+    m_settings.set(&SettingValues::LastZeitraum, filter.period);
+    m_settings.set(&SettingValues::LastSort, filter.sort);
     FStatement = BuildQSOListStatement(filter, Now());
     const QSOStatement& statement = FStatement;
 
@@ -359,7 +361,7 @@ void TPanel_QSO::LoadQSOList()
         ShowError(read.message());
         return;
     }
-    if (SetupOptions.AutoWidth)
+    if (m_settings.values().SetupOptions.AutoWidth)
         g->FitColumnWidths(true, 400);
     Label_QSOs_Title->setText(QStringLiteral(" Funkverbindungen (%1)").arg(FList.count()));
 }
@@ -378,7 +380,7 @@ void TPanel_QSO::ExportCsv(const QString& fileName)
     const TKVXDsgStringGrid* g = StringGrid_QSOs;
     // Rows that were not read again (the logbook changed meanwhile) keep the grid's split.
     const bool same = values.rowCount() == FList.count();
-    ExportGridToCSV(g, fileName, false, [&](int col, int row) {
+    ExportGridToCSV(g, fileName, csvEncoding(m_settings.values().SetupOptions), false, [&](int col, int row) {
         if (same && row >= 1 && row <= values.rowCount())
             return QSOCellValues(values, row - 1, col);
         return GridCellLines(g, col, row);
@@ -439,7 +441,7 @@ void TPanel_QSO::StringGrid_QSOsDrawCell(QPainter& p, int col, int row, const QR
     } else {
         p.drawText(r, int(align | Qt::TextWordWrap), lines.first.toString());
     }
-    if (col == kFlagCol && SetupOptions.ShowFlag) {
+    if (col == kFlagCol && m_settings.values().SetupOptions.ShowFlag) {
         const int flag = row >= 1 && row <= FList.count() ? FList.flags[size_t(row - 1)] : 0;
         if (flag > 0)
             p.drawImage(rect.left() + rect.width() / 2 - 16, rect.top() + rect.height() / 2 - 8, FlagImage32(flag));

@@ -1,6 +1,7 @@
 #pragma once
 #include "Domain.h"
 #include "QSOList.h"
+#include "Settings.h"
 #include "TKVXDsgStringGrid.h"
 
 #include <QDateTime>
@@ -22,7 +23,7 @@ class TKVXToolBar;
 class TPanel_QSO : public QWidget {
     Q_OBJECT
 public:
-    explicit TPanel_QSO(Logbook& logbook, TKVXMenuDesigner* designer, QWidget* parent = nullptr);
+    TPanel_QSO(Logbook& logbook, Settings& settings, TKVXMenuDesigner* designer, QWidget* parent = nullptr);
 
     // Applies the display options (DrawMods, OnlyRS title, flag and remark columns).
     void ApplyOptions();
@@ -41,7 +42,6 @@ public:
     // No logbook could be opened: the grid shows only its title row, the
     // filter bar is disabled and the row commands stay off.
     void ShowNoLogbook();
-    bool HasLogbook() const { return !FNoLogbook; }
     void ClearQSOList();
     QString GetSelectedQSOID() const;
     int FindQSORow(const QString& qsoId) const;
@@ -72,6 +72,8 @@ private:
     // Keeps the enabled states in step with the grid.
     void Timer1Timer();
 
+    // Read for the display options; the filter choices are stored on every reload.
+    Settings& m_settings;
     QLabel* Label_QSOs_Title;
     QWidget* Panel_Filter = nullptr;
     QLineEdit* Edit_Search;

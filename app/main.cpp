@@ -16,9 +16,10 @@ int main(int argc, char** argv)
 
     // The guard sits beside the logbook, so the data folder is known and
     // made first (the window reports a folder that cannot be made).
-    SetDataLocations(QCoreApplication::applicationDirPath(), GetAppDataDir(), GetDocumentsDir());
-    CreateDataFolder(DataFolder::Data);
-    SingleInstance guard(SingleInstance::lockPath(DatabaseFileName));
+    const Locations locations =
+        dataLocations(QCoreApplication::applicationDirPath(), GetAppDataDir(), GetDocumentsDir());
+    createDataFolder(locations, DataFolder::Data);
+    SingleInstance guard(SingleInstance::lockPath(locations.DatabaseFileName));
     if (!guard.acquired()) {
         ShowPlainNotice(QStringLiteral("Kalvo wurde bereits gestartet!"));
         return 0;

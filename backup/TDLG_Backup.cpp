@@ -95,9 +95,11 @@ QImage TDLG_Backup::FolderImage()
     return image;
 }
 
-TDLG_Backup::TDLG_Backup(Logbook& logbook, QWidget* AOwner)
-    : QDialog(AOwner)
+TDLG_Backup::TDLG_Backup(Logbook& logbook, Settings& settings, const Locations& locations, QWidget* parent)
+    : QDialog(parent)
     , m_logbook(logbook)
+    , m_settings(settings)
+    , m_locations(locations)
 {
     setObjectName(QStringLiteral("DLG_Backup"));
     KVXLook::SetupDialog(this, QStringLiteral("Datensicherung"), kClientSize);
@@ -198,9 +200,9 @@ void TDLG_Backup::CreateButtons()
 
 void TDLG_Backup::FormCreate()
 {
-    Edit_BackupPath->setText(BackupPath);
-    Edit_BackupPath->setToolTip(PlainToolTip(BackupPath));
-    Label_BackupDate->setText(BackupStampText(BackupDate));
+    Edit_BackupPath->setText(m_settings.values().BackupPath);
+    Edit_BackupPath->setToolTip(PlainToolTip(m_settings.values().BackupPath));
+    Label_BackupDate->setText(BackupStampText(m_settings.values().BackupDate));
     Timer1Timer();
     Timer1->start();
 }
@@ -248,16 +250,16 @@ void TDLG_Backup::Button_BackupClick()
     if (ShowConfirmation(QStringLiteral("Soll die Datensicherung jetzt durchgeführt werden?"), MsgButtons::OkCancel) !=
         MsgResult::Ok)
         return;
-    BackupPath = Edit_BackupPath->text();
+    m_settings.set(&SettingValues::BackupPath, Edit_BackupPath->text());
     SetControlsEnabled(false);
     Result result = Result::Ok();
     {
         BusyCursor busy;
-        result = BackupDatabase(DataDir, BackupPath);
+        result = BackupDatabase(m_locations.DataDir, m_settings.values().BackupPath);
     }
     if (result) {
-        BackupDate = BackupStamp(Now());
-        Label_BackupDate->setText(BackupStampText(BackupDate));
+        m_settings.set(&SettingValues::BackupDate, BackupStamp(Now()));
+        Label_BackupDate->setText(BackupStampText(m_settings.values().BackupDate));
         ShowInformation(QStringLiteral("Die Datensicherung wurde erfolgreich abgeschlossen."));
         SetControlsEnabled(true);
         accept();
@@ -272,12 +274,12 @@ void TDLG_Backup::Button_RestoreClick()
     if (ShowInformation(QStringLiteral("Beim Wiederherstellen werden die aktuellen Daten überschrieben!"),
                         MsgButtons::OkCancel) != MsgResult::Ok)
         return;
-    BackupPath = Edit_BackupPath->text();
+    m_settings.set(&SettingValues::BackupPath, Edit_BackupPath->text());
     SetControlsEnabled(false);
     Result result = Result::Ok();
     {
         BusyCursor busy;
-        result = RestoreDatabase(m_logbook, DataDir, BackupPath);
+        result = RestoreDatabase(m_logbook, m_locations.DataDir, m_settings.values().BackupPath);
     }
     if (result) {
         FRestored = true;

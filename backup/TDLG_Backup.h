@@ -1,4 +1,7 @@
 #pragma once
+#include "Locations.h"
+#include "Settings.h"
+
 #include <QDialog>
 #include <QImage>
 
@@ -13,14 +16,14 @@ class TVistaQuadButton;
 // restore closes it with restored() set, and the caller then ends the
 // program so that the next start opens the restored file.
 //
-//   TDLG_Backup dlg(this);
+//   TDLG_Backup dlg(settings, locations, this);
 //   dlg.exec();
 //   if (dlg.restored())
 //       close(); // the restored logbook is opened by the next start
 class TDLG_Backup : public QDialog {
     Q_OBJECT
 public:
-    TDLG_Backup(Logbook& logbook, QWidget* AOwner);
+    TDLG_Backup(Logbook& logbook, Settings& settings, const Locations& locations, QWidget* parent = nullptr);
 
     // True after a successful restore: the main connection is closed and
     // the program must end now.
@@ -46,6 +49,8 @@ private:
     void Button_CancelClick();
     void Timer1Timer();
 
+    Settings& m_settings; // BackupPath and BackupDate
+    const Locations& m_locations;
     QWidget* Panel_Top = nullptr;
     QLabel* Image_Backup = nullptr;
     QLabel* Label_Title = nullptr;

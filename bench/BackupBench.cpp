@@ -54,19 +54,19 @@ int main(int argc, char** argv)
         if (count > largest)
             break;
         QTemporaryDir dir;
-        SetDataLocations(dir.path(), dir.path(), dir.path());
-        CreateDataFolder(DataFolder::Data);
-        FillLogbook(DatabaseFileName, count, QDate(2026, 12, 1));
+        const Locations locations = dataLocations(dir.path(), dir.path(), dir.path());
+        createDataFolder(locations, DataFolder::Data);
+        FillLogbook(locations.DatabaseFileName, count, QDate(2026, 12, 1));
         Logbook logbook;
-        if (!logbook.open(DatabaseFileName, Logbook::OpenMode::Existing) || !logbook.upgrade())
+        if (!logbook.open(locations.DatabaseFileName, Logbook::OpenMode::Existing) || !logbook.upgrade())
             return 2;
-        const double mb = double(QFileInfo(DatabaseFileName).size()) / 1e6;
-        const double integrity = pragmaMs(DatabaseFileName, "PRAGMA integrity_check(1)");
-        const double quick = pragmaMs(DatabaseFileName, "PRAGMA quick_check(1)");
-        const double check = timeMs([] { CheckLogbookFile(DatabaseFileName); });
+        const double mb = double(QFileInfo(locations.DatabaseFileName).size()) / 1e6;
+        const double integrity = pragmaMs(locations.DatabaseFileName, "PRAGMA integrity_check(1)");
+        const double quick = pragmaMs(locations.DatabaseFileName, "PRAGMA quick_check(1)");
+        const double check = timeMs([&] { CheckLogbookFile(locations.DatabaseFileName); });
         const QString folder = dir.path() + QStringLiteral("/Sicherung");
-        const double backup = timeMs([&] { BackupDatabase(DataDir, folder); });
-        const double restore = timeMs([&] { RestoreDatabase(logbook, DataDir, folder); });
+        const double backup = timeMs([&] { BackupDatabase(locations.DataDir, folder); });
+        const double restore = timeMs([&] { RestoreDatabase(logbook, locations.DataDir, folder); });
         logbook.close();
         std::printf("%9d %8.1f %14.1f %14.1f %12.1f %12.1f %12.1f\n", count, mb, integrity, quick, check, backup,
                     restore);

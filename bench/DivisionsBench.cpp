@@ -117,8 +117,10 @@ int main(int argc, char** argv)
     const int maxCount = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
     ScriptedMessages messages;
     const QString dataDir = home.path() + QStringLiteral("/Documents/Kalvo/");
-    SetDataLocations(home.path() + QStringLiteral("/app/"), home.path() + QStringLiteral("/config/"),
-                     home.path() + QStringLiteral("/Documents/"));
+    const Locations locations =
+        dataLocations(home.path() + QStringLiteral("/app/"), home.path() + QStringLiteral("/config/"),
+                      home.path() + QStringLiteral("/Documents/"));
+    Settings settings;
 
     const QStringList typed = {
         busyCall(3),                    // a station worked about a thousand times
@@ -151,7 +153,7 @@ int main(int argc, char** argv)
 
         // Keystrokes in the editor's station field.
         {
-            TDLG_QSO editor(logbook, nullptr, QString());
+            TDLG_QSO editor(logbook, settings, locations, QString());
             editor.show();
             auto* edit = editor.findChild<QLineEdit*>(QStringLiteral("Edit_Transmitter_Station"));
             std::vector<double> all;
@@ -180,7 +182,7 @@ int main(int argc, char** argv)
                 countMs.push_back(double(t.nsecsElapsed()) / 1e6);
                 t.restart();
                 {
-                    TDLG_Divisions window(logbook, nullptr);
+                    TDLG_Divisions window(logbook, settings);
                     window.show();
                     QCoreApplication::processEvents();
                     windowMs.push_back(double(t.nsecsElapsed()) / 1e6);

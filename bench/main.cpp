@@ -53,13 +53,12 @@ int main(int argc, char** argv)
         QDir(dataDir).removeRecursively();
         QDir().mkpath(dataDir);
         FillLogbook(dataDir + QStringLiteral("Kalvo.db"), count, Now().date());
-        ResetSettings();
         TForm_Kalvo window; // opens the logbook and loads it once
         auto* overview = window.findChild<TPanel_QSO*>(QStringLiteral("Panel_QSO"));
         // The same logbook as it was before start-up added its indexes.
         const QString plain = dataDir + QStringLiteral("plain.db");
         QFile::remove(plain);
-        QFile::copy(DatabaseFileName, plain);
+        QFile::copy(window.locations().DatabaseFileName, plain);
         DropIndexes(plain);
         for (const Case& c : cases) {
             overview->RestoreFilter(c.filter);
@@ -73,7 +72,7 @@ int main(int argc, char** argv)
                 overview->LoadQSOList();
                 load.push_back(double(t.nsecsElapsed()) / 1e6);
                 const QSOStatement st = BuildQSOListStatement(c.filter, Now());
-                floor.push_back(FloorMs(DatabaseFileName, st.sql, st.values, &rows));
+                floor.push_back(FloorMs(window.locations().DatabaseFileName, st.sql, st.values, &rows));
                 plainFloor.push_back(FloorMs(plain, st.sql, st.values, nullptr));
             }
             const double ms = Best(load);

@@ -5,7 +5,6 @@
 #include "FileDialogs.h"
 #include "Locations.h"
 #include "Messages.h"
-#include "Settings.h"
 #include "TKVXDsgListView.h"
 #include "TKVXDsgStringGrid.h"
 #include "TKVXLinkLabel.h"
@@ -15,17 +14,10 @@
 #include <QUrl>
 
 namespace {
-// The code page chosen in the settings dialog.
-CsvEncoding chosenEncoding()
-{
-    return SetupOptions.CsvWindows1252 ? CsvEncoding::Windows1252 : CsvEncoding::Utf8;
-}
-
 // Refuses values that the chosen code page cannot hold before a byte is
 // written, then writes the file.
-Result writeCsv(const QString& fileName, const QString& text, const QStringList& values)
+Result writeCsv(const QString& fileName, CsvEncoding encoding, const QString& text, const QStringList& values)
 {
-    const CsvEncoding encoding = chosenEncoding();
     const Result fits = CheckCsvValues(values, encoding);
     if (!fits)
         return fits;
@@ -49,7 +41,8 @@ QStringList GridCellLines(const TKVXDsgStringGrid* grid, int col, int row)
     return {parts.first.toString(), parts.second.toString()};
 }
 
-bool ExportGridToCSV(const TKVXDsgStringGrid* grid, const QString& fileName, bool confirm, const CsvCellLines& lines)
+bool ExportGridToCSV(const TKVXDsgStringGrid* grid, const QString& fileName, CsvEncoding encoding, bool confirm,
+                     const CsvCellLines& lines)
 {
     if (!grid)
         return false;
@@ -64,7 +57,7 @@ bool ExportGridToCSV(const TKVXDsgStringGrid* grid, const QString& fileName, boo
             values << cell;
             return cell;
         });
-        written = writeCsv(fileName, text, values);
+        written = writeCsv(fileName, encoding, text, values);
     }
     if (!written) {
         ShowError(written.message());
@@ -75,7 +68,8 @@ bool ExportGridToCSV(const TKVXDsgStringGrid* grid, const QString& fileName, boo
     return true;
 }
 
-void ExportListViewToCSV(const QString& fileName, const QStringList& titles, const TKVXDsgListView* listView)
+void ExportListViewToCSV(const QString& fileName, CsvEncoding encoding, const QStringList& titles,
+                         const TKVXDsgListView* listView)
 {
     if (!listView)
         return;
@@ -95,7 +89,7 @@ void ExportListViewToCSV(const QString& fileName, const QStringList& titles, con
         QStringList values = titles + captions;
         for (const QStringList& item : std::as_const(items))
             values << item;
-        written = writeCsv(fileName, ListToCsvText(titles, captions, items), values);
+        written = writeCsv(fileName, encoding, ListToCsvText(titles, captions, items), values);
     }
     if (!written) {
         ShowError(written.message());

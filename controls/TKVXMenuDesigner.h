@@ -31,12 +31,9 @@ public:
     const TMenuColors& MenuColors() const { return FMenuColors; }
     void SetMenuColors(const TMenuColors& colors); // copies all 28, then notifies
 
-    void SetBlueColors() { ApplyScheme(mdBLUE); }
     void SetSilverColors() { ApplyScheme(mdSILVER); }
     void SetSandColors() { ApplyScheme(mdSAND); }
     void SetFlatColors() { ApplyScheme(mdFLAT); }
-    void SetModernColors() { ApplyScheme(mdMODERN); }
-    void SetOfficeColors() { ApplyScheme(mdOFFICE); }
     void SetWindows10Colors() { ApplyScheme(mdWINDOWS10); }
 
     // Clients in registration order; a null client is ignored.

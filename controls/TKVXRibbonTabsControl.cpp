@@ -167,10 +167,10 @@ void TKVXRibbonTabsControl::SetTabIndex(int index)
         if (!panel)
             continue;
         panel->setVisible(active);
-        if (active && m_customizePanels)
+        if (active) {
             FitPanel(panel);
-        if (active)
             panel->raise();
+        }
     }
     emit OnChange(this);
 }
@@ -205,7 +205,6 @@ void TKVXRibbonTabsControl::SetTabsStyle(TKVXRibbonStyle style)
 
 void TKVXRibbonTabsControl::SetFontStyle(TKVXRibbonFontStyle style)
 {
-    m_fontStyle = style;
     m_menuFont->SetFontStyle(style);
 }
 
@@ -228,8 +227,6 @@ void TKVXRibbonTabsControl::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     // Keeps the shown page under the strip when the control grows or shrinks.
-    if (!m_customizePanels)
-        return;
     const TTabCollectionItem* item = m_menuTabs->Items(TabIndex());
     if (item && item->TabPanel())
         FitPanel(item->TabPanel());

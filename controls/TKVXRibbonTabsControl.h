@@ -31,11 +31,8 @@ public:
     void SetImages(const QList<QImage>& images);
     bool ActiveBold() const { return m_activeBold; }
     void SetActiveBold(bool bold);
-    bool CustomizePanels() const { return m_customizePanels; }
-    void SetCustomizePanels(bool on) { m_customizePanels = on; }
     TKVXRibbonStyle TabsStyle() const { return m_tabsStyle; }
     void SetTabsStyle(TKVXRibbonStyle style);
-    TKVXRibbonFontStyle FontStyle() const { return m_fontStyle; }
     void SetFontStyle(TKVXRibbonFontStyle style);
     TKVXRibbonFont* MenuFont() const { return m_menuFont; }
     TKVXRibbonTabsColors* TabColors() const { return m_tabColors; }
@@ -70,8 +67,6 @@ private:
     TKVXRibbonTabsColors* m_tabColors;
     QList<QImage> m_images;
     bool m_activeBold = false;
-    bool m_customizePanels = true;
     TKVXRibbonStyle m_tabsStyle = rsSilver;
-    TKVXRibbonFontStyle m_fontStyle = rfsSystem;
     bool m_destroying = false;
 };

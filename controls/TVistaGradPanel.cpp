@@ -128,8 +128,6 @@ TVistaGradPanel::TLook TVistaGradPanel::Look() const
     StyleColors(FGradStyle, look.StartColor, look.EndColor, look.LineColor);
     look.GradOrientation = FGradOrientation;
     look.Orientation = FOrientation;
-    look.LeftLine = FLeftLine;
-    look.RightLine = FRightLine;
     look.TopLine = FTopLine;
     look.ButtomLine = FButtomLine;
     look.WordBreak = FWordBreak;

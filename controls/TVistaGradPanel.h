@@ -57,7 +57,6 @@ public:
 
     QString Caption() const { return FCaption; }
     void SetCaption(const QString& caption);
-    TGradStyle GradStyle() const { return FGradStyle; }
     void SetGradStyle(TGradStyle style);
     TGradOrientation GradOrientation() const { return FGradOrientation; }
     void SetGradOrientation(TGradOrientation orientation);
@@ -67,8 +66,6 @@ public:
     void SetStartColor(const QColor& c) { FStartColor = c; }
     void SetEndColor(const QColor& c) { FEndColor = c; }
     void SetLineColor(const QColor& c) { FLineColor = c; }
-    void SetLeftLine(bool on) { FLeftLine = on; }
-    void SetRightLine(bool on) { FRightLine = on; }
     void SetTopLine(bool on) { FTopLine = on; }
     void SetButtomLine(bool on) { FButtomLine = on; }
     bool AutoSize() const { return FAutoSize; }
@@ -106,7 +103,7 @@ private:
     TGradOrientation FGradOrientation = goLeftToRigth;
     TOrientation FOrientation = oLeft;
     QColor FStartColor, FEndColor, FLineColor;
-    bool FLeftLine = false, FRightLine = false, FTopLine = false, FButtomLine = false;
+    bool FTopLine = false, FButtomLine = false;
     bool FAutoSize = false;
     QImage FPicIdle;
     bool FShowDate = false, FShowTime = false, FShowKW = false;

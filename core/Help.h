@@ -16,9 +16,11 @@ enum HelpContext {
     HelpDivisions = 1011,
 };
 
-// The viewer that shows HelpFileName at a context; installed by the application.
+// The viewer that shows the help file at a context; installed by the application.
 using HelpViewer = std::function<void(const QString& fileName, int context)>;
 void SetHelpViewer(HelpViewer viewer);
+// The help file the viewer shows; the main window sets it at start-up.
+void setHelpFile(const QString& fileName);
 
 // Opens the help file at the context; does nothing when the file is missing.
 void ShowHelpContext(int context);

@@ -6,15 +6,6 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-QString AppDir;
-QString HelpFileName;
-QString SettingsDir;
-QString DataDir;
-QString QSLCardsDir;
-QString MapsDir;
-QString IniFileName;
-QString DatabaseFileName;
-
 QString GetSpecialFolder(SpecialFolder folder)
 {
     const auto location =
@@ -58,33 +49,35 @@ QString below(const QString& root, const QString& name)
 }
 } // namespace
 
-void SetDataLocations(const QString& appDir, const QString& settingsRoot, const QString& documentsRoot)
+Locations dataLocations(const QString& appDir, const QString& settingsRoot, const QString& documentsRoot)
 {
-    AppDir = withSlash(appDir);
+    Locations l;
+    l.AppDir = withSlash(appDir);
     // Beside the program file in the build; in the share folder once installed.
-    HelpFileName = AppDir + QStringLiteral("Kalvo.html");
-    const QString installed = QDir::cleanPath(AppDir + QStringLiteral("../share/kalvo/Kalvo.html"));
-    if (!QFileInfo::exists(HelpFileName) && QFileInfo::exists(installed))
-        HelpFileName = installed;
-    SettingsDir = below(settingsRoot, QStringLiteral("Kalvo/"));
-    DataDir = below(documentsRoot, QStringLiteral("Kalvo/"));
-    QSLCardsDir = below(DataDir, QStringLiteral("QSLCards/"));
-    MapsDir = below(DataDir, QStringLiteral("Maps/"));
-    IniFileName = below(SettingsDir, QStringLiteral("Kalvo.ini"));
-    DatabaseFileName = below(DataDir, QStringLiteral("Kalvo.db"));
+    l.HelpFileName = l.AppDir + QStringLiteral("Kalvo.html");
+    const QString installed = QDir::cleanPath(l.AppDir + QStringLiteral("../share/kalvo/Kalvo.html"));
+    if (!QFileInfo::exists(l.HelpFileName) && QFileInfo::exists(installed))
+        l.HelpFileName = installed;
+    l.SettingsDir = below(settingsRoot, QStringLiteral("Kalvo/"));
+    l.DataDir = below(documentsRoot, QStringLiteral("Kalvo/"));
+    l.QSLCardsDir = below(l.DataDir, QStringLiteral("QSLCards/"));
+    l.MapsDir = below(l.DataDir, QStringLiteral("Maps/"));
+    l.IniFileName = below(l.SettingsDir, QStringLiteral("Kalvo.ini"));
+    l.DatabaseFileName = below(l.DataDir, QStringLiteral("Kalvo.db"));
+    return l;
 }
 
-bool CreateDataFolder(DataFolder folder)
+bool createDataFolder(const Locations& locations, DataFolder folder)
 {
     switch (folder) {
     case DataFolder::Settings:
-        return ForceDirectories(SettingsDir);
+        return ForceDirectories(locations.SettingsDir);
     case DataFolder::Data:
-        return ForceDirectories(DataDir);
+        return ForceDirectories(locations.DataDir);
     case DataFolder::QSLCards:
-        return ForceDirectories(QSLCardsDir);
+        return ForceDirectories(locations.QSLCardsDir);
     case DataFolder::Maps:
-        return ForceDirectories(MapsDir);
+        return ForceDirectories(locations.MapsDir);
     }
     return false;
 }

@@ -1,16 +1,19 @@
 #pragma once
 #include <QString>
 
-// Process-wide data locations, set once while the main window is created.
-// Every folder value ends with "/"; names are appended to it directly.
-extern QString AppDir;
-extern QString HelpFileName;
-extern QString SettingsDir;
-extern QString DataDir;
-extern QString QSLCardsDir;
-extern QString MapsDir;
-extern QString IniFileName;
-extern QString DatabaseFileName;
+// Where the program finds its help and keeps its settings and data, worked
+// out once at start-up and owned by the main window. Every folder value ends
+// with "/"; names are appended to it directly.
+struct Locations {
+    QString AppDir;
+    QString HelpFileName;
+    QString SettingsDir;
+    QString DataDir;
+    QString QSLCardsDir;
+    QString MapsDir;
+    QString IniFileName;
+    QString DatabaseFileName; // the logbook, "Kalvo.db" in DataDir
+};
 
 enum class SpecialFolder { AppData, Documents };
 
@@ -24,15 +27,15 @@ QString GetDocumentsDir();
 // it exists afterwards.
 bool ForceDirectories(const QString& dir);
 
-// Sets every location: the help file beside the program in `appDir`, the
+// Every location: the help file beside the program in `appDir`, the
 // settings below `settingsRoot` and the logbook, cards and maps below
 // `documentsRoot` (each in a folder "Kalvo/"). An empty root leaves its
 // locations empty, so that creating them fails.
-void SetDataLocations(const QString& appDir, const QString& settingsRoot, const QString& documentsRoot);
+Locations dataLocations(const QString& appDir, const QString& settingsRoot, const QString& documentsRoot);
 
 // The folders a start creates, in that order.
 enum class DataFolder { Settings, Data, QSLCards, Maps };
 inline constexpr DataFolder kDataFolders[] = {DataFolder::Settings, DataFolder::Data, DataFolder::QSLCards,
                                               DataFolder::Maps};
 // Creates the folder; false when it does not exist afterwards.
-bool CreateDataFolder(DataFolder folder);
+bool createDataFolder(const Locations& locations, DataFolder folder);

@@ -2,18 +2,6 @@
 
 #include "IniFile.h"
 
-TSetupOptions SetupOptions;
-int LibraryIndex = 2;
-SearchColumn LastSearch = DefaultSearchColumn;
-Period LastZeitraum = DefaultPeriod;
-SortOrder LastSort = DefaultSortOrder;
-int LastStationsSort = 0;
-bool ShowKmLabel = true;
-QString BackupPath;
-QString BackupDate;
-int PrinterIndex = -1;
-QString CoordinatesUrl = DefaultCoordinatesUrl();
-
 namespace {
 const QString kWindow = QStringLiteral("WINDOW");
 const QString kGrid = QStringLiteral("GRID");
@@ -46,27 +34,17 @@ std::array<int, StoredColumnCount> DefaultColumnWidths()
     return widths;
 }
 
+CsvEncoding csvEncoding(const TSetupOptions& options)
+{
+    return options.CsvWindows1252 ? CsvEncoding::Windows1252 : CsvEncoding::Utf8;
+}
+
 QString DefaultCoordinatesUrl()
 {
     return QStringLiteral("https://www.google.com/maps");
 }
 
-void ResetSettings()
-{
-    SetupOptions = TSetupOptions();
-    LibraryIndex = 2;
-    LastSearch = DefaultSearchColumn;
-    LastZeitraum = DefaultPeriod;
-    LastSort = DefaultSortOrder;
-    LastStationsSort = 0;
-    ShowKmLabel = true;
-    BackupPath.clear();
-    BackupDate.clear();
-    PrinterIndex = -1;
-    CoordinatesUrl = DefaultCoordinatesUrl();
-}
-
-WindowSettings ReadSettings(const IniFile& ini, const QSize& screen, const PrinterInfo& printer)
+WindowSettings readSettings(const IniFile& ini, const QSize& screen, const PrinterInfo& printer, Settings& settings)
 {
     WindowSettings w;
     w.maximized = ini.readBool(kWindow, QStringLiteral("Maximized"), false);
@@ -79,22 +57,25 @@ WindowSettings ReadSettings(const IniFile& ini, const QSize& screen, const Print
         w.cols[size_t(i)] =
             qMax(20, ini.readInteger(kGrid, QStringLiteral("Col%1").arg(i + 1), defaults.cols[size_t(i)]));
 
-    LibraryIndex = ranged(ini, QStringLiteral("LIBRARY"), QStringLiteral("Index"), 2, 2, 7);
-    LastSearch = SearchColumnFromIndex(ini.readInteger(kLast, QStringLiteral("Search"), ToIndex(DefaultSearchColumn)));
-    LastZeitraum = PeriodFromIndex(ini.readInteger(kLast, QStringLiteral("Zeitraum"), ToIndex(DefaultPeriod)));
-    LastSort = SortOrderFromIndex(ini.readInteger(kLast, QStringLiteral("Sort"), ToIndex(DefaultSortOrder)));
-    LastStationsSort = ranged(ini, kLast, QStringLiteral("StationsSort"), 0, 0, 4);
+    SettingValues v;
+    v.LibraryIndex = ranged(ini, QStringLiteral("LIBRARY"), QStringLiteral("Index"), 2, 2, 7);
+    v.LastSearch =
+        SearchColumnFromIndex(ini.readInteger(kLast, QStringLiteral("Search"), ToIndex(DefaultSearchColumn)));
+    v.LastZeitraum = PeriodFromIndex(ini.readInteger(kLast, QStringLiteral("Zeitraum"), ToIndex(DefaultPeriod)));
+    v.LastSort = SortOrderFromIndex(ini.readInteger(kLast, QStringLiteral("Sort"), ToIndex(DefaultSortOrder)));
+    v.LastStationsSort = ranged(ini, kLast, QStringLiteral("StationsSort"), 0, 0, 4);
 
-    ShowKmLabel = ini.readBool(QStringLiteral("MAPS"), QStringLiteral("ShowKmLabel"), true);
-    CoordinatesUrl = ini.readString(QStringLiteral("MAPS"), QStringLiteral("CoordinatesUrl"), QString()).trimmed();
-    if (CoordinatesUrl.isEmpty())
-        CoordinatesUrl = DefaultCoordinatesUrl();
+    v.ShowKmLabel = ini.readBool(QStringLiteral("MAPS"), QStringLiteral("ShowKmLabel"), true);
+    v.CoordinatesUrl = ini.readString(QStringLiteral("MAPS"), QStringLiteral("CoordinatesUrl"), QString()).trimmed();
+    if (v.CoordinatesUrl.isEmpty())
+        v.CoordinatesUrl = DefaultCoordinatesUrl();
     for (const OptionKey& o : kOptions)
-        SetupOptions.*o.field = ini.readBool(kSetup, QLatin1String(o.key), TSetupOptions().*o.field);
-    BackupPath = ini.readString(kBackup, QStringLiteral("Path"), QString());
-    BackupDate = ini.readString(kBackup, QStringLiteral("Date"), QString());
-    PrinterIndex = ini.readInteger(QStringLiteral("PRINTER"), QStringLiteral("Index"),
-                                   printer.hasPrinter ? printer.currentIndex : -1);
+        v.SetupOptions.*o.field = ini.readBool(kSetup, QLatin1String(o.key), TSetupOptions().*o.field);
+    v.BackupPath = ini.readString(kBackup, QStringLiteral("Path"), QString());
+    v.BackupDate = ini.readString(kBackup, QStringLiteral("Date"), QString());
+    v.PrinterIndex = ini.readInteger(QStringLiteral("PRINTER"), QStringLiteral("Index"),
+                                     printer.hasPrinter ? printer.currentIndex : -1);
+    settings = Settings(std::move(v));
     return w;
 }
 
@@ -114,7 +95,7 @@ QRect FitWindowRect(int left, int top, int width, int height, const QRect& avail
                  place(top, h, available.top(), available.height()), w, h);
 }
 
-void WriteSettings(IniFile& ini, const WindowSettings& window)
+void writeSettings(IniFile& ini, const WindowSettings& window, const SettingValues& settings)
 {
     ini.writeBool(kWindow, QStringLiteral("Maximized"), window.maximized);
     if (!window.maximized) {
@@ -125,16 +106,16 @@ void WriteSettings(IniFile& ini, const WindowSettings& window)
     }
     for (int i = 0; i < StoredColumnCount; ++i)
         ini.writeInteger(kGrid, QStringLiteral("Col%1").arg(i + 1), qMax(20, window.cols[size_t(i)]));
-    ini.writeInteger(QStringLiteral("LIBRARY"), QStringLiteral("Index"), LibraryIndex);
-    ini.writeInteger(kLast, QStringLiteral("Search"), ToIndex(LastSearch));
-    ini.writeInteger(kLast, QStringLiteral("Zeitraum"), ToIndex(LastZeitraum));
-    ini.writeInteger(kLast, QStringLiteral("Sort"), ToIndex(LastSort));
-    ini.writeInteger(kLast, QStringLiteral("StationsSort"), LastStationsSort);
-    ini.writeBool(QStringLiteral("MAPS"), QStringLiteral("ShowKmLabel"), ShowKmLabel);
-    ini.writeString(QStringLiteral("MAPS"), QStringLiteral("CoordinatesUrl"), CoordinatesUrl);
+    ini.writeInteger(QStringLiteral("LIBRARY"), QStringLiteral("Index"), settings.LibraryIndex);
+    ini.writeInteger(kLast, QStringLiteral("Search"), ToIndex(settings.LastSearch));
+    ini.writeInteger(kLast, QStringLiteral("Zeitraum"), ToIndex(settings.LastZeitraum));
+    ini.writeInteger(kLast, QStringLiteral("Sort"), ToIndex(settings.LastSort));
+    ini.writeInteger(kLast, QStringLiteral("StationsSort"), settings.LastStationsSort);
+    ini.writeBool(QStringLiteral("MAPS"), QStringLiteral("ShowKmLabel"), settings.ShowKmLabel);
+    ini.writeString(QStringLiteral("MAPS"), QStringLiteral("CoordinatesUrl"), settings.CoordinatesUrl);
     for (const OptionKey& o : kOptions)
-        ini.writeBool(kSetup, QLatin1String(o.key), SetupOptions.*o.field);
-    ini.writeString(kBackup, QStringLiteral("Path"), BackupPath);
-    ini.writeString(kBackup, QStringLiteral("Date"), BackupDate);
-    ini.writeInteger(QStringLiteral("PRINTER"), QStringLiteral("Index"), PrinterIndex);
+        ini.writeBool(kSetup, QLatin1String(o.key), settings.SetupOptions.*o.field);
+    ini.writeString(kBackup, QStringLiteral("Path"), settings.BackupPath);
+    ini.writeString(kBackup, QStringLiteral("Date"), settings.BackupDate);
+    ini.writeInteger(QStringLiteral("PRINTER"), QStringLiteral("Index"), settings.PrinterIndex);
 }

@@ -1,10 +1,12 @@
 #pragma once
+#include "Csv.h"
 #include "Domain.h"
 
 #include <QRect>
 #include <QSize>
 #include <QString>
 #include <array>
+#include <utility>
 
 class IniFile;
 
@@ -19,20 +21,51 @@ struct TSetupOptions {
     bool CsvWindows1252 = false;
 };
 
-// Remembered settings, read once at start-up and written once at the end.
-extern TSetupOptions SetupOptions;
-extern int LibraryIndex;
-extern SearchColumn LastSearch;
-extern Period LastZeitraum;
-extern SortOrder LastSort;
-extern int LastStationsSort;
-extern bool ShowKmLabel;
-extern QString BackupPath;
-extern QString BackupDate;
-extern int PrinterIndex;
-// The web page on which the own station's coordinates are looked up (MAPS/CoordinatesUrl).
-extern QString CoordinatesUrl;
 QString DefaultCoordinatesUrl();
+
+// The code page CSV files are written in.
+CsvEncoding csvEncoding(const TSetupOptions& options);
+
+// The remembered values under the names the settings file gives them; a
+// default-made value holds every default.
+struct SettingValues {
+    TSetupOptions SetupOptions;
+    int LibraryIndex = 2;
+    SearchColumn LastSearch = DefaultSearchColumn;
+    Period LastZeitraum = DefaultPeriod;
+    SortOrder LastSort = DefaultSortOrder;
+    int LastStationsSort = 0;
+    bool ShowKmLabel = true;
+    QString BackupPath;
+    QString BackupDate;
+    int PrinterIndex = -1;
+    // The web page on which the own station's coordinates are looked up (MAPS/CoordinatesUrl).
+    QString CoordinatesUrl = DefaultCoordinatesUrl();
+};
+
+// The program's settings, owned by the main window: read once at start-up,
+// written once at the end. Windows read them through values(); a window
+// that changes one does so through set(), the only way to change them, so
+// that every change is in the value the end writes.
+class Settings {
+public:
+    Settings() = default;
+    explicit Settings(SettingValues values)
+        : m_values(std::move(values))
+    {
+    }
+
+    const SettingValues& values() const { return m_values; }
+
+    // settings.set(&SettingValues::LastStationsSort, 2)
+    template <typename T, typename V> void set(T SettingValues::*field, V&& value)
+    {
+        m_values.*field = std::forward<V>(value);
+    }
+
+private:
+    SettingValues m_values;
+};
 
 // The designed widths of the overview's columns 1 to 9.
 std::array<int, StoredColumnCount> DefaultColumnWidths();
@@ -52,10 +85,10 @@ struct PrinterInfo {
     int currentIndex = -1;
 };
 
-// Reads every key with its default and range check into the process-wide
-// values; returns the window part. `screen` is the size the default place
-// is centred in. No printer: the caller shows the notice.
-WindowSettings ReadSettings(const IniFile& ini, const QSize& screen, const PrinterInfo& printer);
+// Reads every key with its default and range check into `settings`; returns
+// the window part. `screen` is the size the default place is centred in. No
+// printer: the caller shows the notice.
+WindowSettings readSettings(const IniFile& ini, const QSize& screen, const PrinterInfo& printer, Settings& settings);
 
 // A window place that a user can see and reach on the available screen
 // area: at most that large and at least `minimum`. A window that fits there
@@ -66,7 +99,4 @@ QRect FitWindowRect(int left, int top, int width, int height, const QRect& avail
 
 // Writes every key. A maximized window writes only WINDOW/Maximized = 1 so
 // that the last normal placement stays in the file.
-void WriteSettings(IniFile& ini, const WindowSettings& window);
-
-// Restores the defaults of every remembered value (for a fresh start).
-void ResetSettings();
+void writeSettings(IniFile& ini, const WindowSettings& window, const SettingValues& settings);

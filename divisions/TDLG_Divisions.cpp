@@ -64,9 +64,10 @@ QString countText(int n)
 }
 } // namespace
 
-TDLG_Divisions::TDLG_Divisions(Logbook& logbook, QWidget* AOwner)
-    : QDialog(AOwner)
+TDLG_Divisions::TDLG_Divisions(Logbook& logbook, const Settings& settings, QWidget* parent)
+    : QDialog(parent)
     , m_logbook(logbook)
+    , m_settings(settings)
 {
     setObjectName(QStringLiteral("DLG_Divisions"));
     KVXLook::SetupDialog(this, QStringLiteral("DX-Divisionen"), kClientSize);
@@ -303,7 +304,8 @@ void TDLG_Divisions::TB_SaveClick()
                                    "überschrieben werden?"),
                     MsgButtons::YesNo) != MsgResult::Yes)
         return;
-    ExportListViewToCSV(fileName, QStringList{ListTitle()} + ListLines(), ListView_Divisions);
+    ExportListViewToCSV(fileName, csvEncoding(m_settings.values().SetupOptions), QStringList{ListTitle()} + ListLines(),
+                        ListView_Divisions);
 }
 
 void TDLG_Divisions::TB_HelpClick()

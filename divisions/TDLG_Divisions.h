@@ -1,5 +1,6 @@
 #pragma once
 #include "DivisionTracker.h"
+#include "Settings.h"
 
 #include <QDialog>
 #include <QTimer>
@@ -21,7 +22,7 @@ class TKVXToolBar;
 class TDLG_Divisions : public QDialog {
     Q_OBJECT
 public:
-    TDLG_Divisions(Logbook& logbook, QWidget* AOwner);
+    TDLG_Divisions(Logbook& logbook, const Settings& settings, QWidget* parent = nullptr);
 
     // The title and the lines printed or exported above the list.
     QString ListTitle() const;
@@ -50,6 +51,7 @@ private:
     void TB_CloseClick();
     void Timer1Timer();
 
+    const Settings& m_settings;
     QLabel* Label_Title = nullptr;
     QLabel* Label_Filter = nullptr;
     QComboBox* ComboBox_Filter = nullptr;

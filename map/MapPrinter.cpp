@@ -9,10 +9,10 @@
 #include <QPrinter>
 
 namespace {
-// The program's printer choice, remembered in PrinterIndex.
+// The program's printer choice, remembered as the setting PrinterIndex.
 class SystemMapPrinter : public MapPrinter {
 public:
-    Result Print(QWidget* owner, const QImage& map) override;
+    Result Print(Settings& settings, QWidget* owner, const QImage& map) override;
 };
 
 SystemMapPrinter g_systemPrinter;
@@ -35,14 +35,14 @@ private:
     QPageLayout::Orientation m_saved;
 };
 
-Result SystemMapPrinter::Print(QWidget* owner, const QImage& map)
+Result SystemMapPrinter::Print(Settings& settings, QWidget* owner, const QImage& map)
 {
     {
-        TDLG_Printer dialog(owner);
+        TDLG_Printer dialog(settings, owner);
         if (dialog.exec() != QDialog::Accepted)
             return Result::Ok();
     }
-    SetCurrentPrinter(PrinterIndex);
+    SetCurrentPrinter(settings.values().PrinterIndex);
     return PrintMapPortrait(KalvoPrinter(), map);
 }
 } // namespace

@@ -7,6 +7,7 @@
 
 class QPrinter;
 class QWidget;
+class Settings;
 
 // Prints the map on one page: the printer choice first, then the picture in
 // portrait, 800 screen pixels high, the printer's orientation restored after.
@@ -16,7 +17,8 @@ class MapPrinter {
 public:
     virtual ~MapPrinter() = default;
     // A cancelled printer choice is no failure: nothing is printed.
-    virtual Result Print(QWidget* owner, const QImage& map) = 0;
+    // The printer choice is stored in `settings`.
+    virtual Result Print(Settings& settings, QWidget* owner, const QImage& map) = 0;
 };
 
 // Installs the printer (not owned); nullptr brings back the system's one.

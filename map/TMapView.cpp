@@ -60,9 +60,11 @@ void colour(QWidget* w, const QColor& ground, const QColor& text)
 }
 } // namespace
 
-TMapView::TMapView(Logbook& logbook, QWidget* AOwner)
-    : QDialog(AOwner, Qt::Dialog | Qt::FramelessWindowHint)
+TMapView::TMapView(Logbook& logbook, Settings& settings, const Locations& locations, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
     , m_logbook(logbook)
+    , m_settings(settings)
+    , m_locations(locations)
 {
     setObjectName(QStringLiteral("MapView"));
     setFont(KVXLook::Font(13));
@@ -74,7 +76,7 @@ TMapView::TMapView(Logbook& logbook, QWidget* AOwner)
 
 TMapView::~TMapView()
 {
-    ShowKmLabel = PM_ShowKmLabel->isChecked();
+    m_settings.set(&SettingValues::ShowKmLabel, PM_ShowKmLabel->isChecked());
 }
 
 QPixmap TMapView::HelpClosePicture(int state)
@@ -217,7 +219,7 @@ void TMapView::FormCreate()
     LoadHomePoint();
     LoadContacts();
     FLastDxPointID.clear();
-    SetShowKmLabelItem(ShowKmLabel);
+    SetShowKmLabelItem(m_settings.values().ShowKmLabel);
     HelpLabel->setText(helpText());
     HelpPanel->move(kHelpPanelRect.topLeft());
     HelpPanel->show();
@@ -295,7 +297,7 @@ void TMapView::PopupMenu_MapPopup()
     PM_MarkerDX->setEnabled(HomePoint.Visible);
     PM_UndoLastMarker->setEnabled(!FLastDxPointID.isEmpty());
     PM_DeleteAllMarker->setEnabled(HomePoint.Visible);
-    SetShowKmLabelItem(ShowKmLabel);
+    SetShowKmLabelItem(m_settings.values().ShowKmLabel);
 }
 
 void TMapView::SetShowKmLabelItem(bool on)
@@ -374,8 +376,8 @@ void TMapView::PM_DeleteAllMarkerClick()
 
 void TMapView::PM_ShowKmLabelClick()
 {
-    ShowKmLabel = !ShowKmLabel;
-    SetShowKmLabelItem(ShowKmLabel);
+    m_settings.set(&SettingValues::ShowKmLabel, !m_settings.values().ShowKmLabel);
+    SetShowKmLabelItem(m_settings.values().ShowKmLabel);
 }
 
 void TMapView::PM_CopyClick()
@@ -385,7 +387,7 @@ void TMapView::PM_CopyClick()
 
 void TMapView::PM_PrintClick()
 {
-    const Result r = CurrentMapPrinter().Print(this, FBitmap);
+    const Result r = CurrentMapPrinter().Print(m_settings, this, FBitmap);
     if (!r)
         ShowError(r.message());
 }
@@ -395,7 +397,7 @@ void TMapView::PM_SaveClick()
     FileDialogRequest request;
     request.save = true;
     request.title = QStringLiteral("Speichern...");
-    request.directory = MapsDir;
+    request.directory = m_locations.MapsDir;
     request.fileName = QStringLiteral("Karte_Europa");
     request.filters = QStringLiteral("JPG (JPG Image)|*.jpg|BMP (Windows Bitmap)|*.bmp");
     request.filterIndex = 1;

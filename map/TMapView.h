@@ -1,5 +1,7 @@
 #pragma once
+#include "Locations.h"
 #include "MapMarks.h"
+#include "Settings.h"
 
 #include <QDialog>
 #include <QImage>
@@ -21,12 +23,12 @@ class TKVXPopupMenu;
 // the contacts, each joined to the own location by a red line; a label shows
 // the distance to the mouse. The markers live in the Maps table.
 //
-//   TMapView view(this);
+//   TMapView view(settings, locations, this);
 //   view.exec();
 class TMapView : public QDialog {
     Q_OBJECT
 public:
-    TMapView(Logbook& logbook, QWidget* AOwner);
+    TMapView(Logbook& logbook, Settings& settings, const Locations& locations, QWidget* parent = nullptr);
     ~TMapView() override;
 
     // The close button's pictures: 0 normal, 1 under the mouse, 2 pressed, 3 disabled.
@@ -68,6 +70,8 @@ private:
     void Image_MapMouseMove(QMouseEvent* event);
     void Image_MapMouseUp();
 
+    Settings& m_settings; // ShowKmLabel, and the printer choice
+    const Locations& m_locations;
     QScrollArea* ScrollBox_Map = nullptr;
     QLabel* Image_Map = nullptr;
     QLabel* Label_KM = nullptr;

@@ -19,11 +19,13 @@ TListPrintSource ListPrintSource(const TKVXDsgListView& list)
     return source;
 }
 
-void PreviewListView(QWidget* owner, const TKVXDsgListView* list, const QString& title, const QStringList& lines)
+void PreviewListView(Settings& settings, const Locations& locations, QWidget* owner, const TKVXDsgListView* list,
+                     const QString& title, const QStringList& lines)
 {
     if (!list)
         return;
     const TListPrintSource source = ListPrintSource(*list);
-    TDLG_Preview preview(owner, &source, title, lines.isEmpty() ? nullptr : &lines, QPageLayout::Portrait);
+    TDLG_Preview preview(settings, locations, &source, title, lines.isEmpty() ? nullptr : &lines, QPageLayout::Portrait,
+                         owner);
     preview.exec();
 }

@@ -64,14 +64,17 @@ QString QSOSheetDocName(const QSOValues& qso, const StationValues& counter)
     return parts.join(QLatin1Char(' '));
 }
 
-void PrintQSOSheet(QWidget* owner, const QSOValues& qso, const StationValues& counter, const StationValues& own)
+void PrintQSOSheet(Settings& settings, const Locations& locations, const QSOValues& qso, const StationValues& counter,
+                   const StationValues& own, QWidget* owner)
 {
-    const QStringList lines = QSOSheetLines(qso, counter, own, SetupOptions.OnlyRS);
-    TDLG_Preview preview(owner, QStringLiteral("Verbindung (QSO)"), lines, QSOSheetDocName(qso, counter));
+    const QStringList lines = QSOSheetLines(qso, counter, own, settings.values().SetupOptions.OnlyRS);
+    TDLG_Preview preview(settings, locations, QStringLiteral("Verbindung (QSO)"), lines, QSOSheetDocName(qso, counter),
+                         owner);
     preview.exec();
 }
 
-void PrintQSOSheet(Logbook& logbook, QWidget* owner, const QString& qsoId)
+void PrintQSOSheet(Logbook& logbook, Settings& settings, const Locations& locations, const QString& qsoId,
+                   QWidget* owner)
 {
     QSOValues qso;
     StationValues counter;
@@ -80,5 +83,5 @@ void PrintQSOSheet(Logbook& logbook, QWidget* owner, const QString& qsoId)
     LoadQSOValues(logbook, qsoId, Now(), qso);
     LoadStationValues(logbook, StationTable::Transmitter, qsoId, rowId, counter);
     LoadStationValues(logbook, StationTable::Receiver, qsoId, rowId, own);
-    PrintQSOSheet(owner, qso, counter, own);
+    PrintQSOSheet(settings, locations, qso, counter, own, owner);
 }

@@ -70,48 +70,56 @@ QWidget* Filled(QWidget* parent, const char* name, unsigned color)
 }
 } // namespace
 
-TDLG_Preview::TDLG_Preview(QWidget* AOwner, const TListPrintSource* AListView, const QString& ATitle,
-                           const QStringList* ALines, QPageLayout::Orientation AOrientation)
-    : QDialog(AOwner)
+TDLG_Preview::TDLG_Preview(Settings& settings, const Locations& locations, const TListPrintSource* listView,
+                           const QString& title, const QStringList* lines, QPageLayout::Orientation orientation,
+                           QWidget* parent)
+    : QDialog(parent)
+    , m_settings(settings)
+    , m_iniFileName(locations.IniFileName)
 {
     CreateWindow();
     FDoc.form = TPrintDocument::ListView;
-    FDoc.title = ATitle;
-    FDoc.hasLines = ALines != nullptr;
-    if (ALines)
-        FDoc.lines = *ALines;
-    if (AListView)
-        FDoc.list = *AListView;
-    FDoc.orientation = AOrientation;
+    FDoc.title = title;
+    FDoc.hasLines = lines != nullptr;
+    if (lines)
+        FDoc.lines = *lines;
+    if (listView)
+        FDoc.list = *listView;
+    FDoc.orientation = orientation;
     FDoc.drawPagesCount = true;
-    Start(AListView != nullptr);
+    Start(listView != nullptr);
 }
 
-TDLG_Preview::TDLG_Preview(QWidget* AOwner, const QString& ATitle, const QStringList& ALines, const QString& ADocName)
-    : QDialog(AOwner)
+TDLG_Preview::TDLG_Preview(Settings& settings, const Locations& locations, const QString& title,
+                           const QStringList& lines, const QString& docName, QWidget* parent)
+    : QDialog(parent)
+    , m_settings(settings)
+    , m_iniFileName(locations.IniFileName)
 {
     CreateWindow();
     FDoc.form = TPrintDocument::Text;
-    FDoc.title = ATitle;
-    FDoc.docName = ADocName;
-    FDoc.lines = ALines;
+    FDoc.title = title;
+    FDoc.docName = docName;
+    FDoc.lines = lines;
     FDoc.orientation = QPageLayout::Portrait;
     FDoc.drawPagesCount = false;
     Start(true);
 }
 
-TDLG_Preview::TDLG_Preview(QWidget* AOwner, const TKVXDsgStringGrid* AStringGrid, const QString& ATitle,
-                           QPageLayout::Orientation AOrientation)
-    : QDialog(AOwner)
+TDLG_Preview::TDLG_Preview(Settings& settings, const Locations& locations, const TKVXDsgStringGrid* stringGrid,
+                           const QString& title, QPageLayout::Orientation orientation, QWidget* parent)
+    : QDialog(parent)
+    , m_settings(settings)
+    , m_iniFileName(locations.IniFileName)
 {
     CreateWindow();
     FDoc.form = TPrintDocument::Grid;
-    FDoc.title = ATitle;
-    if (AStringGrid)
-        FDoc.grid = GridPrintSource(*AStringGrid);
-    FDoc.orientation = AOrientation;
+    FDoc.title = title;
+    if (stringGrid)
+        FDoc.grid = GridPrintSource(*stringGrid);
+    FDoc.orientation = orientation;
     FDoc.drawPagesCount = true;
-    Start(AStringGrid != nullptr);
+    Start(stringGrid != nullptr);
 }
 
 TDLG_Preview::~TDLG_Preview()
@@ -282,7 +290,7 @@ void TDLG_Preview::CreatePanels()
 
 void TDLG_Preview::ReadPlacement()
 {
-    IniFile ini(IniFileName);
+    IniFile ini(m_iniFileName);
     ini.load();
     const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     const QSize size = screen ? screen->size() : QSize(1024, 768);
@@ -295,9 +303,9 @@ void TDLG_Preview::ReadPlacement()
 
 void TDLG_Preview::WritePlacement()
 {
-    if (IniFileName.isEmpty())
+    if (m_iniFileName.isEmpty())
         return;
-    IniFile ini(IniFileName);
+    IniFile ini(m_iniFileName);
     ini.load();
     PreviewPlacement p;
     p.maximized = windowState() & Qt::WindowMaximized;
@@ -316,8 +324,8 @@ void TDLG_Preview::SetPrinterStatus()
         ShowNoPrinterMessage();
         return;
     }
-    Label_Status_Printer->setText(PrinterStatusText(PrinterIndex));
-    SetCurrentPrinter(PrinterIndex);
+    Label_Status_Printer->setText(PrinterStatusText(m_settings.values().PrinterIndex));
+    SetCurrentPrinter(m_settings.values().PrinterIndex);
 }
 
 void TDLG_Preview::Start(bool composed)
@@ -404,11 +412,11 @@ void TDLG_Preview::TB_PrintClick()
     if (FBusy)
         return;
     {
-        TDLG_Printer dialog(this);
+        TDLG_Printer dialog(m_settings, this);
         if (dialog.exec() != QDialog::Accepted)
             return;
     }
-    if (!SetCurrentPrinter(PrinterIndex))
+    if (!SetCurrentPrinter(m_settings.values().PrinterIndex))
         return;
     QPrinter& printer = KalvoPrinter();
     printer.setDocName(DocName());

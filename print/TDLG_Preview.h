@@ -1,6 +1,9 @@
 #pragma once
 #include "PrintCompose.h"
 #include "PrintTarget.h"
+#include "Settings.h"
+
+struct Locations;
 
 #include <QDialog>
 
@@ -18,24 +21,27 @@ class TThumbnailPreview;
 // thumbnails, prints them again straight onto the chosen printer and saves
 // them as PDF. The window's placement is kept in section PREVIEW.
 //
-//   TDLG_Preview preview(this, grid, QStringLiteral("Kalvo"), QPageLayout::Landscape);
+//   TDLG_Preview preview(settings, locations, grid, QStringLiteral("Kalvo"), QPageLayout::Landscape, this);
 //   preview.exec();
 class TKVXSnapLine;
 
 class TDLG_Preview : public QDialog {
     Q_OBJECT
 public:
-    // List form: the list's rows as a table with page numbers; `ALines`
+    // The printer choice is stored in `settings`; the window's placement in
+    // the settings file of `locations`.
+    //
+    // List form: the list's rows as a table with page numbers; `lines`
     // (may be none) are printed under the title of the first page.
-    TDLG_Preview(QWidget* AOwner, const TListPrintSource* AListView, const QString& ATitle, const QStringList* ALines,
-                 QPageLayout::Orientation AOrientation);
+    TDLG_Preview(Settings& settings, const Locations& locations, const TListPrintSource* listView, const QString& title,
+                 const QStringList* lines, QPageLayout::Orientation orientation, QWidget* parent = nullptr);
     // Text form: the lines on one portrait page without page number; the
-    // job is called `ADocName` in the printer queue (the title when empty).
-    TDLG_Preview(QWidget* AOwner, const QString& ATitle, const QStringList& ALines,
-                 const QString& ADocName = QString());
+    // job is called `docName` in the printer queue (the title when empty).
+    TDLG_Preview(Settings& settings, const Locations& locations, const QString& title, const QStringList& lines,
+                 const QString& docName = QString(), QWidget* parent = nullptr);
     // Grid form: the grid's rows with two-line cells and page numbers.
-    TDLG_Preview(QWidget* AOwner, const TKVXDsgStringGrid* AStringGrid, const QString& ATitle,
-                 QPageLayout::Orientation AOrientation);
+    TDLG_Preview(Settings& settings, const Locations& locations, const TKVXDsgStringGrid* stringGrid,
+                 const QString& title, QPageLayout::Orientation orientation, QWidget* parent = nullptr);
     ~TDLG_Preview() override;
 
     // The composed pages.
@@ -66,6 +72,8 @@ private:
     void TB_HelpClick();
     void TB_CloseClick();
 
+    Settings& m_settings;
+    QString m_iniFileName; // where the window's placement is kept
     TPrintDocument FDoc;
     TPreviewPages FPages;
     bool FBusy = false;

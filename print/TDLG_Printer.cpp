@@ -17,8 +17,9 @@ namespace {
 constexpr QSize kClientSize(345, 145);
 }
 
-TDLG_Printer::TDLG_Printer(QWidget* AOwner)
-    : QDialog(AOwner)
+TDLG_Printer::TDLG_Printer(Settings& settings, QWidget* parent)
+    : QDialog(parent)
+    , m_settings(settings)
 {
     setObjectName(QStringLiteral("DLG_Printer"));
     KVXLook::SetupDialog(this, QStringLiteral("Drucken"), kClientSize);
@@ -74,7 +75,8 @@ void TDLG_Printer::FormCreate()
         ComboBox_Printer->setCurrentIndex(-1);
         ShowNoPrinterDialog();
     } else {
-        ComboBox_Printer->setCurrentIndex(PrinterIndex >= 0 && PrinterIndex < printers.size() ? PrinterIndex : 0);
+        const int stored = m_settings.values().PrinterIndex;
+        ComboBox_Printer->setCurrentIndex(stored >= 0 && stored < printers.size() ? stored : 0);
     }
     Timer1Timer();
     Timer1->start();
@@ -100,7 +102,7 @@ void TDLG_Printer::Button_SetupClick()
 
 void TDLG_Printer::Button_PrintClick()
 {
-    PrinterIndex = ComboBox_Printer->currentIndex();
+    m_settings.set(&SettingValues::PrinterIndex, ComboBox_Printer->currentIndex());
     accept();
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include "Settings.h"
+
 #include <QDialog>
 
 class QComboBox;
@@ -7,18 +9,18 @@ class QTimer;
 class TVistaQuadButton;
 
 // "Drucken": chooses the printer for the next print job. "Drucken" stores the
-// chosen entry in PrinterIndex and ends with OK; the caller then makes that
+// chosen entry as the setting PrinterIndex and ends with OK; the caller then makes that
 // printer current (SetCurrentPrinter) and prints. "Einstellungen" opens the
 // printer's settings on the printer object; what is set there stays for the
 // rest of the run, also when the dialog is then cancelled. Enter presses
 // "Drucken", Esc "Abbrechen".
 //
-//   TDLG_Printer dlg(this);
-//   if (dlg.exec() == QDialog::Accepted && SetCurrentPrinter(PrinterIndex)) ...
+//   TDLG_Printer dlg(settings, this);
+//   if (dlg.exec() == QDialog::Accepted && SetCurrentPrinter(settings.values().PrinterIndex)) ...
 class TDLG_Printer : public QDialog {
     Q_OBJECT
 public:
-    explicit TDLG_Printer(QWidget* AOwner);
+    explicit TDLG_Printer(Settings& settings, QWidget* parent = nullptr);
 
 private:
     void CreateControls();
@@ -28,6 +30,7 @@ private:
     void Button_CancelClick();
     void Timer1Timer();
 
+    Settings& m_settings;
     QLabel* Label_Info = nullptr;
     QComboBox* ComboBox_Printer = nullptr;
     TVistaQuadButton* Button_Setup = nullptr;

@@ -67,10 +67,13 @@ TVistaQuadCheckBox* checkBox(QWidget* parent, const char* name, const QString& c
 }
 } // namespace
 
-TDLG_QSO::TDLG_QSO(Logbook& logbook, QWidget* AOwner, const QString& aQSOID)
-    : QDialog(AOwner)
+TDLG_QSO::TDLG_QSO(Logbook& logbook, Settings& settings, const Locations& locations, const QString& qsoId,
+                   QWidget* parent)
+    : QDialog(parent)
     , m_logbook(logbook)
-    , FQSOID(aQSOID)
+    , m_settings(settings)
+    , m_locations(locations)
+    , FQSOID(qsoId)
 {
     setObjectName(QStringLiteral("DLG_QSO"));
     KVXLook::SetupDialog(this, QStringLiteral("Verbindung (QSO)"), kClientSize);
@@ -86,8 +89,8 @@ TDLG_QSO::TDLG_QSO(Logbook& logbook, QWidget* AOwner, const QString& aQSOID)
     const QDateTime now = Now();
     DatePicker_Datum->setDate(now.date());
     TimePicker_Zeit->setTime(now.time());
-    Panel_Transmitter->SetReportLabel(SetupOptions.OnlyRS);
-    Panel_Receiver->SetReportLabel(SetupOptions.OnlyRS);
+    Panel_Transmitter->SetReportLabel(m_settings.values().SetupOptions.OnlyRS);
+    Panel_Receiver->SetReportLabel(m_settings.values().SetupOptions.OnlyRS);
     FTransmitterID.clear();
     FReceiverID.clear();
     FQSLFrontFile.clear();
@@ -195,6 +198,7 @@ TQSLCardBox* TDLG_QSO::CreateCardBox(int side, int x)
     const char* name = s == TQSLCardBox::Front ? "Front" : "Back";
     KVXLook::AddLabel(Panel_QSL, (QByteArray("Label_QSL_") + name).constData(), TQSLCardBox::LabelText(s), x, 6);
     auto* box = new TQSLCardBox(s, Panel_QSL);
+    box->setCardsFolder(m_locations.QSLCardsDir);
     box->move(x, 30);
     box->SetStationSource([this] { return Panel_Transmitter->StationName(); },
                           [this] { return Panel_Transmitter->Country(); });
@@ -440,7 +444,7 @@ void TDLG_QSO::Button_PrintClick()
 {
     // What the fields show, saved or not.
     const ContactValues c = DialogValues();
-    PrintQSOSheet(this, c.qso, c.transmitter, c.receiver);
+    PrintQSOSheet(m_settings, m_locations, c.qso, c.transmitter, c.receiver, this);
 }
 
 void TDLG_QSO::Button_CancelClick()

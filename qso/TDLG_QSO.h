@@ -1,6 +1,8 @@
 #pragma once
+#include "Locations.h"
 #include "QSORecord.h"
 #include "Result.h"
+#include "Settings.h"
 
 #include <QDialog>
 #include <QImage>
@@ -28,7 +30,8 @@ class TVistaQuadCheckBox;
 class TDLG_QSO : public QDialog {
     Q_OBJECT
 public:
-    TDLG_QSO(Logbook& logbook, QWidget* AOwner, const QString& aQSOID);
+    TDLG_QSO(Logbook& logbook, Settings& settings, const Locations& locations, const QString& qsoId,
+             QWidget* parent = nullptr);
 
     // The stored contact's identifier; after "OK" also that of a new one.
     QString GetQSOID() const { return FQSOID; }
@@ -92,6 +95,8 @@ private:
     TVistaQuadButton* Button_Save;
     TVistaQuadButton* Button_Cancel;
 
+    Settings& m_settings; // read for the report labels; the printed sheet stores the printer choice
+    const Locations& m_locations;
     QString FQSOID;
     QString FTransmitterID;
     QString FReceiverID;

@@ -214,7 +214,7 @@ void TQSLCardBox::PM_QSL_ChangeClick()
 {
     FileDialogRequest request;
     request.title = QStringLiteral("Bild einfügen...");
-    request.directory = QSLCardsDir;
+    request.directory = m_cardsFolder;
     request.filters = QStringLiteral("BMP - Windows Bitmaps|*.bmp|"
                                      "JPG - JPG/JPEG Images|*.jpg;*.jpeg|"
                                      "PNG - Portable Network Graphics|*.png|"

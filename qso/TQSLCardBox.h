@@ -52,6 +52,9 @@ public:
     // The scaled picture as shown; null while the box is empty.
     const QImage& Picture() const { return FPicture; }
 
+    // The folder the picture choice opens in (the cards folder of the data).
+    void setCardsFolder(const QString& folder) { m_cardsFolder = folder; }
+
     // Where the viewer's title takes the counter station's name and country.
     void SetStationSource(std::function<QString()> station, std::function<QString()> land);
     // "<title word> (<station> / <country>)".
@@ -91,6 +94,7 @@ private:
 
     TSide FSide;
     QString FFileName;
+    QString m_cardsFolder;
     QImage FPicture;
     std::function<QString()> FStation;
     std::function<QString()> FLand;

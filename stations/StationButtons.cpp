@@ -2,7 +2,6 @@
 
 #include "KVXLook.h"
 #include "Messages.h"
-#include "Settings.h"
 #include "TKVXLinkLabel.h"
 #include "TVistaQuadButton.h"
 
@@ -26,8 +25,8 @@ void AddStationButtons(QWidget* dialog, int clientHeight, const StationButtonAct
     add("Button_Cancel", QStringLiteral("Abbrechen"), QRect(381, y, 84, 30), actions.cancel)->SetCancel(true);
 }
 
-void OpenCoordinatesPage()
+void openCoordinatesPage(const QString& address)
 {
-    if (!OpenLink(CoordinatesUrl))
-        ShowError(NoBrowserText(CoordinatesUrl));
+    if (!OpenLink(address))
+        ShowError(NoBrowserText(address));
 }

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+class QString;
 class QWidget;
 
 // What the station dialogs' four buttons do, from left to right.
@@ -19,6 +20,6 @@ struct StationButtonActions {
 // Button_Save, Button_Cancel).
 void AddStationButtons(QWidget* dialog, int clientHeight, const StationButtonActions& actions);
 
-// Opens the page on which coordinates are looked up (CoordinatesUrl); says
-// so when no web browser could be opened.
-void OpenCoordinatesPage();
+// Opens the page on which coordinates are looked up (the setting
+// CoordinatesUrl); says so when no web browser could be opened.
+void openCoordinatesPage(const QString& address);

@@ -47,9 +47,10 @@ QImage TDLG_Home::HomeImage()
     return image;
 }
 
-TDLG_Home::TDLG_Home(Logbook& logbook, QWidget* AOwner)
-    : QDialog(AOwner)
+TDLG_Home::TDLG_Home(Logbook& logbook, const Settings& settings, QWidget* parent)
+    : QDialog(parent)
     , m_logbook(logbook)
+    , m_settings(settings)
 {
     setObjectName(QStringLiteral("DLG_Home"));
     KVXLook::SetupDialog(this, QStringLiteral("Meine Station"), kClientSize);
@@ -222,5 +223,5 @@ void TDLG_Home::Button_HelpClick()
 
 void TDLG_Home::Button_KoordinatenClick()
 {
-    OpenCoordinatesPage();
+    openCoordinatesPage(m_settings.values().CoordinatesUrl);
 }

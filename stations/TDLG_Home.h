@@ -1,6 +1,7 @@
 #pragma once
 #include "QSORecord.h"
 #include "Result.h"
+#include "Settings.h"
 
 #include <QDialog>
 
@@ -16,7 +17,7 @@ class QPlainTextEdit;
 class TDLG_Home : public QDialog {
     Q_OBJECT
 public:
-    TDLG_Home(Logbook& logbook, QWidget* AOwner);
+    TDLG_Home(Logbook& logbook, const Settings& settings, QWidget* parent = nullptr);
 
     // Shows the dialog modally; when the record could not be read, shows why
     // instead and returns Rejected (a save would overwrite it with defaults).
@@ -39,6 +40,7 @@ private:
     void Button_HelpClick();
     void Button_KoordinatenClick();
 
+    const Settings& m_settings;
     QWidget* Panel_Top;
     QLabel* Image_Home;
     QLabel* Label_Title;

@@ -51,9 +51,10 @@ constexpr int kStationsIdRole = Qt::UserRole;
 
 } // namespace
 
-TDLG_Stations::TDLG_Stations(Logbook& logbook, QWidget* AOwner)
-    : QDialog(AOwner)
+TDLG_Stations::TDLG_Stations(Logbook& logbook, Settings& settings, QWidget* parent)
+    : QDialog(parent)
     , m_logbook(logbook)
+    , m_settings(settings)
 {
     setObjectName(QStringLiteral("DLG_Stations"));
     KVXLook::SetupDialog(this, QStringLiteral("CB-Stationen"), kClientSize);
@@ -66,7 +67,7 @@ TDLG_Stations::TDLG_Stations(Logbook& logbook, QWidget* AOwner)
     connect(&Timer1, &QTimer::timeout, this, &TDLG_Stations::Timer1Timer);
 
     FChangeLocked = true;
-    const int sort = LastStationsSort;
+    const int sort = m_settings.values().LastStationsSort;
     ComboBox_Stations_Sort->setCurrentIndex(sort >= 0 && sort < ComboBox_Stations_Sort->count() ? sort : 0);
     FChangeLocked = false;
     LoadStations();
@@ -77,7 +78,7 @@ TDLG_Stations::TDLG_Stations(Logbook& logbook, QWidget* AOwner)
 TDLG_Stations::~TDLG_Stations()
 {
     ClearStations();
-    LastStationsSort = ComboBox_Stations_Sort->currentIndex();
+    m_settings.set(&SettingValues::LastStationsSort, ComboBox_Stations_Sort->currentIndex());
 }
 
 void TDLG_Stations::CreateTitleAndSort()
@@ -204,7 +205,7 @@ void TDLG_Stations::SelectStation(const QString& stationsId)
 
 void TDLG_Stations::EditStation(const QString& stationsId)
 {
-    TDLG_Stations_Edit editor(m_logbook, this, stationsId);
+    TDLG_Stations_Edit editor(m_logbook, m_settings, stationsId, this);
     if (editor.exec() != QDialog::Accepted)
         return;
     LoadStations();
@@ -303,7 +304,7 @@ void TDLG_Stations::TB_SaveClick()
     const QString fileName = ChooseCsvFile(this, QStringLiteral("CB-Stationen.csv"));
     if (fileName.isEmpty())
         return;
-    ExportListViewToCSV(fileName, {kTitleLine}, ListView_Stations);
+    ExportListViewToCSV(fileName, csvEncoding(m_settings.values().SetupOptions), {kTitleLine}, ListView_Stations);
 }
 
 void TDLG_Stations::TB_HelpClick()

@@ -1,4 +1,6 @@
 #pragma once
+#include "Settings.h"
+
 #include <QDialog>
 #include <QTimer>
 
@@ -13,11 +15,11 @@ class TKVXToolBar;
 // "CB-Stationen": the directory of local stations. Lists the table Stations
 // in the remembered sort order; a press in the "Aktiv" column switches a
 // station on or off; new, edit, delete, export as CSV. The sort order goes
-// back into LastStationsSort when the dialog is destroyed.
+// back into the setting LastStationsSort when the dialog is destroyed.
 class TDLG_Stations : public QDialog {
     Q_OBJECT
 public:
-    TDLG_Stations(Logbook& logbook, QWidget* AOwner);
+    TDLG_Stations(Logbook& logbook, Settings& settings, QWidget* parent = nullptr);
     ~TDLG_Stations() override;
 
     // The StationsID of the selected row; empty when none is selected.
@@ -52,6 +54,7 @@ private:
     void TB_CloseClick();
     void Timer1Timer();
 
+    Settings& m_settings;
     QLabel* Label_Title = nullptr;
     QLabel* Label_Stations_Sort = nullptr;
     QComboBox* ComboBox_Stations_Sort = nullptr;

@@ -45,10 +45,12 @@ QLineEdit* lineEdit(QWidget* parent, const char* name, const QRect& r)
 
 } // namespace
 
-TDLG_Stations_Edit::TDLG_Stations_Edit(Logbook& logbook, QWidget* AOwner, const QString& aStationsID)
-    : QDialog(AOwner)
+TDLG_Stations_Edit::TDLG_Stations_Edit(Logbook& logbook, const Settings& settings, const QString& stationsId,
+                                       QWidget* parent)
+    : QDialog(parent)
     , m_logbook(logbook)
-    , FStationsID(aStationsID)
+    , m_settings(settings)
+    , FStationsID(stationsId)
 {
     setObjectName(QStringLiteral("DLG_Stations_Edit"));
     KVXLook::SetupDialog(this,
@@ -98,7 +100,7 @@ void TDLG_Stations_Edit::CreateFields()
 
     Edit_RST = edit("Edit_RST", "Label_RST", QString(), 0, 5, kShortWidth);
     Label_RST = findChild<QLabel*>(QStringLiteral("Label_RST"));
-    if (SetupOptions.OnlyRS) {
+    if (m_settings.values().SetupOptions.OnlyRS) {
         Label_RST->setText(QStringLiteral("R/S:"));
         Edit_RST->setToolTip(QStringLiteral("Radio/Signal"));
     } else {
@@ -264,7 +266,7 @@ void TDLG_Stations_Edit::Button_HelpClick()
 
 void TDLG_Stations_Edit::Button_KoordinatenClick()
 {
-    OpenCoordinatesPage();
+    openCoordinatesPage(m_settings.values().CoordinatesUrl);
 }
 
 void TDLG_Stations_Edit::Button_FrequenzClick()

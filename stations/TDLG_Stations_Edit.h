@@ -1,4 +1,6 @@
 #pragma once
+#include "Settings.h"
+
 #include <QDialog>
 
 class Logbook;
@@ -15,7 +17,8 @@ class TVistaQuadCheckBox;
 class TDLG_Stations_Edit : public QDialog {
     Q_OBJECT
 public:
-    TDLG_Stations_Edit(Logbook& logbook, QWidget* AOwner, const QString& aStationsID);
+    TDLG_Stations_Edit(Logbook& logbook, const Settings& settings, const QString& stationsId,
+                       QWidget* parent = nullptr);
 
     // The station's identifier; after saving a new station, the new one.
     QString GetStationsID() const { return FStationsID; }
@@ -35,6 +38,7 @@ private:
     void Button_KoordinatenClick();
     void Button_FrequenzClick();
 
+    const Settings& m_settings;
     QString FStationsID;
     // Bemerkungen as read and as the memo gave it back after loading, so
     // that untouched text keeps its own line ends.

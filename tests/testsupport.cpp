@@ -12,19 +12,20 @@
 #include <sqlite3.h>
 #include <stdexcept>
 
-void UseTemporaryLocations(const QString& root)
+Locations UseTemporaryLocations(const QString& root)
 {
     const QString base = root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/');
-    SetDataLocations(base + QStringLiteral("app/"), base + QStringLiteral("config/"),
-                     base + QStringLiteral("Documents/"));
+    const Locations locations = dataLocations(base + QStringLiteral("app/"), base + QStringLiteral("config/"),
+                                              base + QStringLiteral("Documents/"));
     for (DataFolder f : kDataFolders)
-        CreateDataFolder(f);
+        createDataFolder(locations, f);
+    return locations;
 }
 
 TestLogbook::TestLogbook()
+    : m_locations(UseTemporaryLocations(m_dir.path()))
 {
-    UseTemporaryLocations(m_dir.path());
-    Result r = m_logbook.open(DatabaseFileName, Logbook::OpenMode::CreateNew);
+    Result r = m_logbook.open(m_locations.DatabaseFileName, Logbook::OpenMode::CreateNew);
     if (r)
         r = m_logbook.upgrade();
     if (!r)

@@ -1,16 +1,22 @@
 #pragma once
+#include "Locations.h"
 #include "Logbook.h"
+#include "Settings.h"
 
 #include <QString>
 #include <QTemporaryDir>
 #include <QVariantList>
 
-// A fresh logbook file in a temporary folder, opened as the main connection.
+// A fresh logbook file in a temporary folder, opened.
 class TestLogbook {
 public:
     TestLogbook();
     ~TestLogbook();
     QString dir() const { return m_dir.path() + QLatin1Char('/'); }
+    // The data locations in the temporary folder.
+    const Locations& locations() const { return m_locations; }
+    // The program's settings for the windows under test, all at their defaults.
+    Settings& settings() { return m_settings; }
     Logbook& db() const { return m_logbook; }
     // Runs a statement with bound values; fails the test on error.
     void exec(const QString& sql, const QVariantList& values = {}) const;
@@ -19,6 +25,8 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    Locations m_locations;
+    Settings m_settings;
     mutable Logbook m_logbook;
 };
 
@@ -27,8 +35,8 @@ private:
 // std::runtime_error with the engine's text.
 void RunSqlOnFile(const QString& file, const QStringList& statements);
 
-// Points every data location into a temporary folder (no database opened).
-void UseTemporaryLocations(const QString& root);
+// Every data location in a temporary folder, the folders made (no database opened).
+Locations UseTemporaryLocations(const QString& root);
 
 // Points the desktop's folders (HOME, XDG config and documents) into a fresh
 // temporary home for one test.

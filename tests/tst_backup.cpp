@@ -39,10 +39,10 @@ struct BackupFixture {
     TestLogbook log;
     QTemporaryDir target;
     LockWatchingMessages messages;
+    Settings settings;
 
     BackupFixture()
     {
-        ResetSettings();
         log.exec(QStringLiteral("INSERT INTO Stations (Stations_ID, Station) VALUES ('ST000001', 'Erste')"));
     }
     QString backupFolder() const { return target.path() + QStringLiteral("/Sicherung"); }
@@ -80,14 +80,14 @@ private slots:
     void opensWithTheSettings()
     {
         BackupFixture f;
-        BackupPath = QStringLiteral("/media/stick/Kalvo-Sicherung");
-        BackupDate = QStringLiteral("07.03.2025 18:05");
-        TDLG_Backup d(f.log.db(), nullptr);
+        f.settings.set(&SettingValues::BackupPath, QStringLiteral("/media/stick/Kalvo-Sicherung"));
+        f.settings.set(&SettingValues::BackupDate, QStringLiteral("07.03.2025 18:05"));
+        TDLG_Backup d(f.log.db(), f.settings, f.log.locations());
         QCOMPARE(d.windowTitle(), QStringLiteral("Datensicherung"));
         QCOMPARE(d.size(), QSize(505, 345));
         auto* path = d.findChild<QLineEdit*>(QStringLiteral("Edit_BackupPath"));
-        QCOMPARE(path->text(), BackupPath);
-        QCOMPARE(path->toolTip(), BackupPath);
+        QCOMPARE(path->text(), f.settings.values().BackupPath);
+        QCOMPARE(path->toolTip(), f.settings.values().BackupPath);
         QVERIFY(path->isReadOnly());
         QVERIFY(!(path->focusPolicy() & Qt::TabFocus));
         QCOMPARE(path->palette().color(QPalette::Base), QColor(248, 240, 224));
@@ -109,8 +109,8 @@ private slots:
     {
         QFETCH(QString, path);
         BackupFixture f;
-        BackupPath = path;
-        TDLG_Backup d(f.log.db(), nullptr);
+        f.settings.set(&SettingValues::BackupPath, path);
+        TDLG_Backup d(f.log.db(), f.settings, f.log.locations());
         // Before the first backup the line reads "Letzte Datensicherung: noch keine".
         QCOMPARE(text(d, "Label_Backup") + QLatin1Char(' ') + text(d, "Label_BackupDate"),
                  QStringLiteral("Letzte Datensicherung: noch keine"));
@@ -140,16 +140,16 @@ private slots:
         QCOMPARE(dialogs.shown.size(), 2);
         QCOMPARE(dialogs.shown[1].directory, f.backupFolder());
         QCOMPARE(text(d, "Edit_BackupPath"), f.backupFolder());
-        QCOMPARE(BackupPath, path); // only a backup or restore stores the folder
+        QCOMPARE(f.settings.values().BackupPath, path); // only a backup or restore stores the folder
     }
 
     void backupAndReplaceIt()
     {
         BackupFixture f;
-        BackupPath = f.backupFolder();
+        f.settings.set(&SettingValues::BackupPath, f.backupFolder());
         SetClockOverride(QDateTime(QDate(2025, 3, 7), QTime(18, 5, 30)));
         {
-            TDLG_Backup d(f.log.db(), nullptr);
+            TDLG_Backup d(f.log.db(), f.settings, f.log.locations());
             f.messages.dialog = &d;
             f.messages.answer(MsgResult::Ok);
             click(d, "Button_Backup");
@@ -163,7 +163,7 @@ private slots:
             QCOMPARE(d.result(), int(QDialog::Accepted));
             QVERIFY(!d.restored());
         }
-        QCOMPARE(BackupDate, QStringLiteral("07.03.2025 18:05"));
+        QCOMPARE(f.settings.values().BackupDate, QStringLiteral("07.03.2025 18:05"));
         QVERIFY(QFile::exists(f.backupFolder() + QStringLiteral("/Kalvo.db")));
 
         // The second backup replaces the first; the stamp is the latest.
@@ -171,17 +171,17 @@ private slots:
         SetClockOverride(QDateTime(QDate(2025, 3, 8), QTime(9, 41)));
         f.messages.shown.clear();
         {
-            TDLG_Backup d(f.log.db(), nullptr);
+            TDLG_Backup d(f.log.db(), f.settings, f.log.locations());
             f.messages.dialog = &d;
             QCOMPARE(text(d, "Label_BackupDate"), QStringLiteral("07.03.2025 18:05 Uhr"));
             click(d, "Button_Backup");
             QCOMPARE(d.result(), int(QDialog::Accepted));
         }
-        QCOMPARE(BackupDate, QStringLiteral("08.03.2025 09:41"));
+        QCOMPARE(f.settings.values().BackupDate, QStringLiteral("08.03.2025 09:41"));
         QVERIFY(f.log.db().isOpen());
         QCOMPARE(QDir(f.backupFolder()).entryList(QDir::Files), QStringList{QStringLiteral("Kalvo.db")});
         // Restoring that backup brings back both stations.
-        TDLG_Backup d(f.log.db(), nullptr);
+        TDLG_Backup d(f.log.db(), f.settings, f.log.locations());
         f.messages.dialog = &d;
         click(d, "Button_Restore");
         QVERIFY(d.restored());
@@ -192,8 +192,8 @@ private slots:
     void cancelledQuestionsChangeNothing()
     {
         BackupFixture f;
-        BackupPath = QStringLiteral("/alt");
-        TDLG_Backup d(f.log.db(), nullptr);
+        f.settings.set(&SettingValues::BackupPath, QStringLiteral("/alt"));
+        TDLG_Backup d(f.log.db(), f.settings, f.log.locations());
         d.show();
         ScriptedFileDialogs dialogs;
         dialogs.answer(f.backupFolder());
@@ -207,7 +207,7 @@ private slots:
         QCOMPARE(f.messages.shown[1].buttons, MsgButtons::OkCancel);
         QCOMPARE(f.messages.shown[1].text,
                  QStringLiteral("Beim Wiederherstellen werden die aktuellen Daten überschrieben!"));
-        QCOMPARE(BackupPath, QStringLiteral("/alt"));
+        QCOMPARE(f.settings.values().BackupPath, QStringLiteral("/alt"));
         QVERIFY(!QFileInfo::exists(f.backupFolder()));
         QVERIFY(d.isVisible());
         QVERIFY(f.log.db().isOpen());
@@ -235,13 +235,11 @@ private slots:
         QFETCH(QString, error);
         BackupFixture f;
         QDir().mkpath(f.backupFolder());
-        BackupPath = sameFolder ? DataDir.chopped(1).toUpper() : f.backupFolder();
-        const QString folder = BackupPath;
-        BackupPath.clear();
-        BackupDate = QStringLiteral("01.01.2025 10:00");
+        const QString folder = sameFolder ? f.log.locations().DataDir.chopped(1).toUpper() : f.backupFolder();
+        f.settings.set(&SettingValues::BackupDate, QStringLiteral("01.01.2025 10:00"));
         ScriptedFileDialogs dialogs;
         dialogs.answer(folder);
-        TDLG_Backup d(f.log.db(), nullptr);
+        TDLG_Backup d(f.log.db(), f.settings, f.log.locations());
         d.show();
         f.messages.dialog = &d;
         click(d, "Button_BackupPath");
@@ -255,8 +253,8 @@ private slots:
             QVERIFY2(d.findChild<QWidget*>(QLatin1String(name))->isEnabled(), name);
         QVERIFY(d.isVisible());
         QVERIFY(!d.restored());
-        QCOMPARE(BackupPath, folder);
-        QCOMPARE(BackupDate, QStringLiteral("01.01.2025 10:00"));
+        QCOMPARE(f.settings.values().BackupPath, folder);
+        QCOMPARE(f.settings.values().BackupDate, QStringLiteral("01.01.2025 10:00"));
         QVERIFY(f.log.db().isOpen());
         QCOMPARE(f.stations(), QStringLiteral("Erste"));
     }
@@ -269,8 +267,8 @@ private slots:
         QVERIFY(garbage.open(QIODevice::WriteOnly));
         garbage.write(QByteArray(2048, 'x'));
         garbage.close();
-        BackupPath = f.backupFolder();
-        TDLG_Backup d(f.log.db(), nullptr);
+        f.settings.set(&SettingValues::BackupPath, f.backupFolder());
+        TDLG_Backup d(f.log.db(), f.settings, f.log.locations());
         d.show();
         click(d, "Button_Restore");
         QCOMPARE(f.messages.shown.size(), 2);
@@ -288,14 +286,15 @@ private slots:
     {
         BackupFixture f;
         QTemporaryDir dir;
-        HelpFileName = dir.filePath(QStringLiteral("Kalvo.html"));
-        QFile help(HelpFileName);
+        const QString helpFile = dir.filePath(QStringLiteral("Kalvo.html"));
+        setHelpFile(helpFile);
+        QFile help(helpFile);
         QVERIFY(help.open(QIODevice::WriteOnly));
         help.close();
         QList<int> contexts;
         SetHelpViewer([&contexts](const QString&, int context) { contexts << context; });
-        BackupPath = f.backupFolder();
-        TDLG_Backup d(f.log.db(), nullptr);
+        f.settings.set(&SettingValues::BackupPath, f.backupFolder());
+        TDLG_Backup d(f.log.db(), f.settings, f.log.locations());
         d.show();
         QVERIFY(QTest::qWaitForWindowExposed(&d));
         click(d, "Button_Help");
@@ -311,8 +310,8 @@ private slots:
     void drawsTheBandAndTheFolderField()
     {
         BackupFixture f;
-        BackupPath = f.backupFolder();
-        TDLG_Backup d(f.log.db(), nullptr);
+        f.settings.set(&SettingValues::BackupPath, f.backupFolder());
+        TDLG_Backup d(f.log.db(), f.settings, f.log.locations());
         d.show();
         QVERIFY(QTest::qWaitForWindowExposed(&d));
         const QImage image = d.grab().toImage();

@@ -90,21 +90,21 @@ private slots:
     {
         TestLogbook log;
         addStation(log, QStringLiteral("ST000001"), QStringLiteral("Erste"));
-        writeFile(QSLCardsDir + QStringLiteral("karte.jpg"), "jpg");
-        const QByteArray before = bytesOf(DatabaseFileName);
+        writeFile(log.locations().QSLCardsDir + QStringLiteral("karte.jpg"), "jpg");
+        const QByteArray before = bytesOf(log.db().fileName());
         QTemporaryDir target;
         const QString folder = target.path() + QStringLiteral("/neu/tiefer/Sicherung");
 
-        QVERIFY(BackupDatabase(DataDir, folder).ok());
+        QVERIFY(BackupDatabase(log.locations().DataDir, folder).ok());
         QCOMPARE(stationsIn(folder + QStringLiteral("/Kalvo.db")), QStringList{QStringLiteral("Erste")});
         // Only the logbook goes into the backup; the data folder is untouched.
         QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
                  QStringList{QStringLiteral("Kalvo.db")});
-        QCOMPARE(bytesOf(DatabaseFileName), before);
+        QCOMPARE(bytesOf(log.db().fileName()), before);
         QVERIFY(log.db().isOpen());
 
         addStation(log, QStringLiteral("ST000002"), QStringLiteral("Zweite"));
-        QVERIFY(BackupDatabase(DataDir, folder + QLatin1Char('/')).ok());
+        QVERIFY(BackupDatabase(log.locations().DataDir, folder + QLatin1Char('/')).ok());
         QCOMPARE(stationsIn(folder + QStringLiteral("/Kalvo.db")),
                  (QStringList{QStringLiteral("Erste"), QStringLiteral("Zweite")}));
         QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
@@ -128,7 +128,7 @@ private slots:
         QFETCH(QString, spelling);
         TestLogbook log;
         addStation(log, QStringLiteral("ST000001"), QStringLiteral("Erste"));
-        const QString data = DataDir; // ends with "/"
+        const QString data = log.locations().DataDir; // ends with "/"
         QString folder;
         if (spelling == QLatin1String("%"))
             folder = data;
@@ -146,13 +146,13 @@ private slots:
             folder = log.dir() + QStringLiteral("Verweis");
             QVERIFY(QFile::link(data.chopped(1), folder));
         }
-        const QByteArray before = bytesOf(DatabaseFileName);
-        const Result backup = BackupDatabase(DataDir, folder);
+        const QByteArray before = bytesOf(log.db().fileName());
+        const Result backup = BackupDatabase(log.locations().DataDir, folder);
         QCOMPARE(backup.message(), kSame);
-        const Result restore = RestoreDatabase(log.db(), DataDir, folder);
+        const Result restore = RestoreDatabase(log.db(), log.locations().DataDir, folder);
         QCOMPARE(restore.message(), kSame);
         // Refused before anything was deleted or closed.
-        QCOMPARE(bytesOf(DatabaseFileName), before);
+        QCOMPARE(bytesOf(log.db().fileName()), before);
         QVERIFY(log.db().isOpen());
     }
 
@@ -194,7 +194,7 @@ private slots:
         TestLogbook log;
         QTemporaryDir target;
         QString folder = target.path() + QStringLiteral("/Sicherung");
-        QString data = DataDir;
+        QString data = log.locations().DataDir;
         QDir().mkpath(folder);
         if (situation == QLatin1String("old is folder")) {
             writeFile(folder + QStringLiteral("/Kalvo.db/inhalt"), "x");
@@ -212,9 +212,9 @@ private slots:
             data = log.dir() + QStringLiteral("Fehlt/");
         } else if (situation == QLatin1String("not a database")) {
             log.db().close();
-            writeFile(DatabaseFileName, QByteArray(4096, 'x'));
+            writeFile(log.db().fileName(), QByteArray(4096, 'x'));
         }
-        const QByteArray before = bytesOf(DatabaseFileName);
+        const QByteArray before = bytesOf(log.db().fileName());
         const QByteArray oldBackup = bytesOf(folder + QStringLiteral("/Kalvo.db"));
 
         const Result result = BackupDatabase(data, folder);
@@ -224,7 +224,7 @@ private slots:
                  qPrintable(result.message()));
         QVERIFY2(!result.message().contains(QStringLiteral("Kein Datenträger")) || names.isEmpty(),
                  "a known cause is named instead of the list of possible ones");
-        QCOMPARE(bytesOf(DatabaseFileName), before);
+        QCOMPARE(bytesOf(log.db().fileName()), before);
         // Whatever was in the backup's place before is still there.
         QCOMPARE(bytesOf(folder + QStringLiteral("/Kalvo.db")), oldBackup);
         QVERIFY(!QFile::exists(folder + QStringLiteral("/Kalvo.db.neu")));
@@ -234,12 +234,12 @@ private slots:
     {
         TestLogbook log;
         QTemporaryDir target;
-        const Result result = RestoreDatabase(log.db(), DataDir, target.path());
+        const Result result = RestoreDatabase(log.db(), log.locations().DataDir, target.path());
         QCOMPARE(result.message(), kNoBackup);
         QVERIFY(log.db().isOpen());
         // A folder called Kalvo.db is no backup either.
         QDir().mkpath(target.path() + QStringLiteral("/Kalvo.db"));
-        QCOMPARE(RestoreDatabase(log.db(), DataDir, target.path()).message(), kNoBackup);
+        QCOMPARE(RestoreDatabase(log.db(), log.locations().DataDir, target.path()).message(), kNoBackup);
         QVERIFY(log.db().isOpen());
     }
 
@@ -247,23 +247,23 @@ private slots:
     {
         TestLogbook log;
         addStation(log, QStringLiteral("ST000001"), QStringLiteral("Gesichert"));
-        writeFile(QSLCardsDir + QStringLiteral("karte.jpg"), "jpg");
+        writeFile(log.locations().QSLCardsDir + QStringLiteral("karte.jpg"), "jpg");
         QTemporaryDir target;
-        QVERIFY(BackupDatabase(DataDir, target.path()).ok());
+        QVERIFY(BackupDatabase(log.locations().DataDir, target.path()).ok());
         log.exec(QStringLiteral("UPDATE Stations SET Station = 'Später'"));
         addStation(log, QStringLiteral("ST000002"), QStringLiteral("Neu"));
-        const QStringList before = QDir(DataDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        const QStringList before = QDir(log.locations().DataDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 
-        QVERIFY(RestoreDatabase(log.db(), DataDir, target.path()).ok());
+        QVERIFY(RestoreDatabase(log.db(), log.locations().DataDir, target.path()).ok());
         // The program ends now: the connection stays closed, and nothing set
         // aside is left behind; the card pictures were not touched.
         QVERIFY(!log.db().isOpen());
-        QCOMPARE(QDir(DataDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
-        QCOMPARE(bytesOf(QSLCardsDir + QStringLiteral("karte.jpg")), QByteArray("jpg"));
+        QCOMPARE(QDir(log.locations().DataDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+        QCOMPARE(bytesOf(log.locations().QSLCardsDir + QStringLiteral("karte.jpg")), QByteArray("jpg"));
         QVERIFY(QFile::exists(target.path() + QStringLiteral("/Kalvo.db")));
 
         // The next start opens the restored data.
-        const Result opened = log.db().open(DatabaseFileName, Logbook::OpenMode::Existing);
+        const Result opened = log.db().open(log.db().fileName(), Logbook::OpenMode::Existing);
         QVERIFY2(opened, qPrintable(opened.message()));
         QCOMPARE(log.scalar(QStringLiteral("SELECT group_concat(Station) FROM Stations")).toString(),
                  QStringLiteral("Gesichert"));
@@ -292,21 +292,21 @@ private slots:
         addStation(log, QStringLiteral("ST000001"), QStringLiteral("Aktuell"));
         QTemporaryDir target;
         const QString backupFile = target.path() + QStringLiteral("/Kalvo.db");
-        QVERIFY(BackupDatabase(DataDir, target.path()).ok());
+        QVERIFY(BackupDatabase(log.locations().DataDir, target.path()).ok());
         if (situation == QLatin1String("unreadable"))
             QFile::setPermissions(backupFile, QFile::Permissions());
         else
-            QFile::setPermissions(DataDir, QFile::ReadOwner | QFile::ExeOwner);
-        const QByteArray before = bytesOf(DatabaseFileName);
-        const QStringList entries = QDir(DataDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+            QFile::setPermissions(log.locations().DataDir, QFile::ReadOwner | QFile::ExeOwner);
+        const QByteArray before = bytesOf(log.db().fileName());
+        const QStringList entries = QDir(log.locations().DataDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 
-        const Result result = RestoreDatabase(log.db(), DataDir, target.path());
-        QFile::setPermissions(DataDir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const Result result = RestoreDatabase(log.db(), log.locations().DataDir, target.path());
+        QFile::setPermissions(log.locations().DataDir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QVERIFY(!result.ok());
         QVERIFY2(result.message().startsWith(firstLine), qPrintable(result.message()));
         // The unchanged logbook is in place and open again.
-        QCOMPARE(bytesOf(DatabaseFileName), before);
-        QCOMPARE(QDir(DataDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), entries);
+        QCOMPARE(bytesOf(log.db().fileName()), before);
+        QCOMPARE(QDir(log.locations().DataDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), entries);
         QVERIFY(log.db().isOpen());
         QCOMPARE(log.scalar(QStringLiteral("SELECT Station FROM Stations")).toString(), QStringLiteral("Aktuell"));
     }
@@ -337,7 +337,7 @@ private slots:
                        QStringLiteral("Station %1 ").arg(i) + QString(200, QLatin1Char('x')));
         QTemporaryDir target;
         const QString backupFile = target.path() + QStringLiteral("/Kalvo.db");
-        QVERIFY(BackupDatabase(DataDir, target.path()).ok());
+        QVERIFY(BackupDatabase(log.locations().DataDir, target.path()).ok());
         QByteArray sound = bytesOf(backupFile);
         if (kind == QLatin1String("empty")) {
             writeFile(backupFile, QByteArray());
@@ -373,14 +373,14 @@ private slots:
                 sql << QStringLiteral("PRAGMA user_version = 0");
             writeSqlite(backupFile, sql);
         }
-        const QByteArray before = bytesOf(DatabaseFileName);
-        const QStringList entries = QDir(DataDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        const QByteArray before = bytesOf(log.db().fileName());
+        const QStringList entries = QDir(log.locations().DataDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 
-        const Result result = RestoreDatabase(log.db(), DataDir, target.path());
+        const Result result = RestoreDatabase(log.db(), log.locations().DataDir, target.path());
         if (why.isEmpty()) {
             QVERIFY2(result.ok(), qPrintable(result.message()));
             // The older logbook is brought up to date at the next start.
-            QVERIFY(log.db().open(DatabaseFileName, Logbook::OpenMode::Existing));
+            QVERIFY(log.db().open(log.db().fileName(), Logbook::OpenMode::Existing));
             QVERIFY(log.db().upgrade());
             QCOMPARE(log.scalar(QStringLiteral("SELECT Bemerkung FROM QSO")).toString(), QStringLiteral("Alt"));
             QCOMPARE(
@@ -393,8 +393,8 @@ private slots:
         QVERIFY2(result.message().contains(QDir::toNativeSeparators(backupFile)) && result.message().contains(why),
                  qPrintable(result.message()));
         // Refused before anything was touched: byte for byte the same logbook, still open.
-        QCOMPARE(bytesOf(DatabaseFileName), before);
-        QCOMPARE(QDir(DataDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), entries);
+        QCOMPARE(bytesOf(log.db().fileName()), before);
+        QCOMPARE(QDir(log.locations().DataDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), entries);
         QVERIFY(log.db().isOpen());
         QCOMPARE(log.scalar(QStringLiteral("SELECT COUNT(*) FROM Stations")).toInt(), 400);
     }
@@ -418,22 +418,23 @@ private slots:
         TestLogbook log;
         addStation(log, QStringLiteral("ST000001"), QStringLiteral("Gesichert"));
         QTemporaryDir target;
-        QVERIFY(BackupDatabase(DataDir, target.path()).ok());
+        QVERIFY(BackupDatabase(log.locations().DataDir, target.path()).ok());
         addStation(log, QStringLiteral("ST000002"), QStringLiteral("Später"));
         const QString backupFile = target.path() + QStringLiteral("/Kalvo.db");
-        const QByteArray logbook = bytesOf(DatabaseFileName);
+        const QByteArray logbook = bytesOf(log.db().fileName());
         const QByteArray backup = bytesOf(backupFile);
-        const QStringList dataEntries = QDir(DataDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        const QStringList dataEntries =
+            QDir(log.locations().DataDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 
         SetBackupStepHook([step](BackupStep s) { return int(s) == step; });
-        const Result result =
-            restore ? RestoreDatabase(log.db(), DataDir, target.path()) : BackupDatabase(DataDir, target.path());
+        const Result result = restore ? RestoreDatabase(log.db(), log.locations().DataDir, target.path())
+                                      : BackupDatabase(log.locations().DataDir, target.path());
         SetBackupStepHook(nullptr);
         QVERIFY(!result.ok());
         QVERIFY2(result.message().contains(QStringLiteral("Datei: ")), qPrintable(result.message()));
-        QCOMPARE(bytesOf(DatabaseFileName), logbook);
+        QCOMPARE(bytesOf(log.db().fileName()), logbook);
         QCOMPARE(bytesOf(backupFile), backup);
-        QCOMPARE(QDir(DataDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), dataEntries);
+        QCOMPARE(QDir(log.locations().DataDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), dataEntries);
         QCOMPARE(QDir(target.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
                  QStringList{QStringLiteral("Kalvo.db")});
         QVERIFY(log.db().isOpen());
@@ -451,16 +452,16 @@ private slots:
     {
         QFETCH(int, mode);
         TestLogbook log;
-        QVERIFY(::chmod(QFile::encodeName(DatabaseFileName).constData(), mode_t(mode)) == 0);
+        QVERIFY(::chmod(QFile::encodeName(log.db().fileName()).constData(), mode_t(mode)) == 0);
         QTemporaryDir target;
         const QString folder = target.path() + QStringLiteral("/neu/Sicherung");
-        QVERIFY(BackupDatabase(DataDir, folder).ok());
+        QVERIFY(BackupDatabase(log.locations().DataDir, folder).ok());
         QCOMPARE(modeOf(folder + QStringLiteral("/Kalvo.db")), mode);
         QCOMPARE(modeOf(folder), 0700);
         QCOMPARE(modeOf(target.path() + QStringLiteral("/neu")), 0700);
-        QVERIFY(::chmod(QFile::encodeName(DatabaseFileName).constData(), 0644) == 0);
-        QVERIFY(RestoreDatabase(log.db(), DataDir, folder).ok());
-        QCOMPARE(modeOf(DatabaseFileName), mode);
+        QVERIFY(::chmod(QFile::encodeName(log.db().fileName()).constData(), 0644) == 0);
+        QVERIFY(RestoreDatabase(log.db(), log.locations().DataDir, folder).ok());
+        QCOMPARE(modeOf(log.db().fileName()), mode);
     }
 
     void linksAtWrittenNamesAreReplacedNotFollowed_data()
@@ -483,18 +484,20 @@ private slots:
         const QString victim = other.path() + QStringLiteral("/fremd");
         writeFile(victim, "Daten eines anderen");
         if (where.startsWith(QLatin1String("d:")))
-            QVERIFY(BackupDatabase(DataDir, target.path()).ok());
+            QVERIFY(BackupDatabase(log.locations().DataDir, target.path()).ok());
         const QString link =
-            (where.startsWith(QLatin1String("b:")) ? target.path() + QLatin1Char('/') : DataDir) + where.mid(2);
+            (where.startsWith(QLatin1String("b:")) ? target.path() + QLatin1Char('/') : log.locations().DataDir) +
+            where.mid(2);
         QFile::remove(link);
         QVERIFY(QFile::link(victim, link));
 
-        const Result r = where.startsWith(QLatin1String("b:")) ? BackupDatabase(DataDir, target.path())
-                                                               : RestoreDatabase(log.db(), DataDir, target.path());
+        const Result r = where.startsWith(QLatin1String("b:"))
+                             ? BackupDatabase(log.locations().DataDir, target.path())
+                             : RestoreDatabase(log.db(), log.locations().DataDir, target.path());
         QVERIFY2(r.ok(), qPrintable(r.message()));
         QCOMPARE(bytesOf(victim), QByteArray("Daten eines anderen"));
         QCOMPARE(stationsIn(where.startsWith(QLatin1String("b:")) ? target.path() + QStringLiteral("/Kalvo.db")
-                                                                  : DatabaseFileName),
+                                                                  : log.db().fileName()),
                  QStringList{QStringLiteral("Erste")});
     }
 
@@ -521,28 +524,28 @@ private slots:
         TestLogbook log;
         addStation(log, QStringLiteral("ST000001"), QStringLiteral("Gesichert"));
         QTemporaryDir target;
-        QVERIFY(BackupDatabase(DataDir, target.path()).ok());
+        QVERIFY(BackupDatabase(log.locations().DataDir, target.path()).ok());
         log.exec(QStringLiteral("UPDATE Stations SET Station = 'Aktuell'"));
         log.db().close();
-        const QString temp = DataDir + QStringLiteral("Kalvo.db.wiederherstellung");
-        const QString aside = DataDir + QStringLiteral("Kalvo.db.alt");
+        const QString temp = log.locations().DataDir + QStringLiteral("Kalvo.db.wiederherstellung");
+        const QString aside = log.locations().DataDir + QStringLiteral("Kalvo.db.alt");
         if (leftover == QLatin1String("temp")) {
             writeFile(temp, bytesOf(target.path() + QStringLiteral("/Kalvo.db")).left(3000));
             writeFile(temp + QStringLiteral("-journal"), "abgebrochen");
         } else if (leftover.startsWith(QLatin1String("aside"))) {
-            QVERIFY(QFile::rename(DatabaseFileName, aside));
+            QVERIFY(QFile::rename(log.db().fileName(), aside));
             // What an earlier version's cut-off copy left: nothing, or the whole backup.
-            writeFile(DatabaseFileName, leftover.endsWith(QLatin1String("restored logbook"))
-                                            ? bytesOf(target.path() + QStringLiteral("/Kalvo.db"))
-                                            : QByteArray());
+            writeFile(log.db().fileName(), leftover.endsWith(QLatin1String("restored logbook"))
+                                               ? bytesOf(target.path() + QStringLiteral("/Kalvo.db"))
+                                               : QByteArray());
         }
 
-        const QString notice = RecoverInterruptedRestore(DataDir);
+        const QString notice = RecoverInterruptedRestore(log.locations().DataDir);
         QVERIFY2(said.isEmpty() ? notice.isEmpty() : notice.contains(said), qPrintable(notice));
-        QCOMPARE(stationsIn(DatabaseFileName), QStringList{stations});
+        QCOMPARE(stationsIn(log.db().fileName()), QStringList{stations});
         QVERIFY(!QFile::exists(temp) && !QFile::exists(temp + QStringLiteral("-journal")) && !QFile::exists(aside));
         // Said once: the next start finds nothing left.
-        QCOMPARE(RecoverInterruptedRestore(DataDir), QString());
+        QCOMPARE(RecoverInterruptedRestore(log.locations().DataDir), QString());
     }
 };
 

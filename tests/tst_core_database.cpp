@@ -71,7 +71,7 @@ private slots:
         QVERIFY(!r);
         QVERIFY2(
             r.message().startsWith(QStringLiteral("Die Station konnte nicht gespeichert werden.\n\nDie Datei „")) &&
-                r.message().contains(DatabaseFileName) && r.message().contains(QStringLiteral("schreibgeschützt")) &&
+                r.message().contains(log.db().fileName()) && r.message().contains(QStringLiteral("schreibgeschützt")) &&
                 r.message().endsWith(QStringLiteral("(attempt to write a readonly database)")),
             qPrintable(r.message()));
     }
@@ -174,13 +174,13 @@ private slots:
         // refuses statements and never creates a file in its place.
         TestLogbook log;
         log.db().close();
-        QFile::remove(DatabaseFileName);
+        QFile::remove(log.db().fileName());
         const Result r = GuardDb(QStringLiteral("Die Verbindungen konnten nicht gelesen werden."),
                                  [&] { Execute(log.db(), QStringLiteral("SELECT 1 FROM QSO")); });
         QVERIFY(!r);
         QVERIFY2(r.message().contains(QStringLiteral("nicht geöffnet")), qPrintable(r.message()));
         QVERIFY(!log.db().reopen());
-        QVERIFY(!QFile::exists(DatabaseFileName));
+        QVERIFY(!QFile::exists(log.db().fileName()));
         QVERIFY(!log.db().isOpen());
     }
 
@@ -240,7 +240,7 @@ private slots:
         log.db().setFailureHook({});
         QCOMPARE(asked, 1);
         QVERIFY(!r);
-        QVERIFY2(r.message().contains(needle) && r.message().contains(DatabaseFileName), qPrintable(r.message()));
+        QVERIFY2(r.message().contains(needle) && r.message().contains(log.db().fileName()), qPrintable(r.message()));
         QVERIFY(ids.qso.isEmpty());
         QVERIFY(!log.db().inTransaction());
         for (const char* t : {"QSO", "Transmitter", "Receiver", "Cards"})

@@ -27,31 +27,32 @@ Q_DECLARE_METATYPE(SortOrder)
 class TestSettings : public QObject {
     Q_OBJECT
 private slots:
-    void init() { ResetSettings(); }
+    void init() { m_settings = Settings(); }
 
     void defaultsWithoutFile()
     {
         QTemporaryDir dir;
         IniFile ini(dir.filePath(QStringLiteral("missing.ini")));
         QVERIFY(!ini.load());
-        const WindowSettings w = ReadSettings(ini, kScreen, kPrinter);
+        const WindowSettings w = readSettings(ini, kScreen, kPrinter, m_settings);
+        const SettingValues& s = m_settings.values();
         QCOMPARE(w.width, 1000);
         QCOMPARE(w.height, 700);
         QCOMPARE(w.left, 460);
         QCOMPARE(w.top, 190);
         QVERIFY(!w.maximized);
         QCOMPARE(w.cols, (std::array<int, StoredColumnCount>{{80, 70, 60, 120, 180, 80, 50, 40, 180}}));
-        QCOMPARE(LibraryIndex, 2);
-        QCOMPARE(LastSearch, SearchColumn::Station);
-        QCOMPARE(LastZeitraum, Period::All);
-        QCOMPARE(LastSort, SortOrder::None);
-        QVERIFY(SetupOptions.DrawMods && SetupOptions.ShowFlag && SetupOptions.ShowComm && SetupOptions.AutoWidth &&
-                SetupOptions.OnlyRS);
-        QVERIFY(!SetupOptions.CsvWindows1252); // CSV files in UTF-8
-        QVERIFY(ShowKmLabel);
-        QCOMPARE(PrinterIndex, 3);
-        ReadSettings(ini, kScreen, PrinterInfo{false, -1});
-        QCOMPARE(PrinterIndex, -1);
+        QCOMPARE(s.LibraryIndex, 2);
+        QCOMPARE(s.LastSearch, SearchColumn::Station);
+        QCOMPARE(s.LastZeitraum, Period::All);
+        QCOMPARE(s.LastSort, SortOrder::None);
+        const TSetupOptions& o = s.SetupOptions;
+        QVERIFY(o.DrawMods && o.ShowFlag && o.ShowComm && o.AutoWidth && o.OnlyRS);
+        QVERIFY(!o.CsvWindows1252); // CSV files in UTF-8
+        QVERIFY(s.ShowKmLabel);
+        QCOMPARE(s.PrinterIndex, 3);
+        readSettings(ini, kScreen, PrinterInfo{false, -1}, m_settings);
+        QCOMPARE(m_settings.values().PrinterIndex, -1);
     }
 
     void rangeReplacements_data()
@@ -79,10 +80,10 @@ private slots:
         QTemporaryDir dir;
         IniFile ini(writeIni(dir, content));
         QVERIFY(ini.load());
-        const WindowSettings w = ReadSettings(ini, kScreen, kPrinter);
-        QTEST(LibraryIndex, "library");
-        QTEST(LastZeitraum, "zeitraum");
-        QTEST(LastSort, "sort");
+        const WindowSettings w = readSettings(ini, kScreen, kPrinter, m_settings);
+        QTEST(m_settings.values().LibraryIndex, "library");
+        QTEST(m_settings.values().LastZeitraum, "zeitraum");
+        QTEST(m_settings.values().LastSort, "sort");
         QTEST(w.left, "left");
         QTEST(w.cols[7], "col8");
     }
@@ -92,12 +93,13 @@ private slots:
         QTemporaryDir dir;
         IniFile ini(writeIni(dir, "[SETUP]\nDrawMods=0\nShowFlag=2\nShowComm=nein\nOnlyRS=0\n[MAPS]\nShowKmLabel=0\n"));
         QVERIFY(ini.load());
-        ReadSettings(ini, kScreen, kPrinter);
-        QVERIFY(!SetupOptions.DrawMods);
-        QVERIFY(SetupOptions.ShowFlag);
-        QVERIFY(SetupOptions.ShowComm); // not a number: the default
-        QVERIFY(!SetupOptions.OnlyRS);
-        QVERIFY(!ShowKmLabel);
+        readSettings(ini, kScreen, kPrinter, m_settings);
+        const TSetupOptions& o = m_settings.values().SetupOptions;
+        QVERIFY(!o.DrawMods);
+        QVERIFY(o.ShowFlag);
+        QVERIFY(o.ShowComm); // not a number: the default
+        QVERIFY(!o.OnlyRS);
+        QVERIFY(!m_settings.values().ShowKmLabel);
     }
 
     void maximizedWritesOnlyTheFlag()
@@ -107,12 +109,12 @@ private slots:
                                            "[PREVIEW]\nWidth=800\n");
         IniFile ini(path);
         QVERIFY(ini.load());
-        WindowSettings w = ReadSettings(ini, kScreen, kPrinter);
+        WindowSettings w = readSettings(ini, kScreen, kPrinter, m_settings);
         w.maximized = true;
         w.left = 0;
         w.width = 1920;
         w.cols[8] = -1; // hidden column
-        WriteSettings(ini, w);
+        writeSettings(ini, w, m_settings.values());
         QVERIFY(ini.save());
 
         IniFile again(path);
@@ -122,7 +124,7 @@ private slots:
         QCOMPARE(again.readInteger(QStringLiteral("WINDOW"), QStringLiteral("Width"), -9), 1100);
         QCOMPARE(again.readInteger(QStringLiteral("GRID"), QStringLiteral("Col9"), -9), 20);
         QCOMPARE(again.readInteger(QStringLiteral("PREVIEW"), QStringLiteral("Width"), -9), 800);
-        const WindowSettings restored = ReadSettings(again, kScreen, kPrinter);
+        const WindowSettings restored = readSettings(again, kScreen, kPrinter, m_settings);
         QVERIFY(restored.maximized);
         QCOMPARE(restored.width, 1100);
     }
@@ -137,40 +139,41 @@ private slots:
         w.width = 1200;
         w.height = 800;
         w.cols = {{21, 22, 23, 24, 25, 26, 27, 28, 29}};
-        LibraryIndex = 6;
-        LastSearch = SearchColumn::Bemerkung;
-        LastZeitraum = Period::LastQuarter;
-        LastSort = SortOrder::Station;
-        LastStationsSort = 2;
-        ShowKmLabel = false;
-        SetupOptions.AutoWidth = false;
-        SetupOptions.CsvWindows1252 = true;
-        BackupPath = QStringLiteral("/home/fünf/Sicherung/");
-        BackupDate = QStringLiteral("15.12.2026");
-        PrinterIndex = 1;
-        WriteSettings(ini, w);
+        SettingValues v;
+        v.LibraryIndex = 6;
+        v.LastSearch = SearchColumn::Bemerkung;
+        v.LastZeitraum = Period::LastQuarter;
+        v.LastSort = SortOrder::Station;
+        v.LastStationsSort = 2;
+        v.ShowKmLabel = false;
+        v.SetupOptions.AutoWidth = false;
+        v.SetupOptions.CsvWindows1252 = true;
+        v.BackupPath = QStringLiteral("/home/fünf/Sicherung/");
+        v.BackupDate = QStringLiteral("15.12.2026");
+        v.PrinterIndex = 1;
+        writeSettings(ini, w, v);
         QVERIFY(ini.save());
-        ResetSettings();
         IniFile again(ini.fileName());
         QVERIFY(again.load());
-        const WindowSettings r = ReadSettings(again, kScreen, kPrinter);
+        const WindowSettings r = readSettings(again, kScreen, kPrinter, m_settings);
+        const SettingValues& s = m_settings.values();
         QCOMPARE(r.left, 33);
         QCOMPARE(r.top, 44);
         QCOMPARE(r.width, 1200);
         QCOMPARE(r.height, 800);
         QCOMPARE(r.cols, w.cols);
-        QCOMPARE(LibraryIndex, 6);
-        QCOMPARE(LastSearch, SearchColumn::Bemerkung);
-        QCOMPARE(LastZeitraum, Period::LastQuarter);
-        QCOMPARE(LastSort, SortOrder::Station);
-        QCOMPARE(LastStationsSort, 2);
-        QVERIFY(!ShowKmLabel);
-        QVERIFY(!SetupOptions.AutoWidth);
-        QVERIFY(SetupOptions.CsvWindows1252);
+        QCOMPARE(s.LibraryIndex, 6);
+        QCOMPARE(s.LastSearch, SearchColumn::Bemerkung);
+        QCOMPARE(s.LastZeitraum, Period::LastQuarter);
+        QCOMPARE(s.LastSort, SortOrder::Station);
+        QCOMPARE(s.LastStationsSort, 2);
+        QVERIFY(!s.ShowKmLabel);
+        QVERIFY(!s.SetupOptions.AutoWidth);
+        QVERIFY(s.SetupOptions.CsvWindows1252);
         QCOMPARE(again.readInteger(QStringLiteral("SETUP"), QStringLiteral("CsvWindows1252"), -9), 1);
-        QCOMPARE(BackupPath, QStringLiteral("/home/fünf/Sicherung/"));
-        QCOMPARE(BackupDate, QStringLiteral("15.12.2026"));
-        QCOMPARE(PrinterIndex, 1);
+        QCOMPARE(s.BackupPath, QStringLiteral("/home/fünf/Sicherung/"));
+        QCOMPARE(s.BackupDate, QStringLiteral("15.12.2026"));
+        QCOMPARE(s.PrinterIndex, 1);
     }
 
     void windowStaysOnTheScreen_data()
@@ -298,6 +301,9 @@ private slots:
         QVERIFY(!blocked.save(&reason));
         QVERIFY(!reason.isEmpty());
     }
+
+private:
+    Settings m_settings;
 };
 
 QTEST_GUILESS_MAIN(TestSettings)

@@ -4,7 +4,6 @@
 #include "Messages.h"
 #include "Pictures.h"
 #include "PlainText.h"
-#include "Settings.h"
 #include "TKVXLinkLabel.h"
 
 #include <QApplication>
@@ -467,8 +466,7 @@ void TestListView::csvFileBytes()
 {
     QFETCH(bool, windows1252);
     QFETCH(QByteArray, item);
-    ResetSettings();
-    SetupOptions.CsvWindows1252 = windows1252;
+    const CsvEncoding encoding = windows1252 ? CsvEncoding::Windows1252 : CsvEncoding::Utf8;
     QTemporaryDir dir;
     ScriptedMessages messages;
     messages.answer(MsgResult::Yes);
@@ -477,7 +475,7 @@ void TestListView::csvFileBytes()
     TKVXDsgListView list;
     fillStations(list);
     const QString file = dir.filePath(QStringLiteral("CB-Stationen.csv"));
-    ExportListViewToCSV(file, {QStringLiteral("CB-Stationen"), QStringLiteral("Stand: heute")}, &list);
+    ExportListViewToCSV(file, encoding, {QStringLiteral("CB-Stationen"), QStringLiteral("Stand: heute")}, &list);
     QFile f(file);
     QVERIFY(f.open(QIODevice::ReadOnly));
     // No byte-order mark in either code page.
@@ -493,18 +491,15 @@ void TestListView::csvFileBytes()
 
     // "Nein" opens nothing.
     messages.answer(MsgResult::No);
-    ExportListViewToCSV(file, {QStringLiteral("CB-Stationen")}, &list);
+    ExportListViewToCSV(file, encoding, {QStringLiteral("CB-Stationen")}, &list);
     QCOMPARE(opened.size(), 1);
     SetLinkOpener(nullptr);
-    ResetSettings();
 }
 
 // Windows-1252 cannot hold Polish or Greek names: the export names them
 // and writes nothing (an older file stays as it was).
 void TestListView::csvWindows1252RefusesWhatItCannotHold()
 {
-    ResetSettings();
-    SetupOptions.CsvWindows1252 = true;
     QTemporaryDir dir;
     ScriptedMessages messages;
     TKVXDsgListView list;
@@ -516,7 +511,7 @@ void TestListView::csvWindows1252RefusesWhatItCannotHold()
     QVERIFY(old.open(QIODevice::WriteOnly));
     old.write("alt");
     old.close();
-    ExportListViewToCSV(file, {QStringLiteral("CB-Stationen")}, &list);
+    ExportListViewToCSV(file, CsvEncoding::Windows1252, {QStringLiteral("CB-Stationen")}, &list);
     QCOMPARE(messages.shown.size(), 1);
     QCOMPARE(messages.shown[0].kind, MsgKind::Error);
     QCOMPARE(messages.shown[0].text,
@@ -529,12 +524,10 @@ void TestListView::csvWindows1252RefusesWhatItCannotHold()
     old.close();
 
     // In UTF-8 the same list is written whole.
-    SetupOptions.CsvWindows1252 = false;
     messages.answer(MsgResult::No);
-    ExportListViewToCSV(file, {QStringLiteral("CB-Stationen")}, &list);
+    ExportListViewToCSV(file, CsvEncoding::Utf8, {QStringLiteral("CB-Stationen")}, &list);
     QVERIFY(old.open(QIODevice::ReadOnly));
     QVERIFY(old.readAll().endsWith("\"4\";\"SV1ABC\";\"\xCE\x91\xCE\xB8\xCE\xAE\xCE\xBD\xCE\xB1\";\"\"\r\n"));
-    ResetSettings();
 }
 
 // No program takes CSV files: the user is told so, with the file's name.
@@ -547,7 +540,7 @@ void TestListView::csvWithoutProgramToOpenIt()
     TKVXDsgListView list;
     fillStations(list);
     const QString file = dir.filePath(QStringLiteral("CB-Stationen.csv"));
-    ExportListViewToCSV(file, {QStringLiteral("CB-Stationen")}, &list);
+    ExportListViewToCSV(file, CsvEncoding::Utf8, {QStringLiteral("CB-Stationen")}, &list);
     SetLinkOpener(nullptr);
     QCOMPARE(messages.shown.size(), 2);
     QCOMPARE(messages.shown[1].kind, MsgKind::Error);
@@ -562,11 +555,12 @@ void TestListView::csvWriteFailureShowsTheReason()
     ScriptedMessages messages;
     TKVXDsgListView list;
     list.setColumn(0, QString(), 30);
-    ExportListViewToCSV(dir.filePath(QStringLiteral("fehlt/x.csv")), {QStringLiteral("CB-Stationen")}, &list);
+    ExportListViewToCSV(dir.filePath(QStringLiteral("fehlt/x.csv")), CsvEncoding::Utf8,
+                        {QStringLiteral("CB-Stationen")}, &list);
     QCOMPARE(messages.shown.size(), 1);
     QCOMPARE(messages.shown[0].kind, MsgKind::Error);
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("fehlt/x.csv"))));
-    ExportListViewToCSV(dir.filePath(QStringLiteral("y.csv")), {}, nullptr);
+    ExportListViewToCSV(dir.filePath(QStringLiteral("y.csv")), CsvEncoding::Utf8, {}, nullptr);
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("y.csv"))));
 }
 

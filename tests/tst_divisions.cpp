@@ -98,7 +98,6 @@ int darkestIn(TKVXDsgListView* list, int row)
 class TestDivisionsWindow : public QObject {
     Q_OBJECT
 private slots:
-    void init() { ResetSettings(); }
     void cleanup()
     {
         SetLinkOpener(nullptr);
@@ -110,7 +109,7 @@ private slots:
     {
         TestLogbook log;
         addContacts(log);
-        TDLG_Divisions d(log.db(), nullptr);
+        TDLG_Divisions d(log.db(), log.settings());
         d.show();
         QCOMPARE(d.windowTitle(), QStringLiteral("DX-Divisionen"));
         QCOMPARE(d.height(), 552);
@@ -139,7 +138,7 @@ private slots:
     {
         TestLogbook log;
         addContacts(log);
-        TDLG_Divisions d(log.db(), nullptr);
+        TDLG_Divisions d(log.db(), log.settings());
         d.show();
         auto* filter = child<QComboBox>(&d, QStringLiteral("ComboBox_Filter"));
         QCOMPARE(filter->count(), 4);
@@ -171,7 +170,7 @@ private slots:
     {
         TestLogbook log;
         addContacts(log);
-        TDLG_Divisions d(log.db(), nullptr);
+        TDLG_Divisions d(log.db(), log.settings());
         d.show();
         TKVXDsgListView* list = listOf(d);
         const QHeaderView* header = list->header();
@@ -205,7 +204,7 @@ private slots:
     {
         TestLogbook log;
         addContacts(log);
-        TDLG_Divisions d(log.db(), nullptr);
+        TDLG_Divisions d(log.db(), log.settings());
         d.show();
         TKVXDsgListView* list = listOf(d);
         const int row = rowOf(list, 13);
@@ -236,7 +235,7 @@ private slots:
         ScriptedFileDialogs files;
         QStringList opened;
         SetLinkOpener([&opened](const QString& address) { opened << address; });
-        TDLG_Divisions d(log.db(), nullptr);
+        TDLG_Divisions d(log.db(), log.settings());
         d.show();
         chooseComboItem(child<QComboBox>(&d, QStringLiteral("ComboBox_Filter")), QStringLiteral("gearbeitet"));
         const QString name = log.dir() + QStringLiteral("divisionen");
@@ -270,7 +269,7 @@ private slots:
         TestLogbook log;
         addContacts(log);
         {
-            TDLG_Divisions d(log.db(), nullptr);
+            TDLG_Divisions d(log.db(), log.settings());
             d.show();
             QTest::qWait(400);                            // a timer tick
             QVERIFY(!action(d, "TB_Print")->isEnabled()); // no preview installed
@@ -283,7 +282,7 @@ private slots:
             lines = l;
             printedRows = list->itemCount();
         });
-        TDLG_Divisions d(log.db(), nullptr);
+        TDLG_Divisions d(log.db(), log.settings());
         d.show();
         chooseComboItem(child<QComboBox>(&d, QStringLiteral("ComboBox_Filter")), QStringLiteral("bestätigt"));
         clickToolButton(d, "TB_Print");
@@ -297,12 +296,13 @@ private slots:
         TestLogbook log;
         int context = 0;
         SetHelpViewer([&context](const QString&, int c) { context = c; });
-        HelpFileName = log.dir() + QStringLiteral("Kalvo.html");
+        const QString helpFile = log.dir() + QStringLiteral("Kalvo.html");
+        setHelpFile(helpFile);
         {
-            QFile f(HelpFileName);
+            QFile f(helpFile);
             QVERIFY(f.open(QIODevice::WriteOnly));
         }
-        TDLG_Divisions d(log.db(), nullptr);
+        TDLG_Divisions d(log.db(), log.settings());
         d.show();
         clickToolButton(d, "TB_Help");
         QCOMPARE(context, 1011);
@@ -315,7 +315,7 @@ private slots:
         TestLogbook log;
         log.exec(QStringLiteral("DROP TABLE Cards"));
         ScriptedMessages messages;
-        TDLG_Divisions d(log.db(), nullptr);
+        TDLG_Divisions d(log.db(), log.settings());
         QCOMPARE(messages.shown.size(), 1);
         QCOMPARE(messages.shown[0].kind, MsgKind::Error);
         QVERIFY(messages.shown[0].text.startsWith(QStringLiteral("Die DX-Divisionen konnten nicht gezählt werden.")));
@@ -340,7 +340,7 @@ private slots:
             AddTestContact(log, n, call, date.toString(QStringLiteral("yyyy-MM-dd")), rng.bounded(1, 81),
                            rng.bounded(3) == 0 ? 1 : 0);
         }
-        TDLG_Divisions d(log.db(), nullptr);
+        TDLG_Divisions d(log.db(), log.settings());
         d.show();
         QVERIFY(d.grab().save(dir + QStringLiteral("/divisions_all.png")));
         chooseComboItem(child<QComboBox>(&d, QStringLiteral("ComboBox_Filter")), QStringLiteral("gearbeitet"));

@@ -67,7 +67,7 @@ private slots:
     {
         TestLogbook log;
         ScriptedMessages messages;
-        TDLG_QSO d(log.db(), nullptr, QString());
+        TDLG_QSO d(log.db(), log.settings(), log.locations(), QString());
         d.show();
         auto* flag = child<TFlagFrame>(&d, QStringLiteral("Image_Flag"));
         chooseFlag(&d, QStringLiteral("Deutschland"), true);
@@ -78,7 +78,7 @@ private slots:
         fillAndSave(&d);
         QCOMPARE(saved(log, "Flagge"), QStringLiteral("13"));
 
-        TDLG_QSO e(log.db(), nullptr, d.GetQSOID());
+        TDLG_QSO e(log.db(), log.settings(), log.locations(), d.GetQSOID());
         e.show();
         chooseFlag(&e, QStringLiteral("Keine Flagge"), true);
         QCOMPARE(child<TFlagFrame>(&e, QStringLiteral("Image_Flag"))->FlagIndex(), 0);
@@ -99,7 +99,7 @@ private slots:
         QVERIFY(card.save(front));
         QVERIFY(card.save(back));
 
-        TDLG_QSO d(log.db(), nullptr, QString());
+        TDLG_QSO d(log.db(), log.settings(), log.locations(), QString());
         d.show();
         QVERIFY(QTest::qWaitForWindowExposed(&d));
         showCardTab(&d);
@@ -108,7 +108,7 @@ private slots:
         files.answer(front);
         chooseFromContextMenu(cardBox(&d, "Image_QSL_Front"), QStringLiteral("PM_QSL_Change"));
         QCOMPARE(files.shown.size(), 2);
-        QCOMPARE(files.shown[1].directory, QSLCardsDir);
+        QCOMPARE(files.shown[1].directory, log.locations().QSLCardsDir);
         QCOMPARE(cardBox(&d, "Image_QSL_Front")->FileName(), front);
         QCOMPARE(cardBox(&d, "Image_QSL_Back")->FileName(), back);
         QCOMPARE(cardBox(&d, "Image_QSL_Front")->Picture().size(), QSize(200, 133));
@@ -117,7 +117,7 @@ private slots:
         QCOMPARE(saved(log, "Back"), back);
 
         // Removing a link keeps the file.
-        TDLG_QSO e(log.db(), nullptr, d.GetQSOID());
+        TDLG_QSO e(log.db(), log.settings(), log.locations(), d.GetQSOID());
         e.show();
         QVERIFY(QTest::qWaitForWindowExposed(&e));
         showCardTab(&e);

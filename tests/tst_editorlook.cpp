@@ -51,14 +51,13 @@ QList<TKVXRibbonTab*> tabsOf(const TKVXRibbonTabsControl* control)
 class TestEditorLook : public QObject {
     Q_OBJECT
 private slots:
-    void init() { ResetSettings(); }
 
     // Flat grey tabs with captions in "Arial" 10 pt (or its metric twin).
     void tabsAreFlatGrayInArial()
     {
         TestLogbook log;
         ScriptedMessages messages;
-        TDLG_QSO d(log.db(), nullptr, QString());
+        TDLG_QSO d(log.db(), log.settings(), log.locations(), QString());
         d.show();
         QVERIFY(QTest::qWaitForWindowExposed(&d));
         auto* control = child<TKVXRibbonTabsControl>(&d, QStringLiteral("TabsControl_QSO"));
@@ -92,7 +91,7 @@ private slots:
     {
         TestLogbook log;
         ScriptedMessages messages;
-        TDLG_QSO d(log.db(), nullptr, QString());
+        TDLG_QSO d(log.db(), log.settings(), log.locations(), QString());
         d.show();
         QVERIFY(QTest::qWaitForWindowExposed(&d));
         auto* land = child<QComboBox>(&d, QStringLiteral("ComboBox_Transmitter_Land"));

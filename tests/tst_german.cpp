@@ -41,8 +41,6 @@ QStringList actionTexts(const QMenu* menu)
 class TestGerman : public QObject {
     Q_OBJECT
 private slots:
-    void init() { ResetSettings(); }
-
     // The program loads Qt's German texts: standard buttons, the edit
     // fields' menu and the file dialog speak German.
     void qtTextsAreGerman()
@@ -84,12 +82,13 @@ private slots:
         }
         TestLogbook log;
         const QList<std::pair<QString, std::function<QDialog*()>>> dialogs{
-            {QStringLiteral("Einstellungen"), [] { return new TDLG_Setup(nullptr); }},
+            {QStringLiteral("Einstellungen"), [&log] { return new TDLG_Setup(log.settings()); }},
             {QStringLiteral("Information"), [] { return new TDLG_Info(nullptr); }},
-            {QStringLiteral("Meine Station"), [&log] { return new TDLG_Home(log.db(), nullptr); }},
-            {QStringLiteral("CB-Stationen"), [&log] { return new TDLG_Stations(log.db(), nullptr); }},
+            {QStringLiteral("Meine Station"), [&log] { return new TDLG_Home(log.db(), log.settings()); }},
+            {QStringLiteral("CB-Stationen"), [&log] { return new TDLG_Stations(log.db(), log.settings()); }},
             {QStringLiteral("Landesliste"), [] { return new TDLG_Prefix(nullptr); }},
-            {QStringLiteral("Datensicherung"), [&log] { return new TDLG_Backup(log.db(), nullptr); }},
+            {QStringLiteral("Datensicherung"),
+             [&log] { return new TDLG_Backup(log.db(), log.settings(), log.locations()); }},
         };
         for (const auto& [title, make] : dialogs) {
             std::unique_ptr<QDialog> d(make());
@@ -138,18 +137,19 @@ private slots:
         });
         std::unique_ptr<QDialog> d;
         if (stationEditor)
-            d = std::make_unique<TDLG_Stations_Edit>(log.db(), nullptr, QString());
+            d = std::make_unique<TDLG_Stations_Edit>(log.db(), log.settings(), QString());
         else
-            d = std::make_unique<TDLG_Home>(log.db(), nullptr);
+            d = std::make_unique<TDLG_Home>(log.db(), log.settings());
         d->show();
         QVERIFY(QTest::qWaitForWindowExposed(d.get()));
         clickChild(d.get(), QStringLiteral("Button_Koordinaten"));
-        QCOMPARE(asked, QStringList{CoordinatesUrl});
+        const QString page = log.settings().values().CoordinatesUrl;
+        QCOMPARE(asked, QStringList{page});
         QCOMPARE(messages.shown.size(), 1);
         QCOMPARE(messages.shown.first().caption, QStringLiteral("Fehler"));
         QCOMPARE(messages.shown.first().text,
-                 QStringLiteral("Es konnte kein Webbrowser geöffnet werden.\n\nBitte öffnen Sie die Seite \"") +
-                     CoordinatesUrl + QStringLiteral("\" selbst in einem Webbrowser."));
+                 QStringLiteral("Es konnte kein Webbrowser geöffnet werden.\n\nBitte öffnen Sie die Seite \"") + page +
+                     QStringLiteral("\" selbst in einem Webbrowser."));
         // With a browser nothing is said.
         browser = true;
         clickChild(d.get(), QStringLiteral("Button_Koordinaten"));

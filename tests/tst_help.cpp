@@ -27,37 +27,41 @@
 
 namespace {
 
-// The program's help file; set after the logbook, whose folders reset it.
+// The program's help file.
 void useHelpFile()
 {
-    HelpFileName = QFINDTESTDATA("../resources/Kalvo.html");
-    QVERIFY(!HelpFileName.isEmpty());
+    const QString helpFile = QFINDTESTDATA("../resources/Kalvo.html");
+    setHelpFile(helpFile);
+    QVERIFY(!helpFile.isEmpty());
 }
 
 enum class Press { F1, HelpButton, HelpToolButton };
 
 struct DialogKind {
     const char* name;
-    std::function<QDialog*(Logbook&)> make;
+    std::function<QDialog*(TestLogbook&)> make;
     int context;
 };
 
 const QList<DialogKind>& dialogKinds()
 {
     static const QList<DialogKind> kinds{
-        {"stations list", [](Logbook& logbook) { return new TDLG_Stations(logbook, nullptr); }, HelpStations},
-        {"station editor", [](Logbook& logbook) { return new TDLG_Stations_Edit(logbook, nullptr, QString()); },
+        {"stations list", [](TestLogbook& l) { return new TDLG_Stations(l.db(), l.settings()); }, HelpStations},
+        {"station editor", [](TestLogbook& l) { return new TDLG_Stations_Edit(l.db(), l.settings(), QString()); },
          HelpStations},
         {"print preview",
-         [](Logbook&) { return new TDLG_Preview(nullptr, QStringLiteral("Kalvo"), {QStringLiteral("x")}); },
+         [](TestLogbook& l) {
+             return new TDLG_Preview(l.settings(), l.locations(), QStringLiteral("Kalvo"), {QStringLiteral("x")});
+         },
          HelpPreview},
-        {"map", [](Logbook& logbook) { return new TMapView(logbook, nullptr); }, HelpMap},
-        {"backup", [](Logbook& logbook) { return new TDLG_Backup(logbook, nullptr); }, HelpBackup},
-        {"settings", [](Logbook&) { return new TDLG_Setup(nullptr); }, HelpSetup},
-        {"QSO editor", [](Logbook& logbook) { return new TDLG_QSO(logbook, nullptr, QString()); }, HelpQSO},
-        {"own station", [](Logbook& logbook) { return new TDLG_Home(logbook, nullptr); }, HelpHome},
-        {"prefix list", [](Logbook&) { return new TDLG_Prefix(nullptr); }, HelpPrefix},
-        {"divisions", [](Logbook& logbook) { return new TDLG_Divisions(logbook, nullptr); }, HelpDivisions},
+        {"map", [](TestLogbook& l) { return new TMapView(l.db(), l.settings(), l.locations()); }, HelpMap},
+        {"backup", [](TestLogbook& l) { return new TDLG_Backup(l.db(), l.settings(), l.locations()); }, HelpBackup},
+        {"settings", [](TestLogbook& l) { return new TDLG_Setup(l.settings()); }, HelpSetup},
+        {"QSO editor", [](TestLogbook& l) { return new TDLG_QSO(l.db(), l.settings(), l.locations(), QString()); },
+         HelpQSO},
+        {"own station", [](TestLogbook& l) { return new TDLG_Home(l.db(), l.settings()); }, HelpHome},
+        {"prefix list", [](TestLogbook&) { return new TDLG_Prefix(nullptr); }, HelpPrefix},
+        {"divisions", [](TestLogbook& l) { return new TDLG_Divisions(l.db(), l.settings()); }, HelpDivisions},
     };
     return kinds;
 }
@@ -140,7 +144,6 @@ void whileModal(QDialog* d, const std::function<void()>& f)
 class TestHelp : public QObject {
     Q_OBJECT
 private slots:
-    void init() { ResetSettings(); }
     void cleanup()
     {
         SetHelpViewer(nullptr);
@@ -173,7 +176,7 @@ private slots:
             contexts << context;
             HelpWindow::instance()->showContext(fileName, context);
         });
-        std::unique_ptr<QDialog> d(dialogKinds()[kind].make(log.db()));
+        std::unique_ptr<QDialog> d(dialogKinds()[kind].make(log));
         whileModal(d.get(), [&] {
             QVERIFY(QTest::qWaitForWindowExposed(d.get()));
             QTRY_VERIFY(d->isActiveWindow());
@@ -194,7 +197,7 @@ private slots:
         useHelpFile();
         ScriptedMessages messages;
         HelpWindow::install();
-        TDLG_Stations list(log.db(), nullptr);
+        TDLG_Stations list(log.db(), log.settings());
         whileModal(&list, [&] {
             QVERIFY(QTest::qWaitForWindowExposed(&list));
             QTRY_VERIFY(list.isActiveWindow());

@@ -82,14 +82,13 @@ void fill(QWidget* d)
 class TestHome : public QObject {
     Q_OBJECT
 private slots:
-    void init() { ResetSettings(); }
 
     void firstSaveSecondSaveAndCancel()
     {
         TestLogbook log;
         ScriptedMessages messages;
         {
-            TDLG_Home d(log.db(), nullptr);
+            TDLG_Home d(log.db(), log.settings());
             d.show();
             QVERIFY(QTest::qWaitForWindowExposed(&d));
             QCOMPARE(land(&d)->currentText(), QStringLiteral("Deutschland"));
@@ -106,7 +105,7 @@ private slots:
             "HM000001|DL-Falke|Jan|Bonn|Schweden |JO30|60|52,5|7° 6'|Stabo|DM-7|Sirio|12|Weg 2\n53111 Bonn");
         QCOMPARE(homeRow(log), stored);
         {
-            TDLG_Home d(log.db(), nullptr);
+            TDLG_Home d(log.db(), log.settings());
             QCOMPARE(edit(&d, "Edit_Koordinaten_Breite")->text(), QStringLiteral("52,5"));
             QCOMPARE(land(&d)->currentText(), QStringLiteral("Schweden "));
             QCOMPARE(address(&d)->toPlainText(), QStringLiteral("Weg 2\n53111 Bonn"));
@@ -116,7 +115,7 @@ private slots:
         QCOMPARE(homeRows(log), 1);
         QCOMPARE(log.scalar(QStringLiteral("SELECT Station FROM Home")).toString(), QStringLiteral("DL-Adler"));
         {
-            TDLG_Home d(log.db(), nullptr);
+            TDLG_Home d(log.db(), log.settings());
             d.show();
             retypeChild(&d, QStringLiteral("Edit_Station"), QStringLiteral("verworfen"));
             QTest::keyClick(edit(&d, "Edit_Station"), Qt::Key_Escape);
@@ -134,7 +133,7 @@ private slots:
         ScriptedMessages messages;
         log.exec(QStringLiteral("CREATE TRIGGER NoHome BEFORE INSERT ON Home BEGIN "
                                 "SELECT RAISE(ABORT, 'Home gesperrt'); END"));
-        TDLG_Home d(log.db(), nullptr);
+        TDLG_Home d(log.db(), log.settings());
         d.show();
         clickChild(&d, QStringLiteral("Button_Save"));
         QVERIFY(d.isVisible());
@@ -158,7 +157,7 @@ private slots:
                  {station, stored});
         const QString before = homeRow(log);
         {
-            TDLG_Home d(log.db(), nullptr);
+            TDLG_Home d(log.db(), log.settings());
             QCOMPARE(edit(&d, "Edit_Station")->text().size(), 40000);
             // Every loaded field, the long station too, opens at its start.
             const QList<QLineEdit*> edits = d.findChildren<QLineEdit*>();
@@ -170,7 +169,7 @@ private slots:
         }
         QCOMPARE(homeRow(log), before);
         {
-            TDLG_Home d(log.db(), nullptr);
+            TDLG_Home d(log.db(), log.settings());
             QPlainTextEdit* memo = address(&d);
             memo->setFocus();
             QTest::keyClick(memo, Qt::Key_End, Qt::ControlModifier);
@@ -192,7 +191,7 @@ private slots:
         log.exec(QStringLiteral("INSERT INTO Home (Home_ID,Station) VALUES ('HM000001','DL-Falke')"));
         log.exec(QStringLiteral("ALTER TABLE Home RENAME TO HomeData"));
         log.exec(QStringLiteral("CREATE VIEW Home AS SELECT *, abs(-9223372036854775807 - 1) AS Fehler FROM HomeData"));
-        TDLG_Home d(log.db(), nullptr);
+        TDLG_Home d(log.db(), log.settings());
         QCOMPARE(d.exec(), int(QDialog::Rejected));
         QVERIFY(!d.isVisible());
         QCOMPARE(messages.shown.size(), 1);
@@ -224,7 +223,7 @@ private slots:
         QFETCH(int, messages);
         TestLogbook log;
         ScriptedMessages shown;
-        TDLG_Home d(log.db(), nullptr);
+        TDLG_Home d(log.db(), log.settings());
         QLineEdit* power = edit(&d, "Edit_Power");
         QTest::keyClick(power, Qt::Key_End);
         QTest::keyClick(power, Qt::Key_Backspace);
@@ -247,14 +246,15 @@ private slots:
         SetLinkOpener([&opened](const QString& address) { opened << address; });
         int context = 0;
         SetHelpViewer([&context](const QString&, int c) { context = c; });
-        HelpFileName = log.dir() + QStringLiteral("Kalvo.html");
+        const QString helpFile = log.dir() + QStringLiteral("Kalvo.html");
+        setHelpFile(helpFile);
         {
-            QFile f(HelpFileName);
+            QFile f(helpFile);
             QVERIFY(f.open(QIODevice::WriteOnly));
         }
-        TDLG_Home d(log.db(), nullptr);
+        TDLG_Home d(log.db(), log.settings());
         clickChild(&d, QStringLiteral("Button_Koordinaten"));
-        CoordinatesUrl = QStringLiteral("https://karte.example/suche");
+        log.settings().set(&SettingValues::CoordinatesUrl, QStringLiteral("https://karte.example/suche"));
         clickChild(&d, QStringLiteral("Button_Koordinaten"));
         QCOMPARE(opened, QStringList({DefaultCoordinatesUrl(), QStringLiteral("https://karte.example/suche")}));
         clickChild(&d, QStringLiteral("Button_Help"));
@@ -269,25 +269,26 @@ private slots:
         const QString file = dir.path() + QStringLiteral("/Kalvo.ini");
         {
             IniFile ini(file);
-            ReadSettings(ini, QSize(1920, 1080), PrinterInfo());
-            QCOMPARE(CoordinatesUrl, DefaultCoordinatesUrl());
-            CoordinatesUrl = QStringLiteral("https://karte.example/");
-            WriteSettings(ini, WindowSettings());
+            Settings settings;
+            readSettings(ini, QSize(1920, 1080), PrinterInfo(), settings);
+            QCOMPARE(settings.values().CoordinatesUrl, DefaultCoordinatesUrl());
+            settings.set(&SettingValues::CoordinatesUrl, QStringLiteral("https://karte.example/"));
+            writeSettings(ini, WindowSettings(), settings.values());
             QVERIFY(ini.save());
         }
-        ResetSettings();
         IniFile ini(file);
         ini.load();
         QCOMPARE(ini.readString(QStringLiteral("MAPS"), QStringLiteral("CoordinatesUrl"), QString()),
                  QStringLiteral("https://karte.example/"));
-        ReadSettings(ini, QSize(1920, 1080), PrinterInfo());
-        QCOMPARE(CoordinatesUrl, QStringLiteral("https://karte.example/"));
+        Settings settings;
+        readSettings(ini, QSize(1920, 1080), PrinterInfo(), settings);
+        QCOMPARE(settings.values().CoordinatesUrl, QStringLiteral("https://karte.example/"));
     }
 
     void looksAsDesigned()
     {
         TestLogbook log;
-        TDLG_Home d(log.db(), nullptr);
+        TDLG_Home d(log.db(), log.settings());
         d.show();
         QVERIFY(QTest::qWaitForWindowExposed(&d));
         QCOMPARE(d.windowTitle(), QStringLiteral("Meine Station"));

@@ -59,7 +59,8 @@ void VerifyPressedLook(const QWidget* root, int index)
 // The standalone panel in the modern design, shown 420 x 600.
 struct PanelFixture {
     TKVXMenuDesigner designer;
-    TPanel_Library panel{&designer};
+    Settings settings;
+    TPanel_Library panel{settings, &designer};
     QLabel* image;
     QScrollBar* vbar;
     QScrollBar* hbar;
@@ -105,8 +106,6 @@ void WriteLibraryIndex(const FreshHome& home, int index)
 class TestLibrary : public QObject {
     Q_OBJECT
 private slots:
-    void init() { ResetSettings(); }
-
     void buttonStatesAndIndexRange_data()
     {
         QTest::addColumn<int>("number");
@@ -130,7 +129,7 @@ private slots:
         PanelFixture f;
         f.panel.ShowLibraryImage(7);
         f.panel.ShowLibraryImage(number);
-        QCOMPARE(LibraryIndex, shown);
+        QCOMPARE(f.settings.values().LibraryIndex, shown);
         VerifyButtons(&f.panel, shown);
         QCOMPARE(f.image->size(), size);
         QCOMPARE(f.image->pixmap().size(), size);
@@ -146,7 +145,7 @@ private slots:
         QCOMPARE(child<QAction>(&f.panel, "TB_Library_Alphabet")->text(), QStringLiteral("   ABC   "));
         for (int i = 5; i >= 0; --i) {
             clickToolButton(&f.panel, kButtons[i]);
-            QCOMPARE(LibraryIndex, i + 2);
+            QCOMPARE(f.settings.values().LibraryIndex, i + 2);
             VerifyButtons(&f.panel, i + 2);
             VerifyPressedLook(&f.panel, i + 2);
             if (!qEnvironmentVariableIsEmpty("KALVO_SHOTS"))
@@ -246,7 +245,7 @@ private slots:
         ScriptedMessages messages;
         {
             TForm_Kalvo window;
-            QCOMPARE(LibraryIndex, shown);
+            QCOMPARE(window.settings().values().LibraryIndex, shown);
             VerifyButtons(&window, shown);
             auto* image = child<QLabel>(&window, "Image_Library");
             QCOMPARE(image->pos().x(), 412 / 2 - image->width() / 2);

@@ -86,8 +86,6 @@ qint64 textInk(const QFont& font, const QString& text)
 class TestMainLook : public QObject {
     Q_OBJECT
 private slots:
-    void init() { ResetSettings(); }
-
     // Every field of the filter bar lies inside the overview and shows its
     // current item in full, at the usual size and at the least one, also
     // with the longest items chosen; every list opens as wide as its items.

@@ -1,5 +1,6 @@
 #include "Database.h"
 #include "FileDialogs.h"
+#include "Help.h"
 #include "HelpWindow.h"
 #include "IniFile.h"
 #include "KalvoApplication.h"
@@ -78,7 +79,6 @@ int count(Logbook& db, const QString& table)
 class TestMainWindow : public QObject {
     Q_OBJECT
 private slots:
-    void init() { ResetSettings(); }
 
     void startsWithFilledOverview()
     {
@@ -119,11 +119,11 @@ private slots:
         QCOMPARE(o->title(), QStringLiteral(" Funkverbindungen (3)"));
         QTest::keyClick(search, Qt::Key_Backspace);
         chooseItem(child<QComboBox>(&window, "ComboBox_Zeitraum"), ToIndex(Period::LastYear));
-        QCOMPARE(LastZeitraum, Period::LastYear);
+        QCOMPARE(window.settings().values().LastZeitraum, Period::LastYear);
         chooseItem(child<QComboBox>(&window, "ComboBox_Sort"), ToIndex(SortOrder::DateDescending));
-        QCOMPARE(LastSort, SortOrder::DateDescending);
+        QCOMPARE(window.settings().values().LastSort, SortOrder::DateDescending);
         chooseItem(child<QComboBox>(&window, "ComboBox_Search"), ToIndex(SearchColumn::Land));
-        QCOMPARE(LastSearch, SearchColumn::Land);
+        QCOMPARE(window.settings().values().LastSearch, SearchColumn::Land);
         // Restoring the filter reloads nothing.
         QSOFilter f;
         f.searchText = QStringLiteral("zzz");
@@ -285,7 +285,7 @@ private slots:
             d->findChild<TVistaQuadButton*>(QStringLiteral("Button_Cancel"))->Click();
         });
         clickMenuItem(&window, "mMenu", "mSetup");
-        QVERIFY(SetupOptions.ShowFlag);
+        QVERIFY(window.settings().values().SetupOptions.ShowFlag);
         QCOMPARE(g->colWidths(flagCol), 77);
 
         onNextDialog<TDLG_Setup>([](TDLG_Setup* d) {
@@ -297,8 +297,8 @@ private slots:
             d->findChild<TVistaQuadButton*>(QStringLiteral("Button_OK"))->Click();
         });
         clickMenuItem(&window, "mMenu", "mSetup");
-        QVERIFY(!SetupOptions.ShowFlag);
-        QVERIFY(!SetupOptions.OnlyRS);
+        QVERIFY(!window.settings().values().SetupOptions.ShowFlag);
+        QVERIFY(!window.settings().values().SetupOptions.OnlyRS);
         QVERIFY(!g->drawMods());
         QCOMPARE(g->colWidths(flagCol), -1);
         QCOMPARE(g->cells(ColumnIndex(OverviewColumn::RST), 0), QStringLiteral("R/S/T (RX)|R/S/T (TX)"));
@@ -341,7 +341,7 @@ private slots:
                 clickChild(d, QStringLiteral("Button_OK"));
             });
             clickMenuItem(&window, "mMenu", "mSetup");
-            QVERIFY(SetupOptions.CsvWindows1252);
+            QVERIFY(window.settings().values().SetupOptions.CsvWindows1252);
         }
         messages.shown.clear();
         const QString target = home.dir.filePath(QStringLiteral("Logbuch"));
@@ -412,12 +412,16 @@ private slots:
     {
         FreshHome home;
         home.makeLogbook(statements({contact(1, "2026-12-01", "SP Łódź", "Polen", 0), kThree[1]}));
+        QDir().mkpath(home.config());
+        IniFile ini(home.config() + QStringLiteral("Kalvo.ini"));
+        ini.writeBool(QStringLiteral("SETUP"), QStringLiteral("CsvWindows1252"), true);
+        QVERIFY(ini.save());
         ScriptedMessages messages;
         ScriptedFileDialogs files;
         TForm_Kalvo window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        SetupOptions.CsvWindows1252 = true;
+        QVERIFY(window.settings().values().SetupOptions.CsvWindows1252);
         messages.shown.clear();
         const QString target = home.dir.filePath(QStringLiteral("Logbuch.csv"));
         files.answer(target);
@@ -461,7 +465,8 @@ private slots:
         QTest::keyClick(child<TKVXDsgStringGrid>(&window, "StringGrid_QSOs"), Qt::Key_F2);
         QVERIFY(shown);
 
-        HelpFileName = QFINDTESTDATA("../resources/Kalvo.html");
+        const QString helpFile = QFINDTESTDATA("../resources/Kalvo.html");
+        setHelpFile(helpFile);
         HelpWindow::install();
         window.activateWindow();
         QTRY_VERIFY(window.isActiveWindow());

@@ -40,13 +40,21 @@ class RecordingPrinter : public MapPrinter {
 public:
     RecordingPrinter() { SetMapPrinter(this); }
     ~RecordingPrinter() override { SetMapPrinter(nullptr); }
-    Result Print(QWidget*, const QImage& map) override
+    Result Print(Settings&, QWidget*, const QImage& map) override
     {
         printed << map;
         return Result::Ok();
     }
     QList<QImage> printed;
 };
+
+// The program's settings across the fixtures of one test (a map window
+// stores its choice when it closes).
+Settings& testSettings()
+{
+    static Settings settings;
+    return settings;
+}
 
 // A logbook, scripted message boxes and file dialogs, and the map window on them.
 struct MapFixture {
@@ -61,7 +69,7 @@ struct MapFixture {
     void reopen()
     {
         view.reset();
-        view = std::make_unique<TMapView>(log.db(), nullptr);
+        view = std::make_unique<TMapView>(log.db(), testSettings(), log.locations());
         view->show();
         QVERIFY(QTest::qWaitForWindowExposed(view.get()));
     }
@@ -126,7 +134,7 @@ struct MapFixture {
 class TestMapView : public QObject {
     Q_OBJECT
 private slots:
-    void init() { ShowKmLabel = true; }
+    void init() { testSettings() = Settings(); }
 
     void opensOnTheWholeScreen()
     {
@@ -340,27 +348,27 @@ private slots:
 
         // Switched off, the label stays until the mouse moves, and the item says how to switch it on.
         f.choose(QPoint(900, 900), "PM_ShowKmLabel");
-        QVERIFY(!ShowKmLabel);
+        QVERIFY(!testSettings().values().ShowKmLabel);
         QCOMPARE(f.item("PM_ShowKmLabel")->text(), QStringLiteral("Entfernung anzeigen"));
         QVERIFY(!f.item("PM_ShowKmLabel")->isChecked());
         f.hover(QPoint(730, 700));
         QVERIFY(f.kmLabel()->isHidden());
 
         f.choose(QPoint(900, 900), "PM_ShowKmLabel");
-        QVERIFY(ShowKmLabel);
+        QVERIFY(testSettings().values().ShowKmLabel);
         QCOMPARE(f.item("PM_ShowKmLabel")->text(), QStringLiteral("Entfernung ausblenden"));
     }
 
     void showKmLabelIsRemembered()
     {
-        ShowKmLabel = false;
+        testSettings().set(&SettingValues::ShowKmLabel, false);
         {
             MapFixture f;
             QVERIFY(!f.item("PM_ShowKmLabel")->isChecked());
             QCOMPARE(f.item("PM_ShowKmLabel")->text(), QStringLiteral("Entfernung anzeigen"));
             f.choose(QPoint(900, 900), "PM_ShowKmLabel");
         }
-        QVERIFY(ShowKmLabel);
+        QVERIFY(testSettings().values().ShowKmLabel);
     }
 
     void draggingScrollsTheView()
@@ -405,8 +413,9 @@ private slots:
         QFETCH(int, key);
         MapFixture f;
         QTemporaryDir dir;
-        HelpFileName = dir.filePath(QStringLiteral("Kalvo.html"));
-        QFile help(HelpFileName);
+        const QString helpFile = dir.filePath(QStringLiteral("Kalvo.html"));
+        setHelpFile(helpFile);
+        QFile help(helpFile);
         QVERIFY(help.open(QIODevice::WriteOnly));
         help.close();
         QList<int> contexts;
@@ -472,7 +481,7 @@ private slots:
         QFETCH(QByteArray, format);
         MapFixture f;
         f.markHomeAndContact();
-        f.files.answer(MapsDir + typed, filter);
+        f.files.answer(f.log.locations().MapsDir + typed, filter);
         f.choose(QPoint(900, 900), "PM_Save");
 
         const FileDialogRequest& request = f.files.shown.first();
@@ -481,15 +490,15 @@ private slots:
         QCOMPARE(request.filters, QStringLiteral("JPG (JPG Image)|*.jpg|BMP (Windows Bitmap)|*.bmp"));
         QCOMPARE(request.filterIndex, 1);
         QCOMPARE(request.fileName, QStringLiteral("Karte_Europa"));
-        QCOMPARE(QDir(MapsDir).entryList(QDir::Files), QStringList{written});
+        QCOMPARE(QDir(f.log.locations().MapsDir).entryList(QDir::Files), QStringList{written});
         // The file's first bytes name its format.
-        QFile file(MapsDir + written);
+        QFile file(f.log.locations().MapsDir + written);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray magic = file.read(3);
         QCOMPARE(magic.startsWith("BM"), format == "bmp");
         QCOMPARE(magic == QByteArray("\xFF\xD8\xFF"), format == "jpeg");
         file.close();
-        QImageReader reader(MapsDir + written);
+        QImageReader reader(f.log.locations().MapsDir + written);
         reader.setDecideFormatFromContent(true);
         QCOMPARE(reader.format(), format);
         const QImage saved = reader.read();
@@ -513,12 +522,12 @@ private slots:
     {
         QFETCH(int, answer);
         MapFixture f;
-        const QString name = MapsDir + QStringLiteral("Karte_Europa.bmp");
+        const QString name = f.log.locations().MapsDir + QStringLiteral("Karte_Europa.bmp");
         QFile old(name);
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.write("alt");
         old.close();
-        f.files.answer(MapsDir + QStringLiteral("Karte_Europa"), 2);
+        f.files.answer(f.log.locations().MapsDir + QStringLiteral("Karte_Europa"), 2);
         f.messages.answer(MsgResult(answer));
         f.choose(QPoint(900, 900), "PM_Save");
         QCOMPARE(f.messages.shown.size(), 1);
@@ -529,7 +538,8 @@ private slots:
 
         // A cancelled dialog writes nothing.
         f.choose(QPoint(900, 900), "PM_Save");
-        QCOMPARE(QDir(MapsDir).entryList(QDir::Files), QStringList{QStringLiteral("Karte_Europa.bmp")});
+        QCOMPARE(QDir(f.log.locations().MapsDir).entryList(QDir::Files),
+                 QStringList{QStringLiteral("Karte_Europa.bmp")});
     }
 };
 

@@ -137,8 +137,9 @@ private slots:
     void helpAndClose()
     {
         QTemporaryDir dir;
-        HelpFileName = dir.filePath(QStringLiteral("Kalvo.html"));
-        QFile help(HelpFileName);
+        const QString helpFile = dir.filePath(QStringLiteral("Kalvo.html"));
+        setHelpFile(helpFile);
+        QFile help(helpFile);
         QVERIFY(help.open(QIODevice::WriteOnly));
         help.close();
         QList<int> contexts;

@@ -101,7 +101,6 @@ private slots:
         const QDir out = pdfFolder();
         const QStringList before = out.entryList({QStringLiteral("*.pdf")}, QDir::Files);
 
-        ResetSettings();
         FreshHome home;
         QStringList sql;
         for (int n = 1; n <= 40; ++n)
@@ -130,7 +129,7 @@ private slots:
         clickToolButton(&window, "TB_QSO_Print");
         QVERIFY(printed);
         QVERIFY(messages.shown.isEmpty());
-        QCOMPARE(PrinterIndex, queue);
+        QCOMPARE(window.settings().values().PrinterIndex, queue);
         QVERIFY(pages >= 3);
 
         QString pdf;
@@ -173,7 +172,7 @@ private slots:
         const int queue = int(QPrinterInfo::availablePrinterNames().indexOf(QStringLiteral("KalvoPDF")));
         const QDir out = pdfFolder();
         const QStringList before = out.entryList({QStringLiteral("*.pdf")}, QDir::Files);
-        ResetSettings();
+        Settings settings;
         ScriptedMessages messages;
         KalvoPrinter().setPageOrientation(QPageLayout::Landscape);
         onModal<TDLG_Printer>([queue](TDLG_Printer* dialog) {
@@ -181,9 +180,9 @@ private slots:
             QTest::mouseClick(child<TVistaQuadButton>(dialog, "Button_Print"), Qt::LeftButton);
         });
         QImage map = LoadJPGResource(1);
-        QVERIFY(CurrentMapPrinter().Print(nullptr, map));
+        QVERIFY(CurrentMapPrinter().Print(settings, nullptr, map));
         QCOMPARE(KalvoPrinter().pageLayout().orientation(), QPageLayout::Landscape);
-        QCOMPARE(PrinterIndex, queue);
+        QCOMPARE(settings.values().PrinterIndex, queue);
         QString pdf;
         QTRY_VERIFY_WITH_TIMEOUT(!(pdf = newPdf(out, before)).isEmpty(), 120000);
         QString info;

@@ -109,13 +109,16 @@ StationValues station(const QString& name)
 class TestPrintPreview : public QObject {
     Q_OBJECT
     QTemporaryDir m_dir;
+    Settings m_settings;
+    Locations m_locations;
 
 private slots:
     void init()
     {
-        ResetSettings();
-        UseTemporaryLocations(m_dir.path() + QStringLiteral("/") + QString::fromLatin1(QTest::currentTestFunction()));
-        QFile::remove(IniFileName);
+        m_settings = Settings();
+        m_locations = UseTemporaryLocations(m_dir.path() + QStringLiteral("/") +
+                                            QString::fromLatin1(QTest::currentTestFunction()));
+        QFile::remove(m_locations.IniFileName);
         SetPrinterListProbe([] { return names(2); });
     }
     void cleanup() { SetPrinterListProbe(nullptr); }
@@ -139,9 +142,9 @@ private slots:
         QFETCH(int, installed);
         QFETCH(int, selected);
         SetPrinterListProbe([installed] { return names(installed); });
-        PrinterIndex = stored;
+        m_settings.set(&SettingValues::PrinterIndex, stored);
         ScriptedMessages messages;
-        TDLG_Printer dialog(nullptr);
+        TDLG_Printer dialog(m_settings);
         auto* box = child<QComboBox>(&dialog, "ComboBox_Printer");
         QCOMPARE(box->count(), installed);
         QCOMPARE(box->currentIndex(), selected);
@@ -157,30 +160,30 @@ private slots:
         chooseItem(box, installed - 1);
         QTest::keyClick(&dialog, Qt::Key_Escape);
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
-        QCOMPARE(PrinterIndex, stored);
+        QCOMPARE(m_settings.values().PrinterIndex, stored);
         dialog.show();
         QTest::mouseClick(child<TVistaQuadButton>(&dialog, "Button_Print"), Qt::LeftButton);
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
-        QCOMPARE(PrinterIndex, installed - 1);
+        QCOMPARE(m_settings.values().PrinterIndex, installed - 1);
 
         // "Drucken" is the default button: Enter in the list prints with the chosen printer.
         QVERIFY(child<TVistaQuadButton>(&dialog, "Button_Print")->Default());
-        PrinterIndex = -5;
+        m_settings.set(&SettingValues::PrinterIndex, -5);
         dialog.setResult(QDialog::Rejected);
         dialog.show();
         chooseItem(box, 0);
         QTest::keyClick(box, Qt::Key_Return);
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QVERIFY(!dialog.isVisible());
-        QCOMPARE(PrinterIndex, 0);
+        QCOMPARE(m_settings.values().PrinterIndex, 0);
     }
 
     void noPrinterStoresMinusOne()
     {
         SetPrinterListProbe([] { return QStringList(); });
-        PrinterIndex = 1;
+        m_settings.set(&SettingValues::PrinterIndex, 1);
         ScriptedMessages messages;
-        TDLG_Printer dialog(nullptr);
+        TDLG_Printer dialog(m_settings);
         QCOMPARE(messages.shown.size(), 1);
         QCOMPARE(messages.shown[0].caption, QStringLiteral("Informationen"));
         QCOMPARE(messages.shown[0].text, NoPrinterText(QStringLiteral("\r\n")));
@@ -189,14 +192,14 @@ private slots:
         dialog.show();
         QTest::mouseClick(child<TVistaQuadButton>(&dialog, "Button_Print"), Qt::LeftButton);
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
-        QCOMPARE(PrinterIndex, -1);
+        QCOMPARE(m_settings.values().PrinterIndex, -1);
     }
 
     void settingsStayAfterCancel()
     {
-        PrinterIndex = 0;
+        m_settings.set(&SettingValues::PrinterIndex, 0);
         ScriptedMessages messages;
-        TDLG_Printer dialog(nullptr);
+        TDLG_Printer dialog(m_settings);
         dialog.show();
         KalvoPrinter().setPageOrientation(QPageLayout::Portrait);
         bool answered = false;
@@ -210,7 +213,7 @@ private slots:
         QTest::mouseClick(child<TVistaQuadButton>(&dialog, "Button_Setup"), Qt::LeftButton);
         QVERIFY(answered);
         QTest::keyClick(&dialog, Qt::Key_Escape);
-        QCOMPARE(PrinterIndex, 0);
+        QCOMPARE(m_settings.values().PrinterIndex, 0);
         QCOMPARE(KalvoPrinter().pageLayout().orientation(), QPageLayout::Landscape);
         KalvoPrinter().setPageOrientation(QPageLayout::Portrait);
     }
@@ -235,10 +238,11 @@ private slots:
         QFETCH(QString, status);
         QFETCH(bool, printable);
         SetPrinterListProbe([installed] { return names(installed); });
-        PrinterIndex = index;
+        m_settings.set(&SettingValues::PrinterIndex, index);
         ScriptedMessages messages;
         const TListPrintSource list = stations(3);
-        TDLG_Preview preview(nullptr, &list, QStringLiteral("CB-Stationen"), nullptr, QPageLayout::Portrait);
+        TDLG_Preview preview(m_settings, m_locations, &list, QStringLiteral("CB-Stationen"), nullptr,
+                             QPageLayout::Portrait);
         QCOMPARE(child<QLabel>(&preview, "Label_Status_Printer")->text(), status);
         QCOMPARE(child<QLabel>(&preview, "Label_Status_Info")->text(), QStringLiteral(" CB-Stationen "));
         QCOMPARE(preview.windowTitle(), QStringLiteral("Druckvorschau"));
@@ -259,7 +263,7 @@ private slots:
         ScriptedMessages messages;
         {
             // Defaults: 800 x 600 centred on the screen.
-            TDLG_Preview preview(nullptr, QStringLiteral("T"), QStringList());
+            TDLG_Preview preview(m_settings, m_locations, QStringLiteral("T"), QStringList());
             const QSize screen = preview.screen()->size();
             QCOMPARE(preview.pos(), QPoint(qMax(0, screen.width() / 2 - 400), qMax(0, screen.height() / 2 - 300)));
             QCOMPARE(preview.size(), QSize(800, 600));
@@ -267,7 +271,7 @@ private slots:
             preview.move(30, 40);
             preview.resize(640, 520);
         }
-        IniFile ini(IniFileName);
+        IniFile ini(m_locations.IniFileName);
         QVERIFY(ini.load());
         QCOMPARE(ini.readInteger(QStringLiteral("PREVIEW"), QStringLiteral("Left"), -1), 30);
         QCOMPARE(ini.readInteger(QStringLiteral("PREVIEW"), QStringLiteral("Height"), -1), 520);
@@ -276,7 +280,7 @@ private slots:
         ini.writeString(QStringLiteral("OTHER"), QStringLiteral("Key"), QStringLiteral("bleibt"));
         ini.save();
         {
-            TDLG_Preview preview(nullptr, QStringLiteral("T"), QStringList());
+            TDLG_Preview preview(m_settings, m_locations, QStringLiteral("T"), QStringList());
             QCOMPARE(preview.pos(), QPoint(0, 40));
             preview.show();
             preview.showMaximized();
@@ -288,7 +292,7 @@ private slots:
         QCOMPARE(ini.readInteger(QStringLiteral("PREVIEW"), QStringLiteral("Left"), 0), -50);
         QCOMPARE(ini.readInteger(QStringLiteral("PREVIEW"), QStringLiteral("Width"), 0), 640);
         QCOMPARE(ini.readString(QStringLiteral("OTHER"), QStringLiteral("Key"), QString()), QStringLiteral("bleibt"));
-        TDLG_Preview again(nullptr, QStringLiteral("T"), QStringList());
+        TDLG_Preview again(m_settings, m_locations, QStringLiteral("T"), QStringList());
         again.show();
         QTRY_VERIFY(again.isMaximized());
     }
@@ -298,7 +302,7 @@ private slots:
         ScriptedMessages messages;
         TKVXDsgStringGrid grid;
         fillGrid(grid, 5);
-        TDLG_Preview preview(nullptr, &grid, QStringLiteral("Kalvo"), QPageLayout::Landscape);
+        TDLG_Preview preview(m_settings, m_locations, &grid, QStringLiteral("Kalvo"), QPageLayout::Landscape);
         preview.show();
         QVERIFY(QTest::qWaitForWindowExposed(&preview));
         auto* view = child<TPrintPreview>(&preview, "PrintPreview");
@@ -347,7 +351,7 @@ private slots:
         ScriptedMessages messages;
         TKVXDsgStringGrid grid;
         fillGrid(grid, 60);
-        TDLG_Preview preview(nullptr, &grid, QStringLiteral("Kalvo"), QPageLayout::Landscape);
+        TDLG_Preview preview(m_settings, m_locations, &grid, QStringLiteral("Kalvo"), QPageLayout::Landscape);
         preview.show();
         QVERIFY(QTest::qWaitForWindowExposed(&preview));
         QVERIFY(preview.Pages().PageCount() >= 3);
@@ -412,7 +416,8 @@ private slots:
         ScriptedMessages messages;
         ScriptedFileDialogs files;
         const TListPrintSource list = stations(100);
-        TDLG_Preview preview(nullptr, &list, QStringLiteral("CB-Stationen"), nullptr, QPageLayout::Portrait);
+        TDLG_Preview preview(m_settings, m_locations, &list, QStringLiteral("CB-Stationen"), nullptr,
+                             QPageLayout::Portrait);
         QCOMPARE(preview.Pages().PageCount(), 2);
         preview.show();
         if (!qEnvironmentVariableIsEmpty("KALVO_SHOTS")) {
@@ -483,7 +488,7 @@ private slots:
         ScriptedFileDialogs files;
         TKVXDsgStringGrid grid;
         fillGrid(grid, 3);
-        TDLG_Preview preview(nullptr, &grid, QStringLiteral("Kalvo"), QPageLayout::Landscape);
+        TDLG_Preview preview(m_settings, m_locations, &grid, QStringLiteral("Kalvo"), QPageLayout::Landscape);
         const QString pdf = m_dir.path() + QStringLiteral("/quer.pdf");
         files.answer(pdf);
         preview.show();
@@ -505,7 +510,7 @@ private slots:
     {
         ScriptedMessages messages;
         ScriptedFileDialogs files;
-        TDLG_Preview preview(nullptr, QStringLiteral("Verbindung (QSO)"), {QStringLiteral("x")});
+        TDLG_Preview preview(m_settings, m_locations, QStringLiteral("Verbindung (QSO)"), {QStringLiteral("x")});
         files.answer(m_dir.path() + QStringLiteral("/fehlt/nicht/da.pdf"));
         preview.show();
         clickToolButton(&preview, "TB_Save");
@@ -663,7 +668,7 @@ private slots:
             texts = ReadPage(preview->Pages().Page(0)).allTexts();
             clickToolButton(preview, "TB_Close");
         });
-        PrintQSOSheet(book.db(), nullptr, QStringLiteral("QS000007"));
+        PrintQSOSheet(book.db(), m_settings, book.locations(), QStringLiteral("QS000007"), nullptr);
         QVERIFY(texts.contains(QStringLiteral("Verbindung (QSO)")));
         // The sheet shows the time as the editor does, without the stored seconds.
         QVERIFY(texts.contains(QStringLiteral("Datum: 05.03.2024     Uhrzeit: 14:07     Dauer:  Min.")));
@@ -715,7 +720,7 @@ private slots:
 
         // The sheet in the preview: one portrait page without page number.
         ScriptedMessages messages;
-        TDLG_Preview preview(nullptr, QStringLiteral("Verbindung (QSO)"), lines);
+        TDLG_Preview preview(m_settings, m_locations, QStringLiteral("Verbindung (QSO)"), lines);
         QCOMPARE(preview.Pages().PageCount(), 1);
         QCOMPARE(preview.Pages().Paper().width() < preview.Pages().Paper().height(), true);
         const DrawnPage page = ReadPage(preview.Pages().Page(0));

@@ -81,14 +81,13 @@ class TestQSLCards : public QObject {
     Q_OBJECT
 private:
     QTemporaryDir m_root;
-    QString m_cards; // QSLCardsDir
+    QString m_cards; // the cards folder of the data
     QString m_other; // pictures elsewhere
 
 private slots:
     void initTestCase()
     {
-        UseTemporaryLocations(m_root.path());
-        m_cards = QSLCardsDir;
+        m_cards = UseTemporaryLocations(m_root.path()).QSLCardsDir;
         m_other = m_root.path() + QStringLiteral("/Scans/");
         QDir().mkpath(m_other);
         writePicture(m_cards, QStringLiteral("hoch.png"), QSize(1000, 1500));
@@ -189,6 +188,7 @@ private slots:
     void choosingFrontChangesOnlyFront()
     {
         CardPanel cards;
+        cards.front->setCardsFolder(m_cards);
         const QString oldBack = m_cards + QStringLiteral("quer.bmp");
         cards.back->SetFileName(oldBack);
         ScriptedFileDialogs dialogs;
@@ -204,7 +204,7 @@ private slots:
         const FileDialogRequest& r = dialogs.shown.first();
         QVERIFY(!r.save);
         QCOMPARE(r.title, QStringLiteral("Bild einfügen..."));
-        QCOMPARE(r.directory, QSLCardsDir);
+        QCOMPARE(r.directory, m_cards);
         QCOMPARE(r.fileName, QString());
         QCOMPARE(r.filters, QStringLiteral("BMP - Windows Bitmaps|*.bmp|JPG - JPG/JPEG Images|*.jpg;*.jpeg|"
                                            "PNG - Portable Network Graphics|*.png|"

@@ -194,18 +194,14 @@ void writeFile(const QString& path, const QByteArray& bytes)
 class TestQSOEditor : public QObject {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        ResetSettings();
-        SetClockOverride(kNow);
-    }
+    void init() { SetClockOverride(kNow); }
     void cleanup() { SetClockOverride(QDateTime()); }
 
     void newContactOpensWithDefaults()
     {
         TestLogbook log;
         ScriptedMessages messages;
-        TDLG_QSO d(log.db(), nullptr, QString());
+        TDLG_QSO d(log.db(), log.settings(), log.locations(), QString());
         QCOMPARE(d.windowTitle(), QStringLiteral("Neue Verbindung (QSO)"));
         QCOMPARE(d.size(), QSize(481, 561));
         QCOMPARE(child<TKVXDateEdit>(&d, QStringLiteral("DatePicker_Datum"))->date(), kNow.date());
@@ -248,8 +244,10 @@ private slots:
     void reportLabelFollowsTheSetting()
     {
         TestLogbook log;
-        SetupOptions.OnlyRS = false;
-        TDLG_QSO d(log.db(), nullptr, QString());
+        TSetupOptions options;
+        options.OnlyRS = false;
+        log.settings().set(&SettingValues::SetupOptions, options);
+        TDLG_QSO d(log.db(), log.settings(), log.locations(), QString());
         QCOMPARE(child<QLabel>(&d, QStringLiteral("Label_Receiver_RST"))->text(), QStringLiteral("R/S/T:"));
         QCOMPARE(edit(&d, QStringLiteral("Edit_Transmitter_RST"))->toolTip(), QStringLiteral("Radio/Signal/Tone"));
     }
@@ -258,7 +256,7 @@ private slots:
     {
         TestLogbook log;
         ScriptedMessages messages;
-        TDLG_QSO d(log.db(), nullptr, QString());
+        TDLG_QSO d(log.db(), log.settings(), log.locations(), QString());
         d.show();
         chooseComboItem(child<QComboBox>(&d, QStringLiteral("ComboBox_Transmitter_Land")),
                         QStringLiteral("Schweden ")); // with its blank
@@ -314,7 +312,7 @@ private slots:
         insertContact(log, QStringLiteral("000001"),
                       {stored[0], stored[1], QString(), QStringLiteral("07"), QStringLiteral("27.035"), stored[2],
                        QStringLiteral("1"), QStringLiteral("1"), stored[3], QString()});
-        TDLG_QSO d(log.db(), nullptr, QStringLiteral("QS000001"));
+        TDLG_QSO d(log.db(), log.settings(), log.locations(), QStringLiteral("QS000001"));
         QCOMPARE(d.windowTitle(), QStringLiteral("Verbindung (QSO) bearbeiten"));
         QCOMPARE(child<QComboBox>(&d, QStringLiteral("ComboBox_Mode"))->currentText(), shownMode);
         QCOMPARE(flag(&d)->FlagIndex(), shownFlag);
@@ -336,7 +334,7 @@ private slots:
         TestLogbook log;
         ScriptedMessages messages;
         insertContact(log, QStringLiteral("000001"));
-        TDLG_QSO d(log.db(), nullptr, QStringLiteral("QS000001"));
+        TDLG_QSO d(log.db(), log.settings(), log.locations(), QStringLiteral("QS000001"));
         auto* time = child<TKVXTimeEdit>(&d, QStringLiteral("TimePicker_Zeit"));
         QCOMPARE(time->time(), QTime(10, 11));
         time->setFocus();
@@ -436,7 +434,7 @@ private slots:
         QFETCH(QString, stored);
         TestLogbook log;
         ScriptedMessages messages;
-        TDLG_QSO d(log.db(), nullptr, QString());
+        TDLG_QSO d(log.db(), log.settings(), log.locations(), QString());
         d.show();
         QVERIFY(QTest::qWaitForWindowActive(&d));
         QLineEdit* e = edit(&d, field);
@@ -475,7 +473,7 @@ private slots:
     {
         TestLogbook log;
         ScriptedMessages messages;
-        TDLG_QSO d(log.db(), nullptr, QString());
+        TDLG_QSO d(log.db(), log.settings(), log.locations(), QString());
         d.show();
         QVERIFY(QTest::qWaitForWindowActive(&d));
         auto* date = child<TKVXDateEdit>(&d, QStringLiteral("DatePicker_Datum"));
@@ -558,7 +556,7 @@ private slots:
         log.exec(QStringLiteral("UPDATE Receiver SET Antenne=?,Land=?"), {antenna, antenna});
         log.exec(QStringLiteral("UPDATE QSO SET Bemerkung=?,Frequenz=?"),
                  {antenna + QStringLiteral("\r\n") + antenna + antenna + antenna, QStringLiteral("27.06500000000001")});
-        TDLG_QSO d(log.db(), nullptr, QStringLiteral("QS000001"));
+        TDLG_QSO d(log.db(), log.settings(), log.locations(), QStringLiteral("QS000001"));
         d.show();
         QVERIFY(QTest::qWaitForWindowExposed(&d));
         const QList<QLineEdit*> edits = d.findChildren<QLineEdit*>();
@@ -584,7 +582,7 @@ private slots:
         TestLogbook log;
         ScriptedMessages messages;
         insertContact(log, QStringLiteral("000001"));
-        TDLG_QSO d(log.db(), nullptr, QStringLiteral("QS000001"));
+        TDLG_QSO d(log.db(), log.settings(), log.locations(), QStringLiteral("QS000001"));
         d.show();
         const StationValues t = panel(&d, "Panel_Transmitter")->Values();
         QCOMPARE(t.Station + t.Land + t.RST + t.Adresse, QStringLiteral("AdlerSchweiz59Weg 1"));
@@ -615,7 +613,7 @@ private slots:
         insertContact(log, QStringLiteral("000001"));
         insertContact(log, QStringLiteral("000002"));
         log.exec(QStringLiteral("DELETE FROM Transmitter WHERE QSO_ID='QS000002'"));
-        TDLG_QSO d(log.db(), nullptr, QStringLiteral("QS000002"));
+        TDLG_QSO d(log.db(), log.settings(), log.locations(), QStringLiteral("QS000002"));
         const StationValues t = panel(&d, "Panel_Transmitter")->Values();
         QCOMPARE(t.Land + t.Power + t.Station, QStringLiteral("Deutschland4"));
         save(&d);
@@ -640,7 +638,7 @@ private slots:
         log.exec(QStringLiteral("UPDATE QSO SET Bemerkung=?"), {QStringLiteral("Zeile 1\r\nZeile 2\u00A0mit Abstand")});
         const QString before = dump(log);
         {
-            TDLG_QSO d(log.db(), nullptr, QStringLiteral("QS000001"));
+            TDLG_QSO d(log.db(), log.settings(), log.locations(), QStringLiteral("QS000001"));
             QCOMPARE(edit(&d, QStringLiteral("Edit_Transmitter_Station"))->text().size(), 40000);
             save(&d);
             QCOMPARE(d.result(), int(QDialog::Accepted));
@@ -649,7 +647,7 @@ private slots:
         QVERIFY(messages.shown.isEmpty());
 
         // An edited address keeps its CR LF line ends.
-        TDLG_QSO d(log.db(), nullptr, QStringLiteral("QS000001"));
+        TDLG_QSO d(log.db(), log.settings(), log.locations(), QStringLiteral("QS000001"));
         auto* memo = child<QPlainTextEdit>(&d, QStringLiteral("Memo_Transmitter_Adresse"));
         memo->setFocus();
         QTest::keyClick(memo, Qt::Key_End, Qt::ControlModifier);
@@ -672,7 +670,7 @@ private slots:
         const QString gone = log.dir() + QStringLiteral("deleted.jpg");
         log.exec(QStringLiteral("UPDATE Cards SET Front=?,Back=?"), {square, gone});
 
-        TDLG_QSO d(log.db(), nullptr, QStringLiteral("QS000001"));
+        TDLG_QSO d(log.db(), log.settings(), log.locations(), QStringLiteral("QS000001"));
         // A square picture fills the height and loses its sides.
         TQSLCardBox* front = cardBox(&d, "Image_QSL_Front");
         QCOMPARE(front->Picture().size(), QSize(240, 240));
@@ -690,7 +688,7 @@ private slots:
 
         // The card menu loads and shows a picture, or removes the link.
         ScriptedFileDialogs files;
-        TDLG_QSO e(log.db(), nullptr, QStringLiteral("QS000001"));
+        TDLG_QSO e(log.db(), log.settings(), log.locations(), QStringLiteral("QS000001"));
         e.show();
         QVERIFY(QTest::qWaitForWindowExposed(&e));
         clickTab(&e, 2);
@@ -713,7 +711,7 @@ private slots:
         const QString broken = log.dir() + QStringLiteral("broken.png");
         writeFile(broken, "no picture at all");
         log.exec(QStringLiteral("UPDATE Cards SET Front=?"), {broken});
-        TDLG_QSO d(log.db(), nullptr, QStringLiteral("QS000001"));
+        TDLG_QSO d(log.db(), log.settings(), log.locations(), QStringLiteral("QS000001"));
         // Once, naming the file and the side.
         QCOMPARE(messages.shown.size(), 1);
         QCOMPARE(messages.shown[0].kind, MsgKind::Error);
@@ -761,9 +759,9 @@ private slots:
         // A new contact, and a change to the stored one.
         for (const QString& id : {QString(), QStringLiteral("QS000001")}) {
             log.exec(QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" DROP COLUMN ") + column);
-            const QByteArray before = fileBytes(DatabaseFileName);
+            const QByteArray before = fileBytes(log.db().fileName());
             QVERIFY(!before.isEmpty());
-            TDLG_QSO d(log.db(), nullptr, id);
+            TDLG_QSO d(log.db(), log.settings(), log.locations(), id);
             d.show();
             retype(edit(&d, QStringLiteral("Edit_Transmitter_Station")), QStringLiteral("Neu"));
             fillAndSave(&d, QStringLiteral("19"));
@@ -775,8 +773,8 @@ private slots:
                      qPrintable(messages.shown[0].text));
             QVERIFY(messages.shown[0].text.contains(column));
             QCOMPARE(d.GetQSOID(), id);
-            QCOMPARE(fileBytes(DatabaseFileName), before);
-            QVERIFY(!QFile::exists(DatabaseFileName + QStringLiteral("-journal")));
+            QCOMPARE(fileBytes(log.db().fileName()), before);
+            QVERIFY(!QFile::exists(log.db().fileName() + QStringLiteral("-journal")));
 
             // Mended, the same dialog saves the contact once.
             log.exec(QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" ADD COLUMN ") + column +
@@ -804,7 +802,7 @@ private slots:
         TestLogbook log;
         ScriptedMessages messages;
         insertContact(log, QStringLiteral("000001"));
-        TDLG_QSO d(log.db(), nullptr, QStringLiteral("QS000001"));
+        TDLG_QSO d(log.db(), log.settings(), log.locations(), QStringLiteral("QS000001"));
         d.show();
         QVERIFY(DeleteQSO(log.db(), QStringLiteral("QS000001")));
         save(&d);
@@ -818,7 +816,7 @@ private slots:
 
         // Its counter-station row alone removed: reported, nothing written twice.
         insertContact(log, QStringLiteral("000002"));
-        TDLG_QSO e(log.db(), nullptr, QStringLiteral("QS000002"));
+        TDLG_QSO e(log.db(), log.settings(), log.locations(), QStringLiteral("QS000002"));
         e.show();
         log.exec(QStringLiteral("DELETE FROM Transmitter"));
         retype(edit(&e, QStringLiteral("Edit_Kanal")), QStringLiteral("33"));
@@ -840,7 +838,7 @@ private slots:
         log.exec(QStringLiteral("ALTER TABLE Receiver RENAME TO ReceiverData"));
         log.exec(QStringLiteral("CREATE VIEW Receiver AS SELECT *, abs(-9223372036854775807 - 1) AS Fehler "
                                 "FROM ReceiverData"));
-        TDLG_QSO d(log.db(), nullptr, QStringLiteral("QS000001"));
+        TDLG_QSO d(log.db(), log.settings(), log.locations(), QStringLiteral("QS000001"));
         QCOMPARE(d.exec(), int(QDialog::Rejected));
         QVERIFY(!d.isVisible());
         QCOMPARE(messages.shown.size(), 1);
@@ -898,7 +896,7 @@ private slots:
         QFETCH(QString, message);
         TestLogbook log;
         ScriptedMessages messages;
-        TDLG_QSO d(log.db(), nullptr, QString());
+        TDLG_QSO d(log.db(), log.settings(), log.locations(), QString());
         QLineEdit* e = edit(&d, field);
         retype(e, QString());
         QTest::keyClicks(e, typed);
@@ -912,7 +910,7 @@ private slots:
     {
         TestLogbook log;
         ScriptedMessages messages;
-        TDLG_QSO d(log.db(), nullptr, QString());
+        TDLG_QSO d(log.db(), log.settings(), log.locations(), QString());
         QGuiApplication::clipboard()->setText(QStringLiteral("12"));
         QLineEdit* kanal = edit(&d, QStringLiteral("Edit_Kanal"));
         QTest::keyClick(kanal, Qt::Key_V, Qt::ControlModifier);
@@ -924,7 +922,7 @@ private slots:
     {
         TestLogbook log;
         ScriptedMessages messages;
-        TDLG_QSO d(log.db(), nullptr, QString());
+        TDLG_QSO d(log.db(), log.settings(), log.locations(), QString());
         // Pasted blanks count as nothing (the context menu's paste is not filtered).
         QGuiApplication::clipboard()->setText(QStringLiteral("  \t "));
         edit(&d, QStringLiteral("Edit_Kanal"))->paste();
@@ -963,7 +961,7 @@ private slots:
         QFETCH(QString, channel);
         QFETCH(QString, frequency);
         TestLogbook log;
-        TDLG_QSO d(log.db(), nullptr, QString());
+        TDLG_QSO d(log.db(), log.settings(), log.locations(), QString());
         retype(edit(&d, QStringLiteral("Edit_Frequenz")), QStringLiteral("27.999"));
         retype(edit(&d, QStringLiteral("Edit_Kanal")), channel);
         click(button(&d, "Button_Frequenz"));
@@ -976,7 +974,7 @@ private slots:
     void frequencyButtonIgnoresText()
     {
         TestLogbook log;
-        TDLG_QSO d(log.db(), nullptr, QString());
+        TDLG_QSO d(log.db(), log.settings(), log.locations(), QString());
         retype(edit(&d, QStringLiteral("Edit_Frequenz")), QStringLiteral("27.999"));
         QGuiApplication::clipboard()->setText(QStringLiteral("x"));
         edit(&d, QStringLiteral("Edit_Kanal"))->paste();
@@ -987,7 +985,7 @@ private slots:
     void tabsSwitchPanels()
     {
         TestLogbook log;
-        TDLG_QSO d(log.db(), nullptr, QString());
+        TDLG_QSO d(log.db(), log.settings(), log.locations(), QString());
         d.show();
         QVERIFY(QTest::qWaitForWindowExposed(&d));
         const struct {
@@ -1010,7 +1008,7 @@ private slots:
         TestLogbook log;
         ScriptedMessages messages;
         messages.answer(MsgResult::No);
-        TDLG_QSO d(log.db(), nullptr, QString());
+        TDLG_QSO d(log.db(), log.settings(), log.locations(), QString());
         d.show();
         QVERIFY(QTest::qWaitForWindowExposed(&d));
         QLineEdit* kanal = edit(&d, QStringLiteral("Edit_Kanal"));
@@ -1032,7 +1030,7 @@ private slots:
     {
         TestLogbook log;
         ScriptedMessages messages;
-        TDLG_QSO d(log.db(), nullptr, QString());
+        TDLG_QSO d(log.db(), log.settings(), log.locations(), QString());
         d.show();
         clickTab(&d, 1);
         retype(edit(&d, QStringLiteral("Edit_Receiver_RST")), QStringLiteral("59"));
@@ -1069,9 +1067,10 @@ private slots:
         TestLogbook log;
         int context = 0;
         SetHelpViewer([&context](const QString&, int c) { context = c; });
-        HelpFileName = log.dir() + QStringLiteral("Kalvo.html");
-        writeFile(HelpFileName, "<html></html>");
-        TDLG_QSO d(log.db(), nullptr, QString());
+        const QString helpFile = log.dir() + QStringLiteral("Kalvo.html");
+        setHelpFile(helpFile);
+        writeFile(helpFile, "<html></html>");
+        TDLG_QSO d(log.db(), log.settings(), log.locations(), QString());
         click(button(&d, "Button_Help"));
         QCOMPARE(context, 1002);
         SetHelpViewer(nullptr);
@@ -1087,7 +1086,7 @@ private slots:
         picture.fill(QColor(30, 120, 60));
         QVERIFY(picture.save(card));
         log.exec(QStringLiteral("UPDATE Cards SET Front=?"), {card});
-        TDLG_QSO d(log.db(), nullptr, QStringLiteral("QS000001"));
+        TDLG_QSO d(log.db(), log.settings(), log.locations(), QStringLiteral("QS000001"));
         d.show();
         QVERIFY(QTest::qWaitForWindowExposed(&d));
         const QStringList names{"Transmitter", "Receiver", "QSL"};

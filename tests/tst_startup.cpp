@@ -62,13 +62,14 @@ private slots:
             QVERIFY(window.databaseReady());
             QCOMPARE(window.windowTitle(), QStringLiteral("Kalvo (64-bit)"));
             QCOMPARE(window.minimumSize(), QSize(900, 600));
-            QCOMPARE(SettingsDir, home.config());
-            QCOMPARE(DataDir, home.documents());
-            QCOMPARE(QSLCardsDir, home.documents() + QStringLiteral("QSLCards/"));
-            QCOMPARE(MapsDir, home.documents() + QStringLiteral("Maps/"));
-            QCOMPARE(IniFileName, home.config() + QStringLiteral("Kalvo.ini"));
-            QVERIFY(QFileInfo(QSLCardsDir).isDir());
-            QVERIFY(QFileInfo(MapsDir).isDir());
+            const Locations& l = window.locations();
+            QCOMPARE(l.SettingsDir, home.config());
+            QCOMPARE(l.DataDir, home.documents());
+            QCOMPARE(l.QSLCardsDir, home.documents() + QStringLiteral("QSLCards/"));
+            QCOMPARE(l.MapsDir, home.documents() + QStringLiteral("Maps/"));
+            QCOMPARE(l.IniFileName, home.config() + QStringLiteral("Kalvo.ini"));
+            QVERIFY(QFileInfo(l.QSLCardsDir).isDir());
+            QVERIFY(QFileInfo(l.MapsDir).isDir());
             QCOMPARE(
                 strings(window.logbook(), QStringLiteral("SELECT name FROM sqlite_master WHERE type='table'")).size(),
                 7);
@@ -363,17 +364,17 @@ private slots:
         FreshHome home;
         QTemporaryDir runtimeA;
         QTemporaryDir runtimeB;
-        UseTemporaryLocations(home.dir.path());
+        const Locations locations = UseTemporaryLocations(home.dir.path());
         qputenv("XDG_RUNTIME_DIR", runtimeA.path().toLocal8Bit());
-        SingleInstance first(SingleInstance::lockPath(DatabaseFileName));
+        SingleInstance first(SingleInstance::lockPath(locations.DatabaseFileName));
         QVERIFY(first.acquired());
-        QCOMPARE(QFileInfo(DataDir + QStringLiteral("Kalvo.db.lock")).permissions() & 0x0777,
+        QCOMPARE(QFileInfo(locations.DataDir + QStringLiteral("Kalvo.db.lock")).permissions() & 0x0777,
                  QFileDevice::ReadUser | QFileDevice::WriteUser);
         qputenv("XDG_RUNTIME_DIR", runtimeB.path().toLocal8Bit());
-        SingleInstance second(SingleInstance::lockPath(DatabaseFileName));
+        SingleInstance second(SingleInstance::lockPath(locations.DatabaseFileName));
         QVERIFY(!second.acquired());
         qunsetenv("XDG_RUNTIME_DIR");
-        SingleInstance third(SingleInstance::lockPath(DatabaseFileName));
+        SingleInstance third(SingleInstance::lockPath(locations.DatabaseFileName));
         QVERIFY(!third.acquired());
     }
 
@@ -441,8 +442,9 @@ private slots:
 
     void helpOpensAtContext()
     {
-        HelpFileName = QFINDTESTDATA("../resources/Kalvo.html");
-        QVERIFY(!HelpFileName.isEmpty());
+        const QString helpFile = QFINDTESTDATA("../resources/Kalvo.html");
+        QVERIFY(!helpFile.isEmpty());
+        setHelpFile(helpFile);
         HelpWindow::install();
         ShowHelpContext(HelpSetup);
         HelpWindow* help = HelpWindow::instance();
@@ -452,7 +454,7 @@ private slots:
             QVERIFY2(help->browser()->toHtml().contains(HelpAnchor(ctx)), qPrintable(HelpAnchor(ctx)));
         help->close();
 
-        HelpFileName = QStringLiteral("/nonexistent/Kalvo.html");
+        setHelpFile(QStringLiteral("/nonexistent/Kalvo.html"));
         ShowHelpContext(HelpMain); // does nothing
     }
 };

@@ -68,7 +68,6 @@ void shot(QWidget& w, const QString& name)
 class TestStationEditor : public QObject {
     Q_OBJECT
 private slots:
-    void init() { ResetSettings(); }
 
     void checksInput_data()
     {
@@ -94,7 +93,7 @@ private slots:
         QFETCH(QString, faults);
         TestLogbook log;
         ScriptedMessages messages;
-        TDLG_Stations_Edit d(log.db(), nullptr, QString());
+        TDLG_Stations_Edit d(log.db(), log.settings(), QString());
         d.show();
         QTest::keyClicks(edit(d, "Edit_Station"), station);
         QTest::keyClicks(edit(d, "Edit_Kanal"), kanal);
@@ -110,7 +109,7 @@ private slots:
     {
         TestLogbook log;
         ScriptedMessages messages;
-        TDLG_Stations_Edit d(log.db(), nullptr, QString());
+        TDLG_Stations_Edit d(log.db(), log.settings(), QString());
         d.show();
         shot(d, QStringLiteral("station-editor-new.png"));
         QCOMPARE(d.windowTitle(), QStringLiteral("Neue Station"));
@@ -157,7 +156,7 @@ private slots:
                                 "VALUES ('ST000003','Bravo',7,'ja',?,?)"),
                  {longText, QStringLiteral("Zeile 1\r\nZeile 2")});
         {
-            TDLG_Stations_Edit d(log.db(), nullptr, QStringLiteral("ST000003"));
+            TDLG_Stations_Edit d(log.db(), log.settings(), QStringLiteral("ST000003"));
             d.show();
             QCOMPARE(d.windowTitle(), QStringLiteral("Station bearbeiten"));
             QVERIFY(!aktiv(d)->Checked());
@@ -176,7 +175,7 @@ private slots:
                                                                   longText + QStringLiteral("||Zeile 1\r\nZeile 2"));
         // A changed remark keeps the CR LF line ends of the stored one.
         {
-            TDLG_Stations_Edit d(log.db(), nullptr, QStringLiteral("ST000003"));
+            TDLG_Stations_Edit d(log.db(), log.settings(), QStringLiteral("ST000003"));
             d.show();
             auto* memo = d.findChild<QPlainTextEdit*>(QStringLiteral("Memo_Bemerkungen"));
             memo->moveCursor(QTextCursor::End);
@@ -197,7 +196,7 @@ private slots:
         ScriptedMessages messages;
         // The station was removed while its editor was open.
         {
-            TDLG_Stations_Edit d(log.db(), nullptr, QStringLiteral("ST000009"));
+            TDLG_Stations_Edit d(log.db(), log.settings(), QStringLiteral("ST000009"));
             d.show();
             QTest::keyClicks(edit(d, "Edit_Station"), QStringLiteral("Weg"));
             QTest::keyClicks(edit(d, "Edit_Kanal"), QStringLiteral("1"));
@@ -211,7 +210,7 @@ private slots:
         // A refused insert: no identifier is kept, the next save inserts anew.
         log.exec(QStringLiteral("CREATE TRIGGER NoInsert BEFORE INSERT ON Stations BEGIN "
                                 "SELECT RAISE(ABORT, 'Stationen gesperrt'); END"));
-        TDLG_Stations_Edit d(log.db(), nullptr, QString());
+        TDLG_Stations_Edit d(log.db(), log.settings(), QString());
         d.show();
         QTest::keyClicks(edit(d, "Edit_Station"), QStringLiteral("Neu"));
         QTest::keyClicks(edit(d, "Edit_Kanal"), QStringLiteral("2"));
@@ -244,7 +243,7 @@ private slots:
         log.exec(QStringLiteral("INSERT INTO Stations (Stations_ID,Station,Kanal,Frequenz) VALUES "
                                 "('ST000001','A',?,'26.000')"),
                  {kanal});
-        TDLG_Stations_Edit d(log.db(), nullptr, QStringLiteral("ST000001"));
+        TDLG_Stations_Edit d(log.db(), log.settings(), QStringLiteral("ST000001"));
         d.show();
         click(d, "Button_Frequenz");
         QCOMPARE(edit(d, "Edit_Frequenz")->text(), frequenz);
@@ -294,7 +293,7 @@ private slots:
         QFETCH(QString, message);
         TestLogbook log;
         ScriptedMessages messages;
-        TDLG_Stations_Edit d(log.db(), nullptr, QString());
+        TDLG_Stations_Edit d(log.db(), log.settings(), QString());
         QLineEdit* e = edit(d, qPrintable(field));
         QTest::keyClicks(e, typed);
         QCOMPARE(e->text(), text);
@@ -320,8 +319,10 @@ private slots:
         QFETCH(QString, caption);
         QFETCH(QString, hint);
         TestLogbook log;
-        SetupOptions.OnlyRS = onlyRS;
-        TDLG_Stations_Edit d(log.db(), nullptr, QString());
+        TSetupOptions options;
+        options.OnlyRS = onlyRS;
+        log.settings().set(&SettingValues::SetupOptions, options);
+        TDLG_Stations_Edit d(log.db(), log.settings(), QString());
         QCOMPARE(d.findChild<QLabel*>(QStringLiteral("Label_RST"))->text(), caption);
         QCOMPARE(edit(d, "Edit_RST")->toolTip(), hint);
     }
@@ -333,15 +334,16 @@ private slots:
         SetLinkOpener([&opened](const QString& address) { opened << address; });
         int context = 0;
         SetHelpViewer([&context](const QString&, int c) { context = c; });
-        HelpFileName = log.dir() + QStringLiteral("Kalvo.html");
+        const QString helpFile = log.dir() + QStringLiteral("Kalvo.html");
+        setHelpFile(helpFile);
         {
-            QFile f(HelpFileName);
+            QFile f(helpFile);
             QVERIFY(f.open(QIODevice::WriteOnly));
         }
-        TDLG_Stations_Edit d(log.db(), nullptr, QString());
+        TDLG_Stations_Edit d(log.db(), log.settings(), QString());
         d.show();
         click(d, "Button_Koordinaten");
-        QCOMPARE(opened, QStringList{CoordinatesUrl});
+        QCOMPARE(opened, QStringList{log.settings().values().CoordinatesUrl});
         click(d, "Button_Help");
         QCOMPARE(context, 1006);
         click(d, "Button_Cancel");
@@ -367,7 +369,7 @@ private slots:
                      {QStringLiteral("ST%1").arg(i + 1, 6, 10, QLatin1Char('0')), QLatin1String(names[i]),
                       QStringLiteral("Op %1").arg(i + 1), (i * 7) % 80 + 1, ChannelToFrequency((i * 7) % 80 + 1),
                       QString::fromUtf8(qths[i % 7]), i % 4 == 2 ? 0 : 1});
-        TDLG_Stations list(log.db(), nullptr);
+        TDLG_Stations list(log.db(), log.settings());
         list.show();
         auto* view = list.findChild<TKVXDsgListView*>(QStringLiteral("ListView_Stations"));
         view->selectIndex(4);
@@ -375,7 +377,7 @@ private slots:
         QTRY_VERIFY(view->isFocused());
         QTest::qWait(350);
         shot(list, QStringLiteral("stations-list.png"));
-        TDLG_Stations_Edit d(log.db(), nullptr, QStringLiteral("ST000003"));
+        TDLG_Stations_Edit d(log.db(), log.settings(), QStringLiteral("ST000003"));
         d.show();
         shot(d, QStringLiteral("station-editor.png"));
     }

@@ -98,13 +98,12 @@ void typeAndSave(QWidget* editor, const QString& station, const QString& kanal)
 class TestStations : public QObject {
     Q_OBJECT
 private slots:
-    void init() { ResetSettings(); }
     void cleanup() { SetLinkOpener(nullptr); }
 
     void layoutAndEmptyList()
     {
         TestLogbook log;
-        TDLG_Stations d(log.db(), nullptr);
+        TDLG_Stations d(log.db(), log.settings());
         QCOMPARE(d.windowTitle(), QStringLiteral("CB-Stationen"));
         QCOMPARE(d.size(), QSize(689, 552));
         QCOMPARE(d.findChild<QLabel*>(QStringLiteral("Label_Title"))->text(),
@@ -141,7 +140,7 @@ private slots:
     {
         TestLogbook log;
         addStations(log);
-        TDLG_Stations d(log.db(), nullptr);
+        TDLG_Stations d(log.db(), log.settings());
         d.show();
         QVERIFY(action(d, "TB_Print")->isEnabled() && action(d, "TB_Save")->isEnabled());
         QVERIFY(!action(d, "TB_Edit")->isEnabled());
@@ -167,7 +166,7 @@ private slots:
         TestLogbook log;
         addStations(log);
         {
-            TDLG_Stations d(log.db(), nullptr);
+            TDLG_Stations d(log.db(), log.settings());
             d.show();
             auto* box = d.findChild<QComboBox*>(QStringLiteral("ComboBox_Stations_Sort"));
             QCOMPARE(box->count(), 5);
@@ -177,9 +176,9 @@ private slots:
             QCOMPARE(box->currentText(), QStringList({"-", "Station", "Kanal", "QTH", "Aktiv"})[index]);
             QCOMPARE(column(listOf(d), 0), stations);
         }
-        QCOMPARE(LastStationsSort, index);
+        QCOMPARE(log.settings().values().LastStationsSort, index);
         // Reopened in the same order.
-        TDLG_Stations again(log.db(), nullptr);
+        TDLG_Stations again(log.db(), log.settings());
         QCOMPARE(again.findChild<QComboBox*>(QStringLiteral("ComboBox_Stations_Sort"))->currentIndex(), index);
         QCOMPARE(column(listOf(again), 0), stations);
     }
@@ -188,8 +187,8 @@ private slots:
     {
         TestLogbook log;
         addStations(log);
-        LastStationsSort = 4;
-        TDLG_Stations d(log.db(), nullptr);
+        log.settings().set(&SettingValues::LastStationsSort, 4);
+        TDLG_Stations d(log.db(), log.settings());
         QCOMPARE(column(listOf(d), 5), QStringList({"", "", "X", "X"}));
         QStringList inactive = column(listOf(d), 0).mid(0, 2);
         inactive.sort();
@@ -216,7 +215,7 @@ private slots:
         log.exec(QStringLiteral("INSERT INTO Stations (Stations_ID,Station,Aktiv) VALUES ('ST000001','A',?)"),
                  {stored});
         ScriptedMessages messages;
-        TDLG_Stations d(log.db(), nullptr);
+        TDLG_Stations d(log.db(), log.settings());
         d.show();
         TKVXDsgListView* list = listOf(d);
         QCOMPARE(list->subItem(0, 5), mark);
@@ -237,7 +236,7 @@ private slots:
     {
         TestLogbook log;
         addStations(log);
-        TDLG_Stations d(log.db(), nullptr);
+        TDLG_Stations d(log.db(), log.settings());
         d.show();
         TKVXDsgListView* list = listOf(d);
         for (int x : {5, 40, kStationX, 300, 360, 430, 550}) {
@@ -257,7 +256,7 @@ private slots:
         TestLogbook log;
         addStations(log);
         ScriptedMessages messages;
-        TDLG_Stations d(log.db(), nullptr);
+        TDLG_Stations d(log.db(), log.settings());
         d.show();
         log.exec(QStringLiteral("DELETE FROM Stations WHERE Stations_ID='ST000002'"));
         pressRow(listOf(d), 1, kAktivX);
@@ -272,7 +271,7 @@ private slots:
         TestLogbook log;
         addStations(log);
         ScriptedMessages messages;
-        TDLG_Stations d(log.db(), nullptr);
+        TDLG_Stations d(log.db(), log.settings());
         d.show();
         TKVXDsgListView* list = listOf(d);
         pressRow(list, 2, kStationX);
@@ -311,8 +310,8 @@ private slots:
     {
         TestLogbook log;
         addStations(log);
-        LastStationsSort = 1; // by station name
-        TDLG_Stations d(log.db(), nullptr);
+        log.settings().set(&SettingValues::LastStationsSort, 1); // by station name
+        TDLG_Stations d(log.db(), log.settings());
         d.show();
         onNextDialog<TDLG_Stations_Edit>([](TDLG_Stations_Edit* e) {
             QCOMPARE(e->windowTitle(), QStringLiteral("Neue Station"));
@@ -328,7 +327,7 @@ private slots:
     {
         TestLogbook log;
         addStations(log);
-        TDLG_Stations d(log.db(), nullptr);
+        TDLG_Stations d(log.db(), log.settings());
         d.show();
         onNextDialog<TDLG_Stations_Edit>([&log](TDLG_Stations_Edit* e) {
             log.exec(QStringLiteral("INSERT INTO Stations (Stations_ID,Station) VALUES ('ST000009','Hinten')"));
@@ -342,7 +341,7 @@ private slots:
     {
         TestLogbook log;
         addStations(log);
-        TDLG_Stations d(log.db(), nullptr);
+        TDLG_Stations d(log.db(), log.settings());
         d.show();
         TKVXDsgListView* list = listOf(d);
         pressRow(list, 1, kStationX);
@@ -387,7 +386,7 @@ private slots:
         ScriptedFileDialogs files;
         QStringList opened;
         SetLinkOpener([&opened](const QString& address) { opened << address; });
-        TDLG_Stations d(log.db(), nullptr);
+        TDLG_Stations d(log.db(), log.settings());
         d.show();
         const QString name = log.dir() + QStringLiteral("liste");
         const QString file = name + QStringLiteral(".csv");
@@ -441,12 +440,13 @@ private slots:
         TestLogbook log;
         int context = 0;
         SetHelpViewer([&context](const QString&, int c) { context = c; });
-        HelpFileName = log.dir() + QStringLiteral("Kalvo.html");
+        const QString helpFile = log.dir() + QStringLiteral("Kalvo.html");
+        setHelpFile(helpFile);
         {
-            QFile f(HelpFileName);
+            QFile f(helpFile);
             QVERIFY(f.open(QIODevice::WriteOnly));
         }
-        TDLG_Stations d(log.db(), nullptr);
+        TDLG_Stations d(log.db(), log.settings());
         d.show();
         clickToolButton(d, "TB_Help");
         QCOMPARE(context, 1006);

@@ -96,7 +96,6 @@ QStringList contactWithRemark(const QString& remark)
 class TestStoredText : public QObject {
     Q_OBJECT
 private slots:
-    void init() { ResetSettings(); }
 
     void markupShowsAsText_data()
     {
@@ -118,19 +117,19 @@ private slots:
         ScriptedMessages messages;
         if (place == QLatin1String("backup date")) {
             TestLogbook log;
-            BackupDate = value;
-            TDLG_Backup d(log.db(), nullptr);
+            log.settings().set(&SettingValues::BackupDate, value);
+            TDLG_Backup d(log.db(), log.settings(), log.locations());
             d.show();
             expectLiteralLabel(d.findChild<QLabel*>(QStringLiteral("Label_BackupDate")), value);
             saveShot(&d);
         } else if (place == QLatin1String("backup folder")) {
             TestLogbook log;
             ScriptedFileDialogs files;
-            BackupPath = QStringLiteral("/media/") + value;
-            TDLG_Backup d(log.db(), nullptr);
+            log.settings().set(&SettingValues::BackupPath, QStringLiteral("/media/") + value);
+            TDLG_Backup d(log.db(), log.settings(), log.locations());
             d.show();
             auto* path = child<QLineEdit>(&d, QStringLiteral("Edit_BackupPath"));
-            expectLiteralToolTip(path->toolTip(), BackupPath);
+            expectLiteralToolTip(path->toolTip(), log.settings().values().BackupPath);
             files.answer(QStringLiteral("/mnt/") + value);
             clickChild(&d, QStringLiteral("Button_BackupPath"));
             QCOMPARE(path->text(), QStringLiteral("/mnt/") + value);
@@ -138,7 +137,7 @@ private slots:
         } else if (place == QLatin1String("worked before")) {
             TestLogbook log;
             AddTestContact(log, 1, QStringLiteral("13AT101"), QStringLiteral("2024-01-10"), value);
-            TDLG_QSO d(log.db(), nullptr, QString());
+            TDLG_QSO d(log.db(), log.settings(), log.locations(), QString());
             d.show();
             QTest::keyClicks(child<QLineEdit>(&d, QStringLiteral("Edit_Transmitter_Station")),
                              QStringLiteral("13AT101"));
@@ -163,7 +162,7 @@ private slots:
             // The station is the hint's first line, where Qt looks for markup.
             log.exec(QStringLiteral("INSERT INTO Stations (Stations_ID,Station,QTH) VALUES ('ST000001',?,'Bonn')"),
                      {value});
-            TDLG_Stations d(log.db(), nullptr);
+            TDLG_Stations d(log.db(), log.settings());
             d.show();
             QVERIFY(QTest::qWaitForWindowExposed(&d));
             auto* list = child<TKVXDsgListView>(&d, QStringLiteral("ListView_Stations"));

@@ -15,8 +15,6 @@
 class TestWindowPlace : public QObject {
     Q_OBJECT
 private slots:
-    void init() { ResetSettings(); }
-
     void restoredWindowIsOnTheScreen_data()
     {
         QTest::addColumn<QRect>("stored"); // WINDOW/Left, Top, Width, Height

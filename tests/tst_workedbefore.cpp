@@ -45,11 +45,7 @@ TKVXLinkLabel* line(QWidget* d)
 class TestWorkedBefore : public QObject {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        ResetSettings();
-        SetClockOverride(kNow);
-    }
+    void init() { SetClockOverride(kNow); }
     void cleanup() { SetClockOverride(QDateTime()); }
 
     void lineFollowsTyping()
@@ -57,7 +53,7 @@ private slots:
         TestLogbook log;
         addContacts(log);
         ScriptedMessages messages;
-        TDLG_QSO d(log.db(), nullptr, QString());
+        TDLG_QSO d(log.db(), log.settings(), log.locations(), QString());
         d.show();
         QVERIFY(!line(&d)->isVisible());
         // A call never worked still tells its division; a click lists nothing.
@@ -96,7 +92,7 @@ private slots:
     {
         TestLogbook log;
         addContacts(log);
-        TDLG_QSO d(log.db(), nullptr, QStringLiteral("QS000002"));
+        TDLG_QSO d(log.db(), log.settings(), log.locations(), QStringLiteral("QS000002"));
         d.show();
         QCOMPARE(stationEdit(&d)->text(), QStringLiteral("35/13at101"));
         QCOMPARE(line(&d)->text(),
@@ -108,7 +104,7 @@ private slots:
         TestLogbook log;
         addContacts(log);
         ScriptedMessages messages;
-        TDLG_QSO d(log.db(), nullptr, QString());
+        TDLG_QSO d(log.db(), log.settings(), log.locations(), QString());
         d.show();
         QTest::keyClicks(stationEdit(&d), QStringLiteral("13AT101"));
         QStringList listed;
@@ -142,7 +138,7 @@ private slots:
         TestLogbook log;
         addContacts(log);
         ScriptedMessages messages;
-        TDLG_QSO d(log.db(), nullptr, QString());
+        TDLG_QSO d(log.db(), log.settings(), log.locations(), QString());
         d.show();
         log.exec(QStringLiteral("DROP TABLE QSO"));
         QTest::keyClicks(stationEdit(&d), QStringLiteral("13AT101"));
@@ -157,7 +153,7 @@ private slots:
             QSKIP("KALVO_SCREENSHOTS names no folder");
         TestLogbook log;
         addContacts(log);
-        TDLG_QSO d(log.db(), nullptr, QString());
+        TDLG_QSO d(log.db(), log.settings(), log.locations(), QString());
         d.show();
         QTest::keyClicks(stationEdit(&d), QStringLiteral("13AT101"));
         QVERIFY(d.grab().save(dir + QStringLiteral("/workedbefore.png")));

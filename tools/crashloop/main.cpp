@@ -27,6 +27,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSet>
 #include <QTemporaryDir>
@@ -275,16 +276,17 @@ int replaceRounds(bool restore, const QString& file, const QString& backupDir, i
     const int logbookCount = check(file).contacts;
     const int backupCount = check(backupFile).contacts;
     const QString target = restore ? file : backupFile;
+    const QString dataDir = QFileInfo(file).path() + QLatin1Char('/');
     auto reset = [&] {
-        QFile::remove(DataDir + RestoreTempFileName());
-        QFile::remove(DataDir + RestoreTempFileName() + QStringLiteral("-journal"));
+        QFile::remove(dataDir + RestoreTempFileName());
+        QFile::remove(dataDir + RestoreTempFileName() + QStringLiteral("-journal"));
         return putBytes(file, logbook) && putBytes(backupFile, backup);
     };
     auto work = [&] {
         Logbook logbook;
         if (!logbook.open(file, Logbook::OpenMode::Existing))
             _exit(2);
-        const Result r = restore ? RestoreDatabase(logbook, DataDir, backupDir) : BackupDatabase(DataDir, backupDir);
+        const Result r = restore ? RestoreDatabase(logbook, dataDir, backupDir) : BackupDatabase(dataDir, backupDir);
         _exit(r ? 0 : 1);
     };
     // How long one undisturbed run takes, to spread the kills over it.
@@ -306,7 +308,7 @@ int replaceRounds(bool restore, const QString& file, const QString& backupDir, i
         runKilled(delay, work);
         // What the next start does before it opens the logbook.
         if (restore)
-            (void)RecoverInterruptedRestore(DataDir);
+            (void)RecoverInterruptedRestore(dataDir);
         const Check c = check(target);
         const int oldCount = restore ? logbookCount : backupCount;
         const int newCount = restore ? backupCount : logbookCount;
@@ -335,10 +337,10 @@ int main(int argc, char** argv)
     const int start = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 5000;
     const QString mode = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral("all");
     QTemporaryDir dir;
-    SetDataLocations(dir.path(), dir.path(), dir.path());
+    const Locations locations = dataLocations(dir.path(), dir.path(), dir.path());
     for (DataFolder f : kDataFolders)
-        CreateDataFolder(f);
-    const QString file = DatabaseFileName;
+        createDataFolder(locations, f);
+    const QString file = locations.DatabaseFileName;
     QSet<QString> committed;
     {
         Logbook db;
@@ -362,7 +364,7 @@ int main(int argc, char** argv)
 
     // A backup of half the contacts beside the logbook.
     const QString backupDir = dir.path() + QStringLiteral("/Sicherung/");
-    if (!BackupDatabase(DataDir, backupDir))
+    if (!BackupDatabase(locations.DataDir, backupDir))
         return 2;
     {
         Logbook db;
