@@ -26,7 +26,7 @@ CsvEncoding chosenEncoding()
 Result writeCsv(const QString& fileName, const QString& text, const QStringList& values)
 {
     const CsvEncoding encoding = chosenEncoding();
-    const Result fits = CheckCsvValues(values, encoding);
+    Result fits = CheckCsvValues(values, encoding);
     if (!fits)
         return fits;
     return WriteCsvFile(fileName, text, encoding);
@@ -60,7 +60,7 @@ bool ExportGridToCSV(const TKVXDsgStringGrid* grid, const QString& fileName, boo
             lines ? lines : [grid](int col, int row) { return GridCellLines(grid, col, row); };
         QStringList values;
         const QString text = GridToCsvText(grid->rowCount(), grid->colCount(), [&](int col, int row) {
-            const QStringList cell = cellLines(col, row);
+            QStringList cell = cellLines(col, row);
             values << cell;
             return cell;
         });
