@@ -18,7 +18,7 @@ namespace {
 // written, then writes the file.
 Result writeCsv(const QString& fileName, CsvEncoding encoding, const QString& text, const QStringList& values)
 {
-    const Result fits = CheckCsvValues(values, encoding);
+    Result fits = CheckCsvValues(values, encoding);
     if (!fits)
         return fits;
     return WriteCsvFile(fileName, text, encoding);
@@ -53,7 +53,7 @@ bool ExportGridToCSV(const TKVXDsgStringGrid* grid, const QString& fileName, Csv
             lines ? lines : [grid](int col, int row) { return GridCellLines(grid, col, row); };
         QStringList values;
         const QString text = GridToCsvText(grid->rowCount(), grid->colCount(), [&](int col, int row) {
-            const QStringList cell = cellLines(col, row);
+            QStringList cell = cellLines(col, row);
             values << cell;
             return cell;
         });

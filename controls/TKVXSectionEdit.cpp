@@ -39,7 +39,8 @@ void TKVXSectionEdit::ShowValue()
 void TKVXSectionEdit::SelectAllFromStart()
 {
     // The cursor stays at the start, so the field keeps showing it.
-    setSelection(text().size(), -text().size());
+    const int length = int(text().size());
+    setSelection(length, -length);
 }
 
 void TKVXSectionEdit::focusInEvent(QFocusEvent* event)
@@ -93,13 +94,13 @@ void TKVXSectionEdit::Step(int steps)
     const QChar separator = Separators().at(0);
     int start = 0;
     for (int i = 0; i < section; ++i) {
-        const int next = shown.indexOf(separator, start);
+        const int next = int(shown.indexOf(separator, start));
         if (next < 0)
             break;
         start = next + 1;
     }
-    int end = shown.indexOf(separator, start);
+    int end = int(shown.indexOf(separator, start));
     if (end < 0)
-        end = shown.size();
+        end = int(shown.size());
     setSelection(start, end - start);
 }

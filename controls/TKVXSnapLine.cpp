@@ -186,12 +186,12 @@ void TKVXSnapLine::Paint(QPainter& p, const QRect& r, const TPaintState& s)
             p.drawText(area, Qt::AlignHCenter | Qt::AlignTop, s.Caption);
         } else if (align == alLeft) {
             // Reads downwards, the tops of the letters towards the right.
-            p.translate(area.right() - 2, middle - textWidth / 2);
+            p.translate(QPoint(area.right() - 2, middle - textWidth / 2));
             p.rotate(90);
             p.drawText(0, fm.ascent(), s.Caption);
         } else {
             // Reads upwards, the tops of the letters towards the left.
-            p.translate(area.left() + 2, middle + textWidth / 2);
+            p.translate(QPoint(area.left() + 2, middle + textWidth / 2));
             p.rotate(-90);
             p.drawText(0, fm.ascent(), s.Caption);
         }

@@ -113,7 +113,7 @@ void TVistaGradPanel::Paint(QPainter& p, const QRect& r, const TLook& look, cons
         const QRect text(QPoint(r.left() + left, r.top() + 2), QPoint(r.right() - 4, r.bottom() - 2));
         static constexpr Qt::Alignment kAlign[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
         const int flags =
-            kAlign[look.Orientation] | (look.WordBreak ? Qt::AlignTop | Qt::TextWordWrap : Qt::AlignVCenter);
+            int(kAlign[look.Orientation] | (look.WordBreak ? Qt::AlignTop | Qt::TextWordWrap : Qt::AlignVCenter));
         p.drawText(text, flags, caption);
     }
     p.restore();

@@ -51,7 +51,7 @@ QString EngineCauseText(int code, const QString& fileName)
 QString EngineReason(int code, const QString& engineText, const QString& fileName)
 {
     const QString cause = EngineCauseText(code, fileName);
-    const QString own = engineText.trimmed();
+    QString own = engineText.trimmed();
     if (cause.isEmpty())
         return own;
     return own.isEmpty() ? cause : cause + QStringLiteral(" (") + own + QLatin1Char(')');

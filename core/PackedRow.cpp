@@ -63,7 +63,7 @@ QStringList unpack(const QString& packed)
 PackedRowBuilder::PackedRowBuilder(int cells)
     : m_cells(qBound(1, cells, 0xFFFF))
 {
-    m_buffer.resize(size_t(header(m_cells) + 256));
+    m_buffer.resize(size_t(header(m_cells)) + 256);
     reset();
 }
 
@@ -127,8 +127,8 @@ void PackedRowBuilder::endCell()
     if (m_index >= m_cells)
         return;
     const auto end = quint32(m_size);
-    m_buffer[size_t(1 + 2 * m_index)] = char16_t(end & 0xFFFF);
-    m_buffer[size_t(2 + 2 * m_index)] = char16_t(end >> 16);
+    m_buffer[1 + 2 * size_t(m_index)] = char16_t(end & 0xFFFF);
+    m_buffer[2 + 2 * size_t(m_index)] = char16_t(end >> 16);
     ++m_index;
 }
 

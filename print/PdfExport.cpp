@@ -11,7 +11,7 @@
 QString PdfFileName(const QString& chosen)
 {
     const QString last = QFileInfo(chosen).fileName();
-    const int dot = last.lastIndexOf(QLatin1Char('.'));
+    const int dot = int(last.lastIndexOf(QLatin1Char('.')));
     const QString ext = dot < 0 ? QString() : last.mid(dot).toUpper();
     return ext == QLatin1String(".PDF") ? chosen : chosen + QStringLiteral(".pdf");
 }

@@ -54,7 +54,7 @@ int WrappedHeight(QPainter& p, int width, const QString& text, bool wrap)
 {
     if (width <= 0)
         return 0;
-    const int flags = Qt::AlignLeft | Qt::AlignTop | (wrap ? Qt::TextWordWrap : Qt::TextSingleLine);
+    const int flags = int(Qt::AlignLeft | Qt::AlignTop | (wrap ? Qt::TextWordWrap : Qt::TextSingleLine));
     return p.boundingRect(QRect(0, 0, width, 1 << 24), flags, text).height();
 }
 
@@ -66,7 +66,7 @@ Qt::Alignment Horizontal(Qt::Alignment a)
 // A grid text: "a|b" as two single lines one "W" apart, else the whole text.
 void GridCellText(QPainter& p, QRect r, Qt::Alignment align, const QString& text, int lineHeight, bool wrap)
 {
-    const int bar = text.indexOf(QLatin1Char('|'));
+    const int bar = int(text.indexOf(QLatin1Char('|')));
     if (bar < 0) {
         Text(p, r, align, text, wrap);
         return;

@@ -48,8 +48,8 @@ QString subject(TQSLCardBox::TSide side)
 Result loadCardPicture(const QString& fileName, TQSLCardBox::TSide side, QImage& picture)
 {
     QImage image;
-    const Result result = LoadImageFileToFit(fileName, image, TQSLCardBox::PictureRect.width(),
-                                             TQSLCardBox::PictureRect.height(), subject(side));
+    Result result = LoadImageFileToFit(fileName, image, TQSLCardBox::PictureRect.width(),
+                                       TQSLCardBox::PictureRect.height(), subject(side));
     if (result)
         picture = image;
     return result;

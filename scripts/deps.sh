@@ -5,7 +5,7 @@ kalvo_install_deps() {
   local pkgs=(build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools
               qt6-svg-dev libsqlite3-dev
               fonts-roboto xvfb xauth libgl-dev libxkbcommon-dev
-              clang-format cups printer-driver-cups-pdf poppler-utils tesseract-ocr tesseract-ocr-deu)
+              clang-format clang-tidy cups printer-driver-cups-pdf poppler-utils tesseract-ocr tesseract-ocr-deu)
   # Qt's German texts, the Arial twin for the editor's tabs, and the desktop
   # file checks of the tests.
   pkgs+=(qt6-translations-l10n fonts-liberation desktop-file-utils appstream file)
@@ -21,10 +21,16 @@ kalvo_install_deps() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# Configures and builds the tree in ROOT/build. Further arguments go to the
+# configure step (scripts/test adds -DKALVO_WERROR=ON). The compile commands
+# are kept for scripts/lint; ccache is used when it is there.
 kalvo_build() {
   local root="$1"
+  shift
   local jobs
   jobs=$(nproc 2>/dev/null || echo 2)
-  cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  local args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_EXPORT_COMPILE_COMMANDS=ON)
+  command -v ccache >/dev/null && args+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  cmake -S "$root" -B "$root/build" "${args[@]}" "$@" >/dev/null
   cmake --build "$root/build" -j "$jobs"
 }

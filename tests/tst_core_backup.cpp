@@ -332,9 +332,11 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(QString, why);
         TestLogbook log;
+        Transaction fill(log.db()); // one commit instead of 400
         for (int i = 0; i < 400; ++i)
             addStation(log, QStringLiteral("ST%1").arg(i, 6, 10, QLatin1Char('0')),
                        QStringLiteral("Station %1 ").arg(i) + QString(200, QLatin1Char('x')));
+        fill.commit();
         QTemporaryDir target;
         const QString backupFile = target.path() + QStringLiteral("/Kalvo.db");
         QVERIFY(BackupDatabase(log.locations().DataDir, target.path()).ok());

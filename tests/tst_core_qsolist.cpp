@@ -336,6 +336,7 @@ private slots:
         TestLogbook log;
         const QStringList stations{"Beta", "alpha", "Beta", "Ärger", ""};
         const QStringList lands{"Polen", "Österreich", "", "polen", "Malta"};
+        Transaction fill(log.db()); // one commit instead of 120
         for (int i = 1; i <= 40; ++i) {
             const QString id = QStringLiteral("QS%1").arg(i, 6, 10, QLatin1Char('0'));
             const QString datum =
@@ -345,6 +346,7 @@ private slots:
                        stations[i % stations.size()], lands[i % lands.size()], i % 4 != 0);
         }
         log.exec(QStringLiteral("DELETE FROM QSO WHERE QSO_ID BETWEEN 'QS000005' AND 'QS000009'"));
+        fill.commit();
 
         const QSOFilter f = filter(search, SearchColumn::Station, zeitraum, sort);
         int parts = 0;

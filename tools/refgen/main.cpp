@@ -137,7 +137,7 @@ public:
         int x = areaX_;
         for (size_t i = 0; i < columns.size(); ++i) {
             const int w = Width(columns, i);
-            painter_.drawText(QRect(x + Pad, y_, w - 2 * Pad, h), Qt::AlignVCenter | columns[i].align,
+            painter_.drawText(QRect(x + Pad, y_, w - 2 * Pad, h), int(Qt::AlignVCenter | columns[i].align),
                               texts.value(int(i)));
             x += w;
         }
@@ -166,7 +166,7 @@ public:
             painter_.setFont(columns[i].key ? keyFont_ : rowFont_);
             painter_.setPen(columns[i].key ? KeyInk : Ink);
             painter_.drawText(QRect(x + Pad, y_, w - 2 * Pad, h),
-                              Qt::AlignVCenter | Qt::TextWordWrap | columns[i].align, texts.value(int(i)));
+                              int(Qt::AlignVCenter | Qt::TextWordWrap | columns[i].align), texts.value(int(i)));
             x += w;
         }
         y_ += h;
