@@ -332,7 +332,7 @@ QString AdifReader::fieldName(QByteArrayView spelling)
     const QByteArray key = QByteArray::fromRawData(spelling.data(), spelling.size());
     if (const auto it = FNames.constFind(key); it != FNames.constEnd())
         return it.value();
-    const QString name = QString::fromUtf8(spelling).toUpper();
+    QString name = QString::fromUtf8(spelling).toUpper();
     FNames.insert(QByteArray(spelling.data(), spelling.size()), name);
     return name;
 }

@@ -206,7 +206,7 @@ const Column kColumns[] = {
     {"FREQ", false, [](const ContactValues& c) { return c.qso.frequenz; },
      [](ContactValues& c, const QString& v) { c.qso.frequenz = v; }},
     {"MODE", false, [](const ContactValues& c) { return ItemText(kModeNames, ToIndex(c.qso.mode)); },
-     [](ContactValues& c, const QString& v) { c.qso.mode = ModeFromIndex(ModeList().indexOf(v)); }},
+     [](ContactValues& c, const QString& v) { c.qso.mode = ModeFromIndex(int(ModeList().indexOf(v))); }},
     {"DX", true, [](const ContactValues& c) { return c.qso.dx ? QStringLiteral("Y") : QString(); },
      [](ContactValues& c, const QString& v) { c.qso.dx = v == QLatin1String("Y"); }},
     {"QSL", false, [](const ContactValues& c) { return c.qso.qsl ? QStringLiteral("Y") : QStringLiteral("N"); },
@@ -293,7 +293,7 @@ bool modeOf(const QString& mode, const QString& submode, double mhz, Mode& out)
             out = mhz > 0 && mhz < 10 ? Mode::LSB : Mode::USB;
         return true;
     }
-    const int index = ModeList().indexOf(m);
+    const int index = int(ModeList().indexOf(m));
     if (index < 0)
         return false;
     out = ModeFromIndex(index);

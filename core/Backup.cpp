@@ -164,7 +164,7 @@ QString BackupStampText(const QString& stamp)
 
 QString BackupChooserStart(const QString& backupPath)
 {
-    const QString path = backupPath.trimmed();
+    QString path = backupPath.trimmed();
     if (!path.isEmpty() && QFileInfo(path).isDir())
         return path;
     return QDir::homePath();

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
+#include <cmath>
 
 namespace {
 // A caption as compared: small letters and digits only, umlauts spelt out.
@@ -114,7 +115,7 @@ std::pair<QString, QString> twoValues(const QString& cell)
 // A channel cell: the number, also from "CH 19" or "K19".
 QString channelText(const QString& text)
 {
-    const QString t = text.trimmed();
+    QString t = text.trimmed();
     bool ok = false;
     t.toInt(&ok);
     if (ok || t.isEmpty())
@@ -130,7 +131,7 @@ Mode modeOfText(const QString& text, bool* known)
     *known = true;
     if (m == QLatin1String("SSB"))
         return Mode::USB;
-    const int index = ModeList().indexOf(m);
+    const int index = int(ModeList().indexOf(m));
     if (index >= 0)
         return ModeFromIndex(index);
     *known = m.isEmpty();
@@ -190,7 +191,7 @@ QTime ParseCsvTime(const QString& text)
         return QTime(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
     if ((m = fraction.match(t)).hasMatch()) {
         const double day = QStringLiteral("0.%1").arg(m.captured(1)).toDouble();
-        return QTime(0, 0).addSecs(int(day * 86400 + 0.5) % 86400);
+        return QTime(0, 0).addSecs(int(std::lround(day * 86400) % 86400));
     }
     return {};
 }

@@ -73,7 +73,7 @@ namespace {
 // Version 1: the tables, the columns later versions added and the indexes.
 Result upgradeToVersion1(Logbook& db)
 {
-    const Result r = GuardDb(QStringLiteral("Das Logbuch konnte nicht auf den neuen Stand gebracht werden."), [&] {
+    Result r = GuardDb(QStringLiteral("Das Logbuch konnte nicht auf den neuen Stand gebracht werden."), [&] {
         CreateLogbookTables(db);
         for (const UpgradeColumn& c : kUpgradeColumns)
             addColumnIfMissing(db, c);
@@ -115,7 +115,7 @@ Result UpgradeLogbook(Logbook& db)
     if (version > kLogbookVersion)
         return Result::Ok();
     for (int step = qMax(version, 0); step < kLogbookVersion; ++step) {
-        const Result r = kUpgradeSteps[step](db);
+        Result r = kUpgradeSteps[step](db);
         if (!r)
             return r;
         // A read-only logbook keeps its old number and is upgraded again

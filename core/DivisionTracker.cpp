@@ -31,7 +31,7 @@ Result CountDivisions(Logbook& db, QList<DivisionCount>& out)
         counts[i].number = list[i].number;
     // Earliest and latest as sortable keys; shown as dates at the end.
     QList<QByteArray> firstKey(list.size()), lastKey(list.size());
-    const Result result = GuardDb(QStringLiteral("Die DX-Divisionen konnten nicht gezählt werden."), [&] {
+    Result result = GuardDb(QStringLiteral("Die DX-Divisionen konnten nicht gezählt werden."), [&] {
         // Every contact is one step; the division of a station text is
         // worked out once. Contacts with card pictures are few, so they are
         // collected first instead of joining the cards to every contact.

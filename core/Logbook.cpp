@@ -153,7 +153,7 @@ Result Logbook::openFile(const QString& fileName, bool create, bool acceptNewer,
     qCInfo(lcDb) << "opened" << fileName << "version" << check.version;
     if (check.version > kLogbookVersion)
         return Result::Ok();
-    const Result r = GuardDb(what, [&] { CreateLogbookTables(*this); });
+    Result r = GuardDb(what, [&] { CreateLogbookTables(*this); });
     if (!r)
         return refuse(r.message());
     return r;

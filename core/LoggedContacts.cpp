@@ -44,7 +44,7 @@ Result LoadContactsByKeys(Logbook& db, const QStringList& keys, const QString& e
 {
     out.clear();
     QList<Keyed> found;
-    const Result result = GuardDb(QStringLiteral("Die früheren Verbindungen konnten nicht gelesen werden."), [&] {
+    Result result = GuardDb(QStringLiteral("Die früheren Verbindungen konnten nicht gelesen werden."), [&] {
         // The key expression names the counter station's column as the
         // index does, so that the index serves the look-up.
         const QString sql = QStringLiteral("SELECT Q.QSO_ID AS QSO_ID,Q.Datum AS Datum,Q.Zeit AS Zeit,Q.Kanal AS Kanal,"

@@ -15,7 +15,7 @@ int positionValue(const QVariant& value)
 Result insertMarker(Logbook& db, const QPoint& at, bool home, QString& mapId)
 {
     QString id;
-    const Result made = GuardDb(QStringLiteral("Fehler beim Erstellen der \"Map_ID\"!"), [&] {
+    Result made = GuardDb(QStringLiteral("Fehler beim Erstellen der \"Map_ID\"!"), [&] {
         id = GetNextID(db, QStringLiteral("MP"), QStringLiteral("Maps"), QStringLiteral("Map_ID"));
     });
     if (!made)
@@ -24,7 +24,7 @@ Result insertMarker(Logbook& db, const QPoint& at, bool home, QString& mapId)
         return Result::Fail(QStringLiteral("Fehler beim Erstellen der \"Map_ID\"!"));
     const QString what = home ? QStringLiteral("Der eigene Standort konnte nicht gespeichert werden.")
                               : QStringLiteral("Die Verbindung konnte nicht gespeichert werden.");
-    const Result stored = GuardDb(what, [&] {
+    Result stored = GuardDb(what, [&] {
         Execute(db, QStringLiteral("INSERT INTO Maps (Map_ID, PosX, PosY, Home) VALUES (?, ?, ?, ?)"),
                 {id, at.x(), at.y(), home ? QStringLiteral("1") : QStringLiteral("0")});
     });
@@ -37,7 +37,7 @@ Result insertMarker(Logbook& db, const QPoint& at, bool home, QString& mapId)
 Result LoadHomePoint(Logbook& db, THomePoint& home)
 {
     THomePoint found;
-    const Result r = GuardDb(QStringLiteral("Der eigene Standort konnte nicht gelesen werden."), [&] {
+    Result r = GuardDb(QStringLiteral("Der eigene Standort konnte nicht gelesen werden."), [&] {
         Query q(db, QStringLiteral("SELECT PosX, PosY FROM Maps WHERE Home = ?"));
         q.bind(1);
         q.exec();
@@ -55,7 +55,7 @@ Result LoadHomePoint(Logbook& db, THomePoint& home)
 Result LoadContactPoints(Logbook& db, QList<QPoint>& points)
 {
     QList<QPoint> found;
-    const Result r = GuardDb(QStringLiteral("Die Verbindungen der Karte konnten nicht gelesen werden."), [&] {
+    Result r = GuardDb(QStringLiteral("Die Verbindungen der Karte konnten nicht gelesen werden."), [&] {
         Query q(db, QStringLiteral("SELECT PosX, PosY FROM Maps WHERE Home = ?"));
         q.bind(0);
         q.exec();
@@ -81,7 +81,7 @@ Result DeleteMarker(Logbook& db, const QString& mapId)
 {
     const QString what = QStringLiteral("Fehler beim Löschen der letzten Verbindung!");
     int deleted = 0;
-    const Result r = GuardDb(what, [&] {
+    Result r = GuardDb(what, [&] {
         Transaction t(db);
         Query q(db, QStringLiteral("DELETE FROM Maps WHERE Map_ID = ?"));
         q.bind(mapId);

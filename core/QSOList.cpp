@@ -100,7 +100,7 @@ QSOStatement BuildQSOListStatement(const QSOFilter& filter, const QDateTime& now
     }
     QString condition;
     if (filter.period == Period::Today || filter.period == Period::Yesterday) {
-        const QDate day = filter.period == Period::Today ? now.date() : now.addSecs(-24 * 3600).date();
+        const QDate day = filter.period == Period::Today ? now.date() : now.addSecs(qint64(-24) * 3600).date();
         condition = QStringLiteral("(Datum = ?)");
         st.values << DateToDB(day);
     } else if (filter.period != Period::All) {

@@ -289,7 +289,7 @@ Result SaveContact(Logbook& db, ContactIds& ids, const ContactValues& values)
     // part could not be written.
     QString step = QStringLiteral("Die Daten konnten nicht gespeichert werden!");
     ContactIds next = ids;
-    const Result result = [&] {
+    Result result = [&] {
         try {
             Transaction transaction(db);
             saveQSORow(db, next.qso, values.qso);
