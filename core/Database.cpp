@@ -93,8 +93,18 @@ Result upgradeToVersion1(Logbook& db)
     return r;
 }
 
+// Version 2: the contacts' day is indexed, for the import's duplicate check.
+// Like the other indexes it only makes a lookup faster, so a read-only
+// logbook opens without it.
+Result upgradeToVersion2(Logbook& db)
+{
+    (void)GuardDb(QString(),
+                  [&] { Execute(db, QStringLiteral("CREATE INDEX IF NOT EXISTS QSO_Datum ON QSO (Datum)")); });
+    return Result::Ok();
+}
+
 // One step per version, in order; step i brings version i to i + 1.
-Result (*const kUpgradeSteps[kLogbookVersion])(Logbook&) = {upgradeToVersion1};
+Result (*const kUpgradeSteps[kLogbookVersion])(Logbook&) = {upgradeToVersion1, upgradeToVersion2};
 } // namespace
 
 int LogbookVersion(Logbook& db)

@@ -6,6 +6,7 @@
 #include "TDLG_Backup.h"
 #include "TDLG_Divisions.h"
 #include "TDLG_Home.h"
+#include "TDLG_Import.h"
 #include "TDLG_Prefix.h"
 #include "TDLG_Preview.h"
 #include "TDLG_QSO.h"
@@ -58,6 +59,7 @@ const QList<DialogKind>& dialogKinds()
         {"own station", [](Logbook& logbook) { return new TDLG_Home(logbook, nullptr); }, HelpHome},
         {"prefix list", [](Logbook&) { return new TDLG_Prefix(nullptr); }, HelpPrefix},
         {"divisions", [](Logbook& logbook) { return new TDLG_Divisions(logbook, nullptr); }, HelpDivisions},
+        {"import", [](Logbook& logbook) { return new TDLG_Import(logbook, nullptr); }, HelpExchange},
     };
     return kinds;
 }
