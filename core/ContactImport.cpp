@@ -150,8 +150,7 @@ private:
                 const QString time = QString::fromUtf8(FDay.bytes(1));
                 Mark m{secondsOf(QTime::fromString(time, QStringLiteral("HH:mm:ss"))),
                        channelOf(QString::fromUtf8(FDay.bytes(2))), megahertzOf(QString::fromUtf8(FDay.bytes(3))),
-                       QStringLiteral("wie Verbindung im Logbuch, %1 %2 Uhr")
-                           .arg(DBDateToDisplay(day), DBTimeToDisplay(time))};
+                       QStringLiteral("schon im Logbuch (%1 %2)").arg(DBDateToDisplay(day), DBTimeToDisplay(time))};
                 calls[callKey(QString::fromUtf8(FDay.bytes(0)))] << m;
             }
         }

@@ -39,8 +39,8 @@ struct ColumnLayout {
 };
 const ColumnLayout kColumns[] = {
     {"", 0, Qt::AlignLeft},          {"Nr", 50, Qt::AlignRight},         {"Status", 78, Qt::AlignLeft},
-    {"Datum", 80, Qt::AlignHCenter}, {"Zeit", 50, Qt::AlignHCenter},     {"Station", 120, Qt::AlignLeft},
-    {"Kanal", 50, Qt::AlignHCenter}, {"Frequenz", 70, Qt::AlignHCenter}, {"Hinweis", 240, Qt::AlignLeft},
+    {"Datum", 76, Qt::AlignHCenter}, {"Zeit", 50, Qt::AlignHCenter},     {"Station", 110, Qt::AlignLeft},
+    {"Kanal", 50, Qt::AlignHCenter}, {"Frequenz", 66, Qt::AlignHCenter}, {"Hinweis", 270, Qt::AlignLeft},
 };
 
 // The separators of the choice, in its order.
@@ -87,6 +87,7 @@ TDLG_Import::TDLG_Import(Logbook& logbook, QWidget* AOwner)
         KVXLook::AddTitleBand(this, QStringLiteral("Verbindungen aus einer ADIF- oder CSV-Datei übernehmen"),
                               kClientSize.width(), kTitleHeight);
     title->setFixedHeight(kTitleHeight);
+    title->setIndent(kMargin);
     root->addWidget(title);
 
     auto* body = new QWidget(this);

@@ -28,6 +28,7 @@ TDLG_ImportSummary::TDLG_ImportSummary(const ImportSummary& summary, const QStri
     QLabel* title =
         KVXLook::AddTitleBand(this, QStringLiteral("Ergebnis des Imports"), kClientSize.width(), kTitleHeight);
     title->setFixedHeight(kTitleHeight);
+    title->setIndent(10);
     root->addWidget(title);
     auto* v = new QVBoxLayout;
     v->setContentsMargins(10, 6, 10, 10);

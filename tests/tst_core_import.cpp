@@ -224,7 +224,7 @@ private slots:
             QCOMPARE(entries.size(), 1);
             QCOMPARE(entries[0].state, expected);
             if (duplicate)
-                QCOMPARE(entries[0].reason, QStringLiteral("wie Verbindung im Logbuch, 05.03.2024 14:00 Uhr"));
+                QCOMPARE(entries[0].reason, QStringLiteral("schon im Logbuch (05.03.2024 14:00)"));
             ImportSummary summary;
             QVERIFY(import.run(log.db(), localTimes(), summary));
             QCOMPARE(summary.imported, duplicate ? 0 : 1);

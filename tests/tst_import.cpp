@@ -121,7 +121,7 @@ private slots:
         auto* list = child<TKVXDsgListView>(&d, "ListView_Preview");
         QCOMPARE(column(list, 1), QStringList({"doppelt", "neu", "fehlerhaft", "fehlerhaft", "neu"}));
         QCOMPARE(column(list, 7),
-                 QStringList({"wie Verbindung im Logbuch, 05.03.2024 14:00 Uhr", "", "Das Rufzeichen fehlt (CALL).",
+                 QStringList({"schon im Logbuch (05.03.2024 14:00)", "", "Das Rufzeichen fehlt (CALL).",
                               QStringLiteral("Das Datum „20230231“ gibt es nicht."), ""}));
         QCOMPARE(child<QLabel>(&d, "Label_Counts")->text(),
                  QStringLiteral("5 Datensätze: 2 neu, 1 doppelt, 2 fehlerhaft"));
