@@ -19,7 +19,9 @@
 #include "QSORecord.h"
 #include "TDLG_Backup.h"
 #include "TDLG_Divisions.h"
+#include "TDLG_Export.h"
 #include "TDLG_Home.h"
+#include "TDLG_Import.h"
 #include "TDLG_Info.h"
 #include "TDLG_Prefix.h"
 #include "TDLG_Preview.h"
@@ -220,6 +222,10 @@ void TForm_Kalvo::CreateMenu()
         QStringLiteral("CB-Funk 11 Meter Prefix für DX"), &TForm_Kalvo::mPrefixClick);
     add("mDivisions", ":/icons/m_prefix.png", QStringLiteral("D&X-Divisionen"),
         QStringLiteral("Gearbeitete und bestätigte DX-Divisionen"), &TForm_Kalvo::mDivisionsClick);
+    add("mImport", ":/icons/tb_new.png", QStringLiteral("&Verbindungen importieren…"),
+        QStringLiteral("Verbindungen aus einer ADIF- oder CSV-Datei übernehmen"), &TForm_Kalvo::mImportClick);
+    add("mExport", ":/icons/tb_save.png", QStringLiteral("Verbindungen exp&ortieren…"),
+        QStringLiteral("Verbindungen als ADIF-Datei speichern"), &TForm_Kalvo::mExportClick);
     menu->addSeparator();
     add("mCBStations", ":/icons/m_stations.png", QStringLiteral("&CB-Stationen"),
         QStringLiteral("Übersicht lokaler Stationen"), &TForm_Kalvo::mCBStationsClick);
@@ -426,6 +432,22 @@ void TForm_Kalvo::mPrefixClick()
 void TForm_Kalvo::mDivisionsClick()
 {
     TDLG_Divisions dialog(m_logbook, m_settings, this);
+    dialog.exec();
+}
+
+void TForm_Kalvo::mImportClick()
+{
+    TDLG_Import dialog(m_logbook, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const QString selected = Panel_QSO->GetSelectedQSOID();
+    Panel_QSO->LoadQSOList();
+    Panel_QSO->SelectQSO(selected);
+}
+
+void TForm_Kalvo::mExportClick()
+{
+    TDLG_Export dialog(m_logbook, Panel_QSO->Statement(), this);
     dialog.exec();
 }
 

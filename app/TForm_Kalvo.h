@@ -56,6 +56,8 @@ private:
     void mMapClick();
     void mPrefixClick();
     void mDivisionsClick();
+    void mImportClick();
+    void mExportClick();
     void mCBStationsClick();
     void mBackupClick();
     void mExploreClick();

@@ -51,6 +51,8 @@ public:
     void RestoreFilter(const QSOFilter& filter);
     QSOFilter CurrentFilter() const;
     QString title() const;
+    // The statement of the listed contacts (filter and sort), for the export.
+    const QSOStatement& Statement() const { return FStatement; }
 
 signals:
     void newRequested();

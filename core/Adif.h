@@ -79,6 +79,9 @@ public:
     // How far the reading has come, for a progress bar: bytes of size().
     qsizetype position() const;
     qsizetype size() const { return FData.size(); }
+    // The file's bytes as read (shared, not copied): another pass over the
+    // same file reads them with setData().
+    const QByteArray& data() const { return FData; }
 
 private:
     class Xml;

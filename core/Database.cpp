@@ -93,8 +93,22 @@ Result upgradeToVersion1(Logbook& db)
     return r;
 }
 
+// Version 2: the contacts' day is indexed, for the import's duplicate check.
+// The index is on the expression, not on the column: an index on Datum
+// would be taken by the overview's period filter and date sort, and change
+// the order of contacts that tie (the overview lists them as they were
+// entered). Like the other indexes it only makes a lookup faster, so a
+// read-only logbook opens without it.
+Result upgradeToVersion2(Logbook& db)
+{
+    (void)GuardDb(QString(), [&] {
+        Execute(db, QStringLiteral("CREATE INDEX IF NOT EXISTS QSO_Tag ON QSO (substr(Datum,1,10))"));
+    });
+    return Result::Ok();
+}
+
 // One step per version, in order; step i brings version i to i + 1.
-Result (*const kUpgradeSteps[kLogbookVersion])(Logbook&) = {upgradeToVersion1};
+Result (*const kUpgradeSteps[kLogbookVersion])(Logbook&) = {upgradeToVersion1, upgradeToVersion2};
 } // namespace
 
 int LogbookVersion(Logbook& db)

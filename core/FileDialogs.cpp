@@ -51,3 +51,32 @@ QString ScriptedFileDialogs::runChoosingFilter(QObject*, const FileDialogRequest
         chosenFilter = a.filterIndex;
     return a.fileName;
 }
+
+QString ChooseImportFile(QObject* parent, const QString& directory)
+{
+    FileDialogRequest request;
+    request.title = QStringLiteral("Verbindungen importieren");
+    request.directory = directory;
+    request.filters = QStringLiteral("ADIF- und CSV-Dateien (*.adi;*.adif;*.adx;*.csv)|*.adi;*.adif;*.adx;*.csv|"
+                                     "ADIF-Dateien (*.adi;*.adif)|*.adi;*.adif|ADX-Dateien (*.adx)|*.adx|"
+                                     "CSV-Dateien (*.csv)|*.csv|Alle Dateien (*.*)|*");
+    return RunFileDialog(parent, request);
+}
+
+QString ChooseExportFile(QObject* parent, const QString& directory, bool adx)
+{
+    const QString suffix = adx ? QStringLiteral(".adx") : QStringLiteral(".adi");
+    FileDialogRequest request;
+    request.save = true;
+    request.title = QStringLiteral("Verbindungen exportieren");
+    request.directory = directory;
+    request.fileName = QStringLiteral("Logbuch") + suffix;
+    request.filters = adx ? QStringLiteral("ADX-Dateien (*.adx)|*.adx") : QStringLiteral("ADIF-Dateien (*.adi)|*.adi");
+    QString fileName = RunFileDialog(parent, request);
+    if (fileName.isEmpty())
+        return {};
+    if (!fileName.endsWith(suffix, Qt::CaseInsensitive) &&
+        !(!adx && fileName.endsWith(QLatin1String(".adif"), Qt::CaseInsensitive)))
+        fileName += suffix;
+    return fileName;
+}

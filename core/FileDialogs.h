@@ -54,3 +54,10 @@ private:
     QList<Answer> m_answers;
     FileDialogSeam* m_previous;
 };
+
+// The file to import from: ADIF (".adi", ".adif", ".adx") or CSV; empty
+// when cancelled.
+QString ChooseImportFile(QObject* parent, const QString& directory);
+// The file to export to, in ADI or ADX; the extension of the format is
+// added when the name has none of it. Empty when cancelled.
+QString ChooseExportFile(QObject* parent, const QString& directory, bool adx);

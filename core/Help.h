@@ -14,6 +14,7 @@ enum HelpContext {
     HelpBackup = 1009,
     HelpSetup = 1010,
     HelpDivisions = 1011,
+    HelpExchange = 1012,
 };
 
 // The viewer that shows the help file at a context; installed by the application.

@@ -7,13 +7,8 @@
 
 const char* const kHomeID = "HM000001";
 
-namespace {
-struct StationColumn {
-    const char* name;
-    QString StationValues::*field;
-};
 // Column order of the statements.
-const StationColumn kStationColumns[] = {
+const StationColumn kStationColumns[StationColumnCount] = {
     {"Station", &StationValues::Station},
     {"Operator", &StationValues::Operator},
     {"QTH", &StationValues::QTH},
@@ -27,6 +22,7 @@ const StationColumn kStationColumns[] = {
     {"Adresse", &StationValues::Adresse},
 };
 
+namespace {
 struct HomeColumn {
     const char* name;
     QString HomeValues::*field;
@@ -200,10 +196,7 @@ QVariant WholeNumberOrEmpty(const QString& text)
     return ok ? QVariant(value) : QVariant(QStringLiteral(""));
 }
 
-namespace {
-// The time to store: the loaded text while the shown hours and minutes are
-// those of it, else the shown time ("hh:nn:ss").
-QString storedTime(const QSOValues& v)
+QString StoredTime(const QSOValues& v)
 {
     const QTime loaded = QTime::fromString(v.storedZeit, QStringLiteral("HH:mm:ss"));
     if (loaded.isValid() && QTime(loaded.hour(), loaded.minute()) == v.zeit)
@@ -211,11 +204,13 @@ QString storedTime(const QSOValues& v)
     return TimeToDB(v.zeit);
 }
 
+namespace {
+
 // The steps below throw DbError; SaveContact runs them in one transaction.
 void saveQSORow(Logbook& db, QString& qsoId, const QSOValues& v)
 {
     const QVariantList values{DateToDB(v.datum),
-                              storedTime(v),
+                              StoredTime(v),
                               WholeNumberOrEmpty(v.dauer),
                               WholeNumberOrEmpty(v.kanal),
                               v.frequenz,

@@ -35,6 +35,18 @@ struct StationValues {
 
 enum class StationTable { Transmitter, Receiver };
 
+// The columns of a station row in the order the statements name them.
+struct StationColumn {
+    const char* name;
+    QString StationValues::*field;
+};
+constexpr int StationColumnCount = 11;
+extern const StationColumn kStationColumns[StationColumnCount];
+
+// The time text to store: the loaded text while the shown hours and minutes
+// are those of it, else the shown time ("hh:nn:ss").
+QString StoredTime(const QSOValues& v);
+
 // A new contact: today, now (with seconds), FM, no marks, no flag.
 QSOValues NewQSOValues(const QDateTime& now);
 // An empty station panel: "Deutschland" and "4", the rest empty.

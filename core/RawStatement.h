@@ -29,6 +29,13 @@ public:
     {
         sqlite3_bind_text(m_stmt, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
     }
+    void bindInt(int index, qint64 value) { sqlite3_bind_int64(m_stmt, index, value); }
+    // Makes the statement ready to run again with new values.
+    void reset()
+    {
+        sqlite3_reset(m_stmt);
+        sqlite3_clear_bindings(m_stmt);
+    }
     // True for a row, false at the end.
     bool step()
     {

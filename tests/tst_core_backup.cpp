@@ -1,6 +1,7 @@
 #include "Backup.h"
 #include "Database.h"
 #include "Locations.h"
+#include "LogbookCheck.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -388,7 +389,7 @@ private slots:
             QCOMPARE(
                 log.scalar(QStringLiteral("SELECT COUNT(*) FROM pragma_table_info('QSO') WHERE name='Flagge'")).toInt(),
                 1);
-            QCOMPARE(log.db().version(), 1);
+            QCOMPARE(log.db().version(), kLogbookVersion);
             return;
         }
         QVERIFY(!result.ok());

@@ -128,7 +128,8 @@ private slots:
         QStringList names;
         while (idx.next())
             names << idx.text("name");
-        QCOMPARE(names, QStringList({"Cards_QSO_ID", "Receiver_QSO", "Transmitter_CallKey", "Transmitter_QSO"}));
+        QCOMPARE(names,
+                 QStringList({"Cards_QSO_ID", "QSO_Tag", "Receiver_QSO", "Transmitter_CallKey", "Transmitter_QSO"}));
         Query text(db, QStringLiteral("SELECT sql FROM sqlite_master WHERE name='QSO'"));
         text.exec();
         QVERIFY(text.next());

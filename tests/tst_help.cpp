@@ -6,6 +6,7 @@
 #include "TDLG_Backup.h"
 #include "TDLG_Divisions.h"
 #include "TDLG_Home.h"
+#include "TDLG_Import.h"
 #include "TDLG_Prefix.h"
 #include "TDLG_Preview.h"
 #include "TDLG_QSO.h"
@@ -62,6 +63,7 @@ const QList<DialogKind>& dialogKinds()
         {"own station", [](TestLogbook& l) { return new TDLG_Home(l.db(), l.settings()); }, HelpHome},
         {"prefix list", [](TestLogbook&) { return new TDLG_Prefix(nullptr); }, HelpPrefix},
         {"divisions", [](TestLogbook& l) { return new TDLG_Divisions(l.db(), l.settings()); }, HelpDivisions},
+        {"import", [](TestLogbook& l) { return new TDLG_Import(l.db(), nullptr); }, HelpExchange},
     };
     return kinds;
 }

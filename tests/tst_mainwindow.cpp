@@ -525,8 +525,19 @@ private slots:
             names << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
             QVERIFY(a->isSeparator() || !a->icon().isNull());
         }
-        QCOMPARE(names, QStringList({"mHome", "mMap", "mPrefix", "mDivisions", "-", "mCBStations", "-", "mExplore",
-                                     "mBackup", "-", "mSetup", "-", "mHelp", "mInfo", "-", "mClose"}));
+        QCOMPARE(names, QStringList({"mHome", "mMap", "mPrefix", "mDivisions", "mImport", "mExport", "-", "mCBStations",
+                                     "-", "mExplore", "mBackup", "-", "mSetup", "-", "mHelp", "mInfo", "-", "mClose"}));
+        // Every item keeps a mnemonic of its own.
+        QSet<QChar> keys;
+        for (QAction* a : child<QMenu>(&window, "mMenu")->actions()) {
+            if (a->isSeparator())
+                continue;
+            const qsizetype at = a->text().indexOf(QLatin1Char('&'));
+            QVERIFY2(at >= 0, qPrintable(a->text()));
+            const QChar key = a->text().at(at + 1).toLower();
+            QVERIFY2(!keys.contains(key), qPrintable(a->text()));
+            keys.insert(key);
+        }
     }
 
     void listWindowsFromTheMenu()

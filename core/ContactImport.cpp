@@ -1,0 +1,413 @@
+#include "ContactImport.h"
+
+#include "ContactWriter.h"
+#include "Database.h"
+#include "EngineText.h"
+#include "Ids.h"
+#include "RawStatement.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QSaveFile>
+#include <algorithm>
+#include <cmath>
+
+QString ImportStateText(ImportState state)
+{
+    switch (state) {
+    case ImportState::New:
+        return QStringLiteral("neu");
+    case ImportState::Duplicate:
+        return QStringLiteral("doppelt");
+    case ImportState::Faulty:
+        break;
+    }
+    return QStringLiteral("fehlerhaft");
+}
+
+void FillOwnStation(StationValues& v, const HomeValues& home)
+{
+    v.Station = home.Station;
+    v.Operator = home.Operator;
+    v.QTH = home.QTH;
+    v.Land = home.Land;
+    v.Position = home.Position;
+    v.Funkgeraet = home.Funkgeraet;
+    v.Mikrofon = home.Mikrofon;
+    v.Antenne = home.Antenne;
+    v.Power = home.Power;
+    v.Adresse = home.Adresse;
+}
+
+namespace {
+// Records between two calls of the progress callback.
+constexpr int kProgressEvery = 256;
+// A logbook read for more days than this starts its day cache anew.
+constexpr int kCachedDays = 4096;
+
+int secondsOf(const QTime& t)
+{
+    return t.isValid() ? t.msecsSinceStartOfDay() / 1000 : 0;
+}
+
+int channelOf(const QString& text)
+{
+    bool ok = false;
+    const int n = text.trimmed().toInt(&ok);
+    return ok && n > 0 ? n : 0;
+}
+
+double megahertzOf(QString text)
+{
+    bool ok = false;
+    const double f = text.trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+    return ok && f > 0 ? f : 0;
+}
+
+QString callKey(const QString& call)
+{
+    return call.trimmed().toUpper();
+}
+
+// What the duplicate check knows of a contact of its day and call.
+struct Mark {
+    int seconds = 0;
+    int channel = 0; // 0: unknown
+    double mhz = 0;  // 0: unknown
+    QString where;   // for the preview's reason
+};
+
+bool sameContact(const Mark& a, const Mark& b, int toleranceSeconds)
+{
+    if (std::abs(a.seconds - b.seconds) > toleranceSeconds)
+        return false;
+    if (a.channel && b.channel)
+        return a.channel == b.channel;
+    if (a.mhz > 0 && b.mhz > 0)
+        return std::abs(a.mhz - b.mhz) < 0.0005;
+    return true;
+}
+
+// Finds earlier contacts of the same call, day and time: in the logbook
+// (the contacts that were there before the import, found through the index
+// on the day) and among the file's records before.
+class DuplicateCheck {
+public:
+    DuplicateCheck(Logbook& db, int minutes)
+        : FTolerance(minutes * 60)
+        , FDay(db, "SELECT t.Station,q.Zeit,q.Kanal,q.Frequenz FROM QSO q JOIN Transmitter t ON t.QSO_ID=q.QSO_ID "
+                   "WHERE substr(q.Datum,1,10)=? AND q.rowid<=?")
+    {
+        RawStatement last(db, "SELECT IFNULL(MAX(rowid),0) FROM QSO");
+        if (last.step())
+            FLastRow = sqlite3_column_int64(last.get(), 0);
+    }
+
+    // The earlier contact the values repeat ("" when none); the contact is
+    // remembered for the records after it.
+    QString check(const ContactValues& c, int number, bool csv)
+    {
+        const QString day = DateToDB(c.qso.datum);
+        const QString call = callKey(c.transmitter.Station);
+        Mark mark{secondsOf(c.qso.zeit), channelOf(c.qso.kanal), megahertzOf(c.qso.frequenz), QString()};
+        QString found;
+        for (const Mark& m : logbookDay(day).value(call)) {
+            if (sameContact(m, mark, FTolerance)) {
+                found = m.where;
+                break;
+            }
+        }
+        QList<Mark>& earlier = FFile[day + QLatin1Char('|') + call];
+        if (found.isEmpty()) {
+            for (const Mark& m : earlier) {
+                if (sameContact(m, mark, FTolerance)) {
+                    found = m.where;
+                    break;
+                }
+            }
+        }
+        mark.where = (csv ? QStringLiteral("wie Zeile %1") : QStringLiteral("wie Datensatz %1")).arg(number);
+        earlier << mark;
+        return found;
+    }
+
+private:
+    using Day = QHash<QString, QList<Mark>>;
+
+    const Day& logbookDay(const QString& day)
+    {
+        auto it = FDays.constFind(day);
+        if (it != FDays.constEnd())
+            return *it;
+        if (FDays.size() >= kCachedDays)
+            FDays.clear();
+        Day calls;
+        if (FLastRow > 0) {
+            FDay.reset();
+            FDay.bindText(1, day.toUtf8());
+            FDay.bindInt(2, FLastRow);
+            while (FDay.step()) {
+                const QString time = QString::fromUtf8(FDay.bytes(1));
+                Mark m{secondsOf(QTime::fromString(time, QStringLiteral("HH:mm:ss"))),
+                       channelOf(QString::fromUtf8(FDay.bytes(2))), megahertzOf(QString::fromUtf8(FDay.bytes(3))),
+                       QStringLiteral("schon im Logbuch (%1 %2)").arg(DBDateToDisplay(day), DBTimeToDisplay(time))};
+                calls[callKey(QString::fromUtf8(FDay.bytes(0)))] << m;
+            }
+        }
+        return *FDays.insert(day, calls);
+    }
+
+    int FTolerance;
+    RawStatement FDay;
+    qint64 FLastRow = 0;
+    QHash<QString, Day> FDays;
+    QHash<QString, QList<Mark>> FFile; // "yyyy-mm-dd|CALL"
+};
+
+void countNotTaken(QHash<QString, int>& counts, const QStringList& names)
+{
+    for (const QString& n : names)
+        ++counts[n];
+}
+
+QList<std::pair<QString, int>> sortedCounts(const QHash<QString, int>& counts)
+{
+    QList<std::pair<QString, int>> list;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        list << std::pair(it.key(), it.value());
+    std::sort(list.begin(), list.end());
+    return list;
+}
+
+const QString kImportFailed =
+    QStringLiteral("Die Verbindungen konnten nicht importiert werden. Es wurde nichts übernommen.");
+} // namespace
+
+QString ImportSummary::faultListText(const QString& fileName) const
+{
+    QString text = QStringLiteral("Fehlerhafte Datensätze in %1\n\n").arg(fileName);
+    for (const QString& f : faults)
+        text += f + QLatin1Char('\n');
+    return text;
+}
+
+QString ImportSummary::text() const
+{
+    QStringList lines;
+    lines << QStringLiteral("Importiert: %1 Verbindungen").arg(imported);
+    if (duplicatesImported > 0)
+        lines << QStringLiteral("Davon doppelt: %1").arg(duplicatesImported);
+    lines << QStringLiteral("Als doppelt übersprungen: %1").arg(duplicatesSkipped);
+    lines << QStringLiteral("Fehlerhaft: %1").arg(faults.size());
+    if (!notTaken.isEmpty()) {
+        lines << QString() << QStringLiteral("Nicht übernommene Felder:");
+        for (const auto& [name, count] : notTaken)
+            lines << QStringLiteral("  %1: %2×").arg(name).arg(count);
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+// One record of the source as a contact.
+struct ContactImport::Record {
+    int number = 0;
+    AdifContact read;  // read.fault: why it cannot be imported
+    QString faultText; // "Datensatz 3: …"
+    qint64 position = 0, size = 0;
+};
+
+ContactImport::ContactImport() = default;
+ContactImport::~ContactImport() = default;
+
+Result ContactImport::open(const QString& fileName)
+{
+    FFileName = fileName;
+    if (QFileInfo(fileName).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0) {
+        auto csv = std::make_unique<CsvImport>();
+        if (Result r = csv->open(fileName); !r)
+            return r;
+        FCsv = std::move(csv);
+        FAdif.clear();
+        return Result::Ok();
+    }
+    AdifReader reader;
+    if (Result r = reader.open(fileName); !r)
+        return r;
+    FCsv.reset();
+    FAdif = reader.data();
+    FFormat = reader.format();
+    // The reader decides the encoding while it is set up.
+    FWindows1252 = reader.windows1252();
+    return Result::Ok();
+}
+
+void ContactImport::setAdif(const QByteArray& bytes, AdifFormat format)
+{
+    FCsv.reset();
+    FAdif = bytes;
+    FFormat = format;
+    AdifReader reader;
+    reader.setData(bytes, format);
+    FWindows1252 = reader.windows1252();
+}
+
+void ContactImport::setCsv(const QByteArray& bytes)
+{
+    FAdif.clear();
+    FCsv = std::make_unique<CsvImport>();
+    FCsv->setData(bytes);
+    FWindows1252 = false;
+}
+
+template <typename F> bool ContactImport::forEachRecord(const ImportOptions& options, F&& f)
+{
+    Record record;
+    if (FCsv) {
+        const int rows = FCsv->rowCount();
+        record.size = rows;
+        // Columns the mapping leaves out count as fields not taken where
+        // they hold something.
+        const QList<CsvColumn> mapping = FCsv->mapping();
+        const QStringList header = FCsv->header();
+        for (int i = 0; i < rows; ++i) {
+            CsvContact c = FCsv->contact(i, options.times);
+            const QStringList fields = FCsv->row(i);
+            for (int col = 0; col < fields.size(); ++col) {
+                if (mapping.value(col, CsvColumn::None) == CsvColumn::None && !fields[col].trimmed().isEmpty())
+                    c.notTaken << (header.value(col).trimmed().isEmpty() ? QStringLiteral("Spalte %1").arg(col + 1)
+                                                                         : header.value(col).trimmed());
+            }
+            record.number = c.line;
+            record.position = i;
+            record.read.contact = std::move(c.contact);
+            record.read.fault = c.fault;
+            record.read.notTaken = c.notTaken;
+            record.read.ownStation = false;
+            record.faultText = c.fault.isEmpty() ? QString() : QStringLiteral("Zeile %1: %2").arg(c.line).arg(c.fault);
+            if (!f(record))
+                return false;
+        }
+        return true;
+    }
+    AdifReader reader;
+    reader.setData(FAdif, FFormat);
+    record.size = reader.size();
+    AdifRecord adif;
+    QString reason;
+    for (AdifStep step; (step = reader.next(adif, reason)) != AdifStep::End;) {
+        record.number = reader.recordNumber();
+        record.position = reader.position();
+        if (step == AdifStep::Record) {
+            record.read = ContactFromAdif(adif, options.times);
+        } else {
+            record.read = AdifContact();
+            record.read.fault = reason;
+        }
+        record.faultText = record.read.fault.isEmpty() ? QString() : AdifFaultText(record.number, record.read.fault);
+        if (!f(record))
+            return false;
+    }
+    return true;
+}
+
+Result ContactImport::preview(Logbook& db, const ImportOptions& options, QList<ImportEntry>& entries,
+                              const ImportProgress& progress)
+{
+    entries.clear();
+    QList<ImportEntry> list;
+    const Result r =
+        GuardDb(QStringLiteral("Das Logbuch konnte nicht nach doppelten Verbindungen durchsucht werden."), [&] {
+            DuplicateCheck duplicates(db, options.duplicateMinutes);
+            int n = 0;
+            forEachRecord(options, [&](const Record& rec) {
+                if (progress && ++n % kProgressEvery == 0 && !progress(rec.position, rec.size))
+                    return false;
+                const ContactValues& c = rec.read.contact;
+                ImportEntry e;
+                e.number = rec.number;
+                e.station = c.transmitter.Station;
+                e.datum = c.qso.datum.isValid() ? c.qso.datum.toString(QStringLiteral("dd.MM.yyyy")) : QString();
+                e.zeit = c.qso.zeit.isValid() ? c.qso.zeit.toString(QStringLiteral("HH:mm")) : QString();
+                e.kanal = c.qso.kanal;
+                e.frequenz = c.qso.frequenz;
+                if (!rec.read.fault.isEmpty()) {
+                    e.state = ImportState::Faulty;
+                    e.reason = rec.read.fault;
+                } else if (QString same = duplicates.check(c, rec.number, isCsv()); !same.isEmpty()) {
+                    e.state = ImportState::Duplicate;
+                    e.reason = same;
+                }
+                list << e;
+                return true;
+            });
+        });
+    if (r)
+        entries = std::move(list);
+    return r;
+}
+
+Result ContactImport::run(Logbook& db, const ImportOptions& options, ImportSummary& summary,
+                          const ImportProgress& progress)
+{
+    summary = ImportSummary();
+    HomeValues home;
+    if (options.ownStation == OwnStationSource::Home)
+        if (Result r = LoadHomeValues(db, home); !r)
+            return r;
+    ImportSummary s;
+    QHash<QString, int> notTaken;
+    bool completed = false;
+    const Result r = GuardDb(kImportFailed, [&] {
+        Transaction transaction(db);
+        ContactWriter writer(db);
+        DuplicateCheck duplicates(db, options.duplicateMinutes);
+        int n = 0;
+        completed = forEachRecord(options, [&](Record& rec) {
+            if (progress && ++n % kProgressEvery == 0 && !progress(rec.position, rec.size))
+                return false;
+            if (!rec.read.fault.isEmpty()) {
+                s.faults << rec.faultText;
+                return true;
+            }
+            ContactValues& c = rec.read.contact;
+            if (!duplicates.check(c, rec.number, isCsv()).isEmpty()) {
+                if (!options.importDuplicates) {
+                    ++s.duplicatesSkipped;
+                    return true;
+                }
+                ++s.duplicatesImported;
+            }
+            if (!rec.read.ownStation && options.ownStation == OwnStationSource::Home)
+                FillOwnStation(c.receiver, home);
+            writer.add(c);
+            ++s.imported;
+            countNotTaken(notTaken, rec.read.notTaken);
+            return true;
+        });
+        if (completed)
+            transaction.commit();
+    });
+    if (!r)
+        return r;
+    if (!completed) {
+        summary.cancelled = true;
+        return Result::Ok();
+    }
+    s.notTaken = sortedCounts(notTaken);
+    summary = std::move(s);
+    if (progress)
+        progress(1, 1);
+    return Result::Ok();
+}
+
+Result SaveFaultList(const QString& fileName, const QString& text)
+{
+    const QString what =
+        QStringLiteral("Die Liste konnte nicht in der Datei %1 gespeichert werden.").arg(QuotedFileName(fileName));
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return Result::Fail(WithReason(what, file.errorString()));
+    file.write(text.toUtf8());
+    if (!file.commit())
+        return Result::Fail(WithReason(what, file.errorString()));
+    return Result::Ok();
+}

@@ -1,0 +1,257 @@
+#include "Database.h"
+#include "FileDialogs.h"
+#include "Messages.h"
+#include "QSORecord.h"
+#include "TDLG_Export.h"
+#include "TDLG_Import.h"
+#include "TDLG_ImportSummary.h"
+#include "TKVXDsgListView.h"
+#include "dialogtest.h"
+#include "testsupport.h"
+
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QtTest>
+#include <sqlite3.h>
+
+namespace {
+QByteArray record(const char* call, const char* date, const char* time, const char* extra = "")
+{
+    QByteArray out;
+    for (auto [name, value] : {std::pair("CALL", call), std::pair("QSO_DATE", date), std::pair("TIME_ON", time)})
+        if (*value)
+            out += '<' + QByteArray(name) + ':' + QByteArray::number(qstrlen(value)) + '>' + value;
+    return out + extra + "<EOR>\n";
+}
+
+QString writeFile(const TestLogbook& log, const QString& name, const QByteArray& bytes)
+{
+    const QString path = log.dir() + name;
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+// A logbook with DL1ABC on 05.03.2024 at 14:00 (local time).
+struct ImportFixture {
+    TestLogbook log;
+    ScriptedMessages messages;
+    ScriptedFileDialogs dialogs;
+    ImportFixture()
+    {
+        ContactValues c;
+        c.qso.datum = QDate(2024, 3, 5);
+        c.qso.zeit = QTime(14, 0);
+        c.transmitter.Station = QStringLiteral("DL1ABC");
+        ContactIds ids;
+        if (!SaveContact(log.db(), ids, c))
+            qFatal("contact not saved");
+    }
+    int contacts() const { return log.scalar(QStringLiteral("SELECT COUNT(*) FROM QSO")).toInt(); }
+    // New, duplicate and faulty records.
+    QString mixedFile() const
+    {
+        return writeFile(log, QStringLiteral("log.adi"),
+                         "Kalvo-Test\n<EOH>\n" + record("DL1ABC", "20240305", "1405") +
+                             record("DL2NEU", "20240305", "1500", "<USERDEF1:2>ab") + record("", "20240305", "1600") +
+                             record("DL3XYZ", "20230231", "1600") + record("DL4NEU", "20240306", "0800"));
+    }
+};
+
+QStringList column(TKVXDsgListView* list, int sub)
+{
+    QStringList out;
+    for (int i = 0; i < list->itemCount(); ++i)
+        out << list->subItem(i, sub);
+    return out;
+}
+
+// Runs `f` on the dialog of that type once it is the modal one: the import
+// lets events through while it runs, so a single shot would come too early.
+template <typename Dialog, typename F> void whenShown(F f)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, f] {
+        if (auto* d = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            f(d);
+        }
+    });
+    timer->start();
+}
+
+// A click on a radio button's circle (a stretched button takes clicks only
+// on its circle and text).
+void clickRadio(const QObject* parent, const char* name)
+{
+    auto* b = child<QRadioButton>(parent, QLatin1String(name));
+    QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(8, b->height() / 2));
+    QVERIFY(b->isChecked());
+}
+
+void saveShot(QWidget* w, const char* name)
+{
+    if (const QString dir = qEnvironmentVariable("KALVO_SCREENSHOTS"); !dir.isEmpty())
+        QVERIFY(w->grab().save(dir + QLatin1Char('/') + QLatin1String(name)));
+}
+} // namespace
+
+class TestImportDialog : public QObject {
+    Q_OBJECT
+private slots:
+    void previewImportAndSummary()
+    {
+        ImportFixture f;
+        TDLG_Import d(f.log.db(), nullptr);
+        QCOMPARE(d.windowTitle(), QStringLiteral("Verbindungen importieren"));
+        d.show();
+        QVERIFY(!child<QWidget>(&d, "Button_Import")->isEnabled());
+        f.dialogs.answer(f.mixedFile());
+        clickChild(&d, "Button_File");
+        QCOMPARE(f.dialogs.shown.size(), 1);
+        QVERIFY(f.dialogs.shown[0].filters.contains(QLatin1String("*.adx")));
+        // The file holds Kalvo's local times: the same day as the logbook's contact.
+        clickRadio(&d, "RadioButton_Local");
+        auto* list = child<TKVXDsgListView>(&d, "ListView_Preview");
+        QCOMPARE(column(list, 1), QStringList({"doppelt", "neu", "fehlerhaft", "fehlerhaft", "neu"}));
+        QCOMPARE(column(list, 7),
+                 QStringList({"schon im Logbuch (05.03.2024 14:00)", "", "Das Rufzeichen fehlt (CALL).",
+                              QStringLiteral("Das Datum „20230231“ gibt es nicht."), ""}));
+        QCOMPARE(child<QLabel>(&d, "Label_Counts")->text(),
+                 QStringLiteral("5 Datensätze: 2 neu, 1 doppelt, 2 fehlerhaft"));
+        QVERIFY(!child<QGroupBox>(&d, "GroupBox_Csv")->isVisible());
+        saveShot(&d, "import_preview.png");
+
+        const QString listFile = f.log.dir() + QStringLiteral("fehler.txt");
+        QString summaryText;
+        bool summaryShown = false;
+        whenShown<TDLG_ImportSummary>([&](TDLG_ImportSummary* s) {
+            summaryShown = true;
+            summaryText = child<QLabel>(s, "Label_Summary")->text();
+            QVERIFY(child<QPlainTextEdit>(s, "Memo_Faults")->toPlainText().contains(QLatin1String("Datensatz 3")));
+            saveShot(s, "import_summary.png");
+            f.dialogs.answer(listFile);
+            clickChild(s, "Button_SaveList");
+            QTest::keyClick(s, Qt::Key_Escape);
+        });
+        clickChild(&d, "Button_Import");
+        QVERIFY(summaryShown);
+        QVERIFY(summaryText.contains(QLatin1String("Importiert: 2 Verbindungen")));
+        QVERIFY(summaryText.contains(QStringLiteral("Als doppelt übersprungen: 1")));
+        QVERIFY(summaryText.contains(QLatin1String("Fehlerhaft: 2")));
+        QVERIFY(summaryText.contains(QStringLiteral("USERDEF1: 1×")));
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+        QCOMPARE(f.contacts(), 3);
+        QFile saved(listFile);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(saved.readAll()).contains(QStringLiteral("Datensatz 4: Das Datum „20230231“")));
+        QCOMPARE(f.messages.shown.last().text, QStringLiteral("Die Liste wurde gespeichert."));
+    }
+
+    void duplicatesImportedWhenChosen()
+    {
+        ImportFixture f;
+        TDLG_Import d(f.log.db(), nullptr);
+        d.show();
+        d.OpenFile(f.mixedFile());
+        clickRadio(&d, "RadioButton_Local");
+        clickRadio(&d, "RadioButton_ImportDuplicates");
+        ModalWatch watch;
+        clickChild(&d, "Button_Import");
+        QCOMPARE(watch.captions, QStringList({"Import abgeschlossen"}));
+        QCOMPARE(f.contacts(), 4);
+    }
+
+    void csvMapping()
+    {
+        ImportFixture f;
+        const QString file = writeFile(f.log, QStringLiteral("tabelle.csv"),
+                                       "Datum,Zeit,Rufzeichen,Wetter\r\n06.03.2024,09:30,DL2XYZ,sonnig\r\n");
+        TDLG_Import d(f.log.db(), nullptr);
+        d.show();
+        f.dialogs.answer(file);
+        clickChild(&d, "Button_File");
+        QVERIFY(child<QGroupBox>(&d, "GroupBox_Csv")->isVisible());
+        QCOMPARE(child<QComboBox>(&d, "ComboBox_Separator")->currentText(), QStringLiteral("Komma ,"));
+        QCOMPARE(child<QComboBox>(&d, "ComboBox_Mapping_2")->currentText(), QStringLiteral("Station"));
+        auto* weather = child<QComboBox>(&d, "ComboBox_Mapping_3");
+        QCOMPARE(weather->currentText(), QStringLiteral("(nicht übernehmen)"));
+        chooseComboItem(weather, QStringLiteral("Bemerkung"));
+        ModalWatch watch;
+        clickChild(&d, "Button_Import");
+        QCOMPARE(f.log.scalar(QStringLiteral("SELECT Bemerkung FROM QSO WHERE Datum='2024-03-06'")).toString(),
+                 QStringLiteral("sonnig"));
+        QCOMPARE(f.log.scalar(QStringLiteral("SELECT Zeit FROM QSO WHERE Datum='2024-03-06'")).toString(),
+                 QStringLiteral("09:30:00"));
+    }
+
+    // "Abbrechen" during the run, or a failing step: nothing is kept, the dialog stays.
+    void nothingKept_data()
+    {
+        QTest::addColumn<bool>("cancel");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("cancelled") << true << "Der Import wurde abgebrochen. Es wurde keine Verbindung übernommen.";
+        QTest::newRow("disk full") << false
+                                   << "Die Verbindungen konnten nicht importiert werden. Es wurde nichts übernommen.";
+    }
+    void nothingKept()
+    {
+        QFETCH(bool, cancel);
+        QFETCH(QString, message);
+        ImportFixture f;
+        QByteArray adi = "<EOH>";
+        for (int i = 0; i < 2000; ++i)
+            adi += record(qPrintable(QStringLiteral("DL%1X").arg(i)), "20240401", "1200");
+        TDLG_Import d(f.log.db(), nullptr);
+        d.show();
+        d.OpenFile(writeFile(f.log, QStringLiteral("gross.adi"), adi));
+        int steps = 0;
+        if (cancel)
+            QTimer::singleShot(0, &d, [&d] { clickChild(&d, "Button_Cancel"); });
+        else
+            f.log.db().setFailureHook([&steps](DbStep step, const QByteArray& sql, bool) {
+                return step == DbStep::Step && sql.startsWith("INSERT INTO Transmitter") && ++steps == 1500
+                           ? SQLITE_FULL
+                           : 0;
+            });
+        clickChild(&d, "Button_Import");
+        f.log.db().setFailureHook({});
+        QCOMPARE(f.messages.shown.size(), 1);
+        QVERIFY2(f.messages.shown[0].text.startsWith(message), qPrintable(f.messages.shown[0].text));
+        QCOMPARE(f.contacts(), 1);
+        QVERIFY(d.isVisible());
+        QVERIFY(child<QWidget>(&d, "Button_Import")->isEnabled());
+    }
+
+    void exportListed()
+    {
+        ImportFixture f;
+        QSOFilter filter;
+        filter.period = Period::All;
+        TDLG_Export d(f.log.db(), BuildQSOListStatement(filter, QDateTime::currentDateTime()), nullptr);
+        QCOMPARE(d.windowTitle(), QStringLiteral("Verbindungen exportieren"));
+        d.show();
+        clickRadio(&d, "RadioButton_Adx");
+        clickRadio(&d, "RadioButton_Listed");
+        const QString target = f.log.dir() + QStringLiteral("export");
+        f.dialogs.answer(target);
+        clickChild(&d, "Button_Export");
+        QCOMPARE(f.dialogs.shown.size(), 1);
+        QVERIFY(f.dialogs.shown[0].save);
+        QCOMPARE(f.messages.shown.size(), 1);
+        QCOMPARE(f.messages.shown[0].text, QStringLiteral("1 Verbindung wurde exportiert."));
+        QFile file(target + QStringLiteral(".adx"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().contains("<CALL>DL1ABC</CALL>"));
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+    }
+};
+
+QTEST_MAIN(TestImportDialog)
+#include "tst_import.moc"
