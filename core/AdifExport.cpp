@@ -100,7 +100,7 @@ Result ExportContacts(Logbook& db, const QSOStatement& listed, const QString& fi
         return Result::Fail(WithReason(what, r.message()));
     int written = 0;
     Result wrote = Result::Ok();
-    const Result read = GuardDb(what, [&] {
+    Result read = GuardDb(what, [&] {
         const QSOStatement st = ExportStatement(listed);
         RawStatement s(db, st.sql.toUtf8());
         int index = 1;

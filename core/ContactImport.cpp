@@ -57,7 +57,7 @@ int channelOf(const QString& text)
     return ok && n > 0 ? n : 0;
 }
 
-double megahertzOf(QString text)
+double megahertzOf(const QString& text)
 {
     bool ok = false;
     const double f = text.trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
@@ -314,32 +314,31 @@ Result ContactImport::preview(Logbook& db, const ImportOptions& options, QList<I
 {
     entries.clear();
     QList<ImportEntry> list;
-    const Result r =
-        GuardDb(QStringLiteral("Das Logbuch konnte nicht nach doppelten Verbindungen durchsucht werden."), [&] {
-            DuplicateCheck duplicates(db, options.duplicateMinutes);
-            int n = 0;
-            forEachRecord(options, [&](const Record& rec) {
-                if (progress && ++n % kProgressEvery == 0 && !progress(rec.position, rec.size))
-                    return false;
-                const ContactValues& c = rec.read.contact;
-                ImportEntry e;
-                e.number = rec.number;
-                e.station = c.transmitter.Station;
-                e.datum = c.qso.datum.isValid() ? c.qso.datum.toString(QStringLiteral("dd.MM.yyyy")) : QString();
-                e.zeit = c.qso.zeit.isValid() ? c.qso.zeit.toString(QStringLiteral("HH:mm")) : QString();
-                e.kanal = c.qso.kanal;
-                e.frequenz = c.qso.frequenz;
-                if (!rec.read.fault.isEmpty()) {
-                    e.state = ImportState::Faulty;
-                    e.reason = rec.read.fault;
-                } else if (QString same = duplicates.check(c, rec.number, isCsv()); !same.isEmpty()) {
-                    e.state = ImportState::Duplicate;
-                    e.reason = same;
-                }
-                list << e;
-                return true;
-            });
+    Result r = GuardDb(QStringLiteral("Das Logbuch konnte nicht nach doppelten Verbindungen durchsucht werden."), [&] {
+        DuplicateCheck duplicates(db, options.duplicateMinutes);
+        int n = 0;
+        forEachRecord(options, [&](const Record& rec) {
+            if (progress && ++n % kProgressEvery == 0 && !progress(rec.position, rec.size))
+                return false;
+            const ContactValues& c = rec.read.contact;
+            ImportEntry e;
+            e.number = rec.number;
+            e.station = c.transmitter.Station;
+            e.datum = c.qso.datum.isValid() ? c.qso.datum.toString(QStringLiteral("dd.MM.yyyy")) : QString();
+            e.zeit = c.qso.zeit.isValid() ? c.qso.zeit.toString(QStringLiteral("HH:mm")) : QString();
+            e.kanal = c.qso.kanal;
+            e.frequenz = c.qso.frequenz;
+            if (!rec.read.fault.isEmpty()) {
+                e.state = ImportState::Faulty;
+                e.reason = rec.read.fault;
+            } else if (QString same = duplicates.check(c, rec.number, isCsv()); !same.isEmpty()) {
+                e.state = ImportState::Duplicate;
+                e.reason = same;
+            }
+            list << e;
+            return true;
         });
+    });
     if (r)
         entries = std::move(list);
     return r;
@@ -356,7 +355,7 @@ Result ContactImport::run(Logbook& db, const ImportOptions& options, ImportSumma
     ImportSummary s;
     QHash<QString, int> notTaken;
     bool completed = false;
-    const Result r = GuardDb(kImportFailed, [&] {
+    Result r = GuardDb(kImportFailed, [&] {
         Transaction transaction(db);
         ContactWriter writer(db);
         DuplicateCheck duplicates(db, options.duplicateMinutes);
