@@ -254,14 +254,17 @@ bool TPanel_Library::eventFilter(QObject* watched, QEvent* event)
     }
     if (watched != Image_Library)
         return QWidget::eventFilter(watched, event);
-    auto* mouse = static_cast<QMouseEvent*>(event);
+    // Only a mouse event may be taken for one: the picture also gets paint,
+    // resize and focus events.
     switch (event->type()) {
     case QEvent::MouseButtonPress:
-        Image_LibraryMouseDown(mouse->globalPosition().toPoint());
+        Image_LibraryMouseDown(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
         return true;
-    case QEvent::MouseMove:
+    case QEvent::MouseMove: {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
         Image_LibraryMouseMove(mouse->globalPosition().toPoint(), mouse->buttons());
         return true;
+    }
     case QEvent::MouseButtonRelease:
         Image_LibraryMouseUp();
         return true;
