@@ -25,20 +25,6 @@ QString ImportStateText(ImportState state)
     return QStringLiteral("fehlerhaft");
 }
 
-void FillOwnStation(StationValues& v, const HomeValues& home)
-{
-    v.Station = home.Station;
-    v.Operator = home.Operator;
-    v.QTH = home.QTH;
-    v.Land = home.Land;
-    v.Position = home.Position;
-    v.Funkgeraet = home.Funkgeraet;
-    v.Mikrofon = home.Mikrofon;
-    v.Antenne = home.Antenne;
-    v.Power = home.Power;
-    v.Adresse = home.Adresse;
-}
-
 namespace {
 // Records between two calls of the progress callback.
 constexpr int kProgressEvery = 256;

@@ -106,9 +106,5 @@ private:
     std::unique_ptr<CsvImport> FCsv;
 };
 
-// The own station's values of the own station record over a contact's
-// Receiver row, its report kept (as "Meine Station" in the editor fills it).
-void FillOwnStation(StationValues& receiver, const HomeValues& home);
-
 // Writes the list of faulty records as a UTF-8 text file.
 Result SaveFaultList(const QString& fileName, const QString& text);

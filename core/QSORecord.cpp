@@ -397,3 +397,17 @@ QString MultiLineText::ToStore(const QString& edited) const
     text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
     return text;
 }
+
+void FillOwnStation(StationValues& v, const HomeValues& home)
+{
+    v.Station = home.Station;
+    v.Operator = home.Operator;
+    v.QTH = home.QTH;
+    v.Land = home.Land;
+    v.Position = home.Position;
+    v.Funkgeraet = home.Funkgeraet;
+    v.Mikrofon = home.Mikrofon;
+    v.Antenne = home.Antenne;
+    v.Power = home.Power;
+    v.Adresse = home.Adresse;
+}

@@ -101,6 +101,9 @@ HomeValues NewHomeValues();       // "Deutschland" and "4"
 Result LoadHomeValues(Logbook& db, HomeValues& out, bool* found = nullptr);
 // Updates the row, or inserts it the first time.
 Result SaveHomeValues(Logbook& db, const HomeValues& values);
+// The own station record's values over a contact's Receiver row, its report
+// kept: the editor's "Meine Station" and the import's own-station choice.
+void FillOwnStation(StationValues& receiver, const HomeValues& home);
 
 // A multi-line value between the database and a multi-line edit, which shows
 // every line end as "\n". A value the user left alone is written back as it

@@ -410,16 +410,7 @@ void TDLG_QSO::Button_MyStationClick()
     }
     // The report field keeps its text; height and coordinates are not used here.
     StationValues v = Panel_Receiver->Values();
-    v.Station = home.Station;
-    v.Operator = home.Operator;
-    v.QTH = home.QTH;
-    v.Land = home.Land;
-    v.Position = home.Position;
-    v.Funkgeraet = home.Funkgeraet;
-    v.Mikrofon = home.Mikrofon;
-    v.Antenne = home.Antenne;
-    v.Power = home.Power;
-    v.Adresse = home.Adresse;
+    FillOwnStation(v, home);
     Panel_Receiver->SetValues(v);
 }
 
