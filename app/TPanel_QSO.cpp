@@ -7,6 +7,7 @@
 #include "KVXLook.h"
 #include "Messages.h"
 #include "QSOList.h"
+#include "QSOListCsv.h"
 #include "Settings.h"
 #include "TKVXToolBar.h"
 #include "TPanel_Filter.h"
@@ -368,23 +369,30 @@ void TPanel_QSO::LoadQSOList()
 
 void TPanel_QSO::ExportCsv(const QString& fileName)
 {
-    // A grid cell joins its two values with "|", which a value may hold
-    // itself; the values are read again, apart, for the listed contacts.
-    RowBlock values(QSOValueCount);
+    const TKVXDsgStringGrid* g = StringGrid_QSOs;
+    const CsvEncoding encoding = csvEncoding(m_settings.values().SetupOptions);
     if (!FNoLogbook && FList.count() > 0) {
-        if (const Result read = ReadQSOListValues(m_logbook, FStatement, values); !read) {
-            ShowError(read.message());
+        // A grid cell joins its two values with "|", which a value may hold
+        // itself; the values are read again, apart, for the listed contacts,
+        // and go to the file as they come.
+        QList<QStringList> titles;
+        for (int col = 0; col < g->colCount(); ++col)
+            titles << GridCellLines(g, col, 0);
+        bool rowsDiffer = false;
+        Result written = Result::Ok();
+        {
+            BusyCursor busy;
+            written = WriteQSOListCsv(m_logbook, FStatement, titles, FList.count(), fileName, encoding, &rowsDiffer);
+        }
+        if (!written) {
+            ShowError(written.message());
             return;
         }
+        if (!rowsDiffer)
+            return;
+        // The logbook changed since the list was read: the list as it is shown.
     }
-    const TKVXDsgStringGrid* g = StringGrid_QSOs;
-    // Rows that were not read again (the logbook changed meanwhile) keep the grid's split.
-    const bool same = values.rowCount() == FList.count();
-    ExportGridToCSV(g, fileName, csvEncoding(m_settings.values().SetupOptions), false, [&](int col, int row) {
-        if (same && row >= 1 && row <= values.rowCount())
-            return QSOCellValues(values, row - 1, col);
-        return GridCellLines(g, col, row);
-    });
+    ExportGridToCSV(g, fileName, encoding, false);
 }
 
 QString TPanel_QSO::GetSelectedQSOID() const

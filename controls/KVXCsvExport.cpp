@@ -1,6 +1,7 @@
 #include "KVXCsvExport.h"
 
 #include "Csv.h"
+#include "CsvStream.h"
 #include "Database.h"
 #include "FileDialogs.h"
 #include "Locations.h"
@@ -49,15 +50,14 @@ bool ExportGridToCSV(const TKVXDsgStringGrid* grid, const QString& fileName, Csv
     Result written = Result::Ok();
     {
         BusyCursor busy;
-        const CsvCellLines cellLines =
-            lines ? lines : [grid](int col, int row) { return GridCellLines(grid, col, row); };
-        QStringList values;
-        const QString text = GridToCsvText(grid->rowCount(), grid->colCount(), [&](int col, int row) {
-            QStringList cell = cellLines(col, row);
-            values << cell;
-            return cell;
-        });
-        written = writeCsv(fileName, encoding, text, values);
+        // Record by record, so that a long grid is never held as one text.
+        CsvStream csv(fileName, encoding);
+        for (int row = 0; row < grid->rowCount(); ++row) {
+            for (int col = 0; col < grid->colCount(); ++col)
+                csv.field(lines ? lines(col, row) : GridCellLines(grid, col, row));
+            csv.endRecord();
+        }
+        written = csv.finish();
     }
     if (!written) {
         ShowError(written.message());

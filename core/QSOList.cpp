@@ -364,7 +364,11 @@ void prepare(RawStatement& st, const QStringList& values)
         st.bindText(i + 1, values[i].toUtf8());
 }
 
-void readInto(RawStatement& st, const Target& t, const SortKeys& keys)
+// Reads the statement's rows, at most `maxRows` of them when that is not
+// negative; the running number goes on from `number`. False once the
+// statement has no more rows.
+bool readInto(RawStatement& st, const Target& t, const SortKeys& keys, qsizetype maxRows = -1,
+              sqlite3_int64* number = nullptr)
 {
     RowBlock& b = t.cells;
     RowValues v(st.get());
@@ -381,8 +385,15 @@ void readInto(RawStatement& st, const Target& t, const SortKeys& keys)
         appendValue(b, bottom);
         b.endCell();
     };
-    sqlite3_int64 n = 0;
-    while (st.step()) {
+    sqlite3_int64 n = number ? *number : 0;
+    qsizetype read = 0;
+    bool more = true;
+    while (maxRows < 0 || read < maxRows) {
+        if (!st.step()) {
+            more = false;
+            break;
+        }
+        ++read;
         v.next();
         appendValue(t.ids, v[cID]);
         t.ids.endCell();
@@ -419,6 +430,9 @@ void readInto(RawStatement& st, const Target& t, const SortKeys& keys)
                 appendKey(*t.keys, v[keys.columns[size_t(k)]]);
         }
     }
+    if (number)
+        *number = n;
+    return more;
 }
 
 // The lowest and highest rowid of the contacts; false for an empty logbook.
@@ -607,6 +621,29 @@ Result ReadQSOListValues(const Logbook& db, const QSOStatement& statement, RowBl
     if (!r)
         values.clear(QSOValueCount);
     return r;
+}
+
+Result ReadQSOListValueBlocks(const Logbook& db, const QSOStatement& statement, int rowsPerBlock,
+                              const std::function<bool(const RowBlock& values)>& take)
+{
+    return GuardDb(QStringLiteral("Die Verbindungen konnten nicht gelesen werden."), [&] {
+        RowBlock values(QSOValueCount);
+        RowBlock ids(1);
+        std::vector<quint8> flags;
+        RawStatement st(db, statement.sql.toUtf8());
+        prepare(st, statement.values);
+        sqlite3_int64 number = 0;
+        bool more = true;
+        while (more) {
+            values.clear();
+            ids.clear();
+            flags.clear();
+            more = readInto(st, {values, ids, flags, nullptr, true, true}, SortKeys{0, {0, 0}, false},
+                            qMax(1, rowsPerBlock), &number);
+            if (values.rowCount() > 0 && !take(values))
+                return;
+        }
+    });
 }
 
 QStringList QSOCellValues(const RowBlock& values, int row, int col)

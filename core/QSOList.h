@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <vector>
 
 // The overview's filter bar.
@@ -87,6 +88,12 @@ constexpr int QSOValueCount = 1 + 2 * ColumnIndex(OverviewColumn::DXQSL) + 2;
 // so that a "|" in a value is not taken for the line split. Empty after a
 // failure.
 Result ReadQSOListValues(const Logbook& db, const QSOStatement& statement, RowBlock& values);
+
+// Reads them in blocks of at most `rowsPerBlock` rows, numbered on from
+// block to block, and hands each to `take` (false stops the reading), so
+// that an export never holds the whole list.
+Result ReadQSOListValueBlocks(const Logbook& db, const QSOStatement& statement, int rowsPerBlock,
+                              const std::function<bool(const RowBlock& values)>& take);
 
 // The values of overview column `col` in a row of such a block: one, or two
 // for a two-line column.

@@ -1,8 +1,11 @@
+#include "Csv.h"
 #include "Database.h"
 #include "Ids.h"
 #include "QSOList.h"
+#include "QSOListCsv.h"
 #include "testsupport.h"
 
+#include <QFile>
 #include <QtTest>
 #include <atomic>
 #include <sqlite3.h>
@@ -226,6 +229,83 @@ private slots:
         log.exec(QStringLiteral("DROP TABLE Receiver"));
         QVERIFY(!ReadQSOListValues(log.db(), statement, values));
         QCOMPARE(values.rowCount(), 0);
+    }
+
+    // The overview's CSV file is written block by block straight from the
+    // logbook; its bytes are those of the whole text made at once from the
+    // same values, over several blocks and buffer flushes, in both code
+    // pages. A value the code page cannot hold, or a list that changed,
+    // leaves the file as it was.
+    void streamedCsvEqualsTheWholeText_data()
+    {
+        QTest::addColumn<int>("encoding");
+        QTest::newRow("UTF-8") << int(CsvEncoding::Utf8);
+        QTest::newRow("Windows-1252") << int(CsvEncoding::Windows1252);
+    }
+    void streamedCsvEqualsTheWholeText()
+    {
+        QFETCH(int, encoding);
+        const auto code = CsvEncoding(encoding);
+        TestLogbook log;
+        const QStringList odd{QStringLiteral("=1+1"), QStringLiteral("Ein \"Zitat\"; ja"),
+                              QStringLiteral("a|b"),  QStringLiteral("Köln-Mülheim €"),
+                              QStringLiteral("x\0y"), QStringLiteral("-5"),
+                              QStringLiteral("\0@z"), QString()};
+        log.exec(QStringLiteral("BEGIN"));
+        for (int i = 1; i <= 9000; ++i) {
+            const QString text = odd[i % odd.size()];
+            addContact(log, QStringLiteral("QS%1").arg(i, 6, 10, QLatin1Char('0')),
+                       {"2026-12-15", "14:07:59", i % 80 + 1, 7, "27.035", 1, i % 2, 0, i % 60, text + " Bemerkung"},
+                       QStringLiteral("Station %1 ").arg(i) + text, text);
+        }
+        log.exec(QStringLiteral("COMMIT"));
+
+        const QSOStatement statement = BuildQSOListStatement({}, kNow);
+        const QList<QStringList> titles{{"Nr"},
+                                        {"Datum", "Zeit"},
+                                        {"Kanal", "Frequenz"},
+                                        {"Mode", "Dauer"},
+                                        {"Station", "Operator"},
+                                        {"QTH", "Land"},
+                                        {"R/S/T (RX)", "R/S/T (TX)"},
+                                        {"DX", "QSL"},
+                                        {"Flagge"},
+                                        {"Bemerkung"}};
+        RowBlock values;
+        QVERIFY(ReadQSOListValues(log.db(), statement, values));
+        const QString whole = GridToCsvText(values.rowCount() + 1, OverviewColumnCount, [&](int col, int row) {
+            return row == 0 ? titles[col] : QSOCellValues(values, row - 1, col);
+        });
+        const QString expected = log.dir() + QStringLiteral("expected.csv");
+        QVERIFY(WriteCsvFile(expected, whole, code));
+
+        const QString streamed = log.dir() + QStringLiteral("streamed.csv");
+        bool rowsDiffer = true;
+        QVERIFY(WriteQSOListCsv(log.db(), statement, titles, 9000, streamed, code, &rowsDiffer));
+        QVERIFY(!rowsDiffer);
+        QFile a(expected);
+        QFile b(streamed);
+        QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+        const QByteArray bytes = b.readAll();
+        QVERIFY2(bytes.size() > 1024 * 1024, QByteArray::number(bytes.size()));
+        QVERIFY(bytes == a.readAll());
+        b.close();
+
+        // The list changed since it was shown: nothing is written.
+        QVERIFY(WriteQSOListCsv(log.db(), statement, titles, 8999, streamed, code, &rowsDiffer));
+        QVERIFY(rowsDiffer);
+        QVERIFY(b.open(QIODevice::ReadOnly));
+        QVERIFY(b.readAll() == bytes);
+        b.close();
+
+        log.exec(QStringLiteral("UPDATE Transmitter SET Land = 'Łódź' WHERE QSO_ID = 'QS008999'"));
+        const Result refused = WriteQSOListCsv(log.db(), statement, titles, 9000, streamed, code, &rowsDiffer);
+        QCOMPARE(bool(refused), code == CsvEncoding::Utf8);
+        if (!refused) {
+            QVERIFY(refused.message().contains(QStringLiteral("\"Łódź\"")));
+            QVERIFY(b.open(QIODevice::ReadOnly));
+            QVERIFY(b.readAll() == bytes);
+        }
     }
 
     void searchAndPeriodAndSort()
