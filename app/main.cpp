@@ -3,6 +3,7 @@
 #include "KalvoApplication.h"
 #include "Locations.h"
 #include "Messages.h"
+#include "QuitSignals.h"
 #include "SingleInstance.h"
 #include "TForm_Kalvo.h"
 
@@ -29,6 +30,7 @@ int main(int argc, char** argv)
     TForm_Kalvo window;
     if (window.terminated())
         return 1;
+    QuitSignals quitSignals;
     window.show();
     return app.exec();
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <QDate>
+#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
 
@@ -24,3 +25,31 @@ void UseBenchHome(const QString& home);
 // The fastest of the runs: what the code costs when the machine does not
 // get in the way (both sides of a comparison are measured the same way).
 double Best(const std::vector<double>& runs);
+
+// The spread of timed runs as the bench tables print it.
+struct Spread {
+    double min = 0;
+    double median = 0;
+    double max = 0;
+};
+Spread SpreadOf(std::vector<double> runs);
+
+// The process's peak resident memory in MB since the last reset; the reset
+// lets one process measure the peak of each step on its own.
+void ResetPeakMemory();
+double PeakMemoryMB();
+
+// Runs `f` `runs` times and returns the milliseconds of each run.
+template <class F> std::vector<double> TimedRuns(int runs, F f);
+
+template <class F> std::vector<double> TimedRuns(int runs, F f)
+{
+    std::vector<double> ms;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        f();
+        ms.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    return ms;
+}
