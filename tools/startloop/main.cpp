@@ -14,7 +14,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <algorithm>
 #include <csignal>
@@ -59,8 +58,7 @@ Start startOnce(const QString& program, const QProcessEnvironment& env, int roun
     Start s;
     QProcess kalvo;
     kalvo.setProcessEnvironment(env);
-    kalvo.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    kalvo.setStandardOutputFile(QProcess::nullDevice());
+    kalvo.setProcessChannelMode(QProcess::MergedChannels);
     QElapsedTimer t;
     t.start();
     kalvo.start(program, {});
@@ -73,7 +71,8 @@ Start startOnce(const QString& program, const QProcessEnvironment& env, int roun
             s.shownMs = t.elapsed();
             break;
         }
-        QThread::msleep(20);
+        // Waiting on the process, not sleeping: an end is noticed at once.
+        kalvo.waitForFinished(20);
     }
     if (s.shown) {
         ::kill(pid_t(pid), SIGTERM);
@@ -84,6 +83,9 @@ Start startOnce(const QString& program, const QProcessEnvironment& env, int roun
         }
     } else if (kalvo.state() != QProcess::Running) {
         s.exitCode = kalvo.exitStatus() == QProcess::NormalExit ? kalvo.exitCode() : -1;
+        std::fprintf(stderr, "start %d ended after %lld ms without a window (%s, code %d):\n%s\n", round,
+                     t.elapsed(), kalvo.exitStatus() == QProcess::NormalExit ? "exit" : "crash", kalvo.exitCode(),
+                     kalvo.readAll().constData());
     }
     if (kalvo.state() == QProcess::Running) {
         const QString file = QStringLiteral("startloop-hang-%1.txt").arg(round);
