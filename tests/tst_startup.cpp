@@ -4,6 +4,7 @@
 #include "KalvoApplication.h"
 #include "Locations.h"
 #include "Messages.h"
+#include "QuitSignals.h"
 #include "SingleInstance.h"
 #include "TForm_Kalvo.h"
 #include "TPanel_QSO.h"
@@ -12,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QtTest>
+#include <csignal>
 #include <unistd.h>
 
 namespace {
@@ -52,6 +54,23 @@ public:
 class TestStartup : public QObject {
     Q_OBJECT
 private slots:
+    // The session ends the program with SIGTERM: the main window closes as
+    // when the user closes it, and writes its settings.
+    void terminationSignalClosesTheWindowAndWritesSettings()
+    {
+        FreshHome home;
+        ScriptedMessages messages;
+        TForm_Kalvo window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QString ini = window.locations().IniFileName;
+        QFile::remove(ini);
+        QuitSignals quitSignals;
+        ::raise(SIGTERM);
+        QTRY_VERIFY(!window.isVisible());
+        QVERIFY(QFileInfo::exists(ini));
+    }
+
     void firstLaunchCreatesFoldersAndLogbook()
     {
         FreshHome home;
