@@ -20,6 +20,45 @@ QColor WindowColor()
     return QColor(0xF0, 0xF0, 0xF0);
 }
 
+QPalette Palette()
+{
+    // Grounds, lines and shades are worked out from the window colour.
+    QPalette pal(WindowColor(), WindowColor());
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        pal.setColor(group, QPalette::WindowText, Qt::black);
+        pal.setColor(group, QPalette::Text, Qt::black);
+        pal.setColor(group, QPalette::ButtonText, Qt::black);
+        pal.setColor(group, QPalette::Base, Qt::white);
+        pal.setColor(group, QPalette::AlternateBase, QColor(0xF7, 0xF7, 0xF7));
+        pal.setColor(group, QPalette::Highlight, QColor(0x00, 0x78, 0xD7));
+        pal.setColor(group, QPalette::HighlightedText, Qt::white);
+        pal.setColor(group, QPalette::Link, TitleColor());
+        pal.setColor(group, QPalette::LinkVisited, QColor(0x6A, 0x3D, 0x9A));
+        pal.setColor(group, QPalette::PlaceholderText, QColor(0x76, 0x76, 0x76));
+        pal.setColor(group, QPalette::BrightText, Qt::white);
+    }
+    pal.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x80, 0x80, 0x80));
+    pal.setColor(QPalette::Disabled, QPalette::Text, QColor(0x80, 0x80, 0x80));
+    pal.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x80, 0x80, 0x80));
+    pal.setColor(QPalette::Disabled, QPalette::Base, WindowColor());
+    pal.setColor(QPalette::Disabled, QPalette::Highlight, QColor(0xCC, 0xCC, 0xCC));
+    pal.setColor(QPalette::Disabled, QPalette::HighlightedText, Qt::black);
+    pal.setColor(QPalette::Disabled, QPalette::PlaceholderText, QColor(0xA0, 0xA0, 0xA0));
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        pal.setColor(group, QPalette::ToolTipBase, QColor(0xFF, 0xFF, 0xE1));
+        pal.setColor(group, QPalette::ToolTipText, Qt::black);
+    }
+    // Every role counts as chosen, so no theme's colour mixes in.
+    for (int g = 0; g < QPalette::NColorGroups; ++g) {
+        for (int r = 0; r < QPalette::NColorRoles; ++r) {
+            const auto group = QPalette::ColorGroup(g);
+            const auto role = QPalette::ColorRole(r);
+            pal.setBrush(group, role, pal.brush(group, role));
+        }
+    }
+    return pal;
+}
+
 QColor TitleColor()
 {
     return QColor(0x16, 0x63, 0xA7);

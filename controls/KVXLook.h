@@ -2,6 +2,7 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QPalette>
 #include <QSize>
 #include <QString>
 
@@ -19,6 +20,13 @@ namespace KVXLook {
 QColor WindowColor();      // #F0F0F0
 QColor TitleColor();       // #1663A7
 QFont Font(int pixelSize); // "Roboto"
+
+// The colours of every surface the program paints and of the texts on
+// them: light grounds with dark texts, all roles of all groups set. The
+// application uses it whatever the desktop's theme says, so that a dark
+// theme never puts its light texts on the light panels the windows paint
+// themselves (nor dark panels around them).
+QPalette Palette();
 
 // A fixed dialog frame of that client size, centred on the screen, in the
 // window colour with "Roboto" 13 px.

@@ -9,6 +9,8 @@ kalvo_install_deps() {
   # Qt's German texts, the Arial twin for the editor's tabs, and the desktop
   # file checks of the tests.
   pkgs+=(qt6-translations-l10n fonts-liberation desktop-file-utils appstream file)
+  # A dark desktop theme for the test that the windows stay readable under one.
+  pkgs+=(qt6ct)
   local missing=()
   for p in "${pkgs[@]}"; do
     dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
