@@ -155,11 +155,20 @@ void PaintLibrarySymbol(QPainter& p, const QRect& rect, const TLibrarySymbolStat
     p.restore();
 }
 
-QImage LibrarySymbolImage(int picture, bool shown)
+QImage LibrarySymbolImage(int picture, bool shown, int scale)
 {
-    QImage image(24, 24, QImage::Format_ARGB32_Premultiplied);
+    // Drawn at the screen's scale, not enlarged from 24 px.
+    QImage image(24 * scale, 24 * scale, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(scale);
     image.fill(Qt::transparent);
     QPainter p(&image);
-    PaintLibrarySymbol(p, image.rect(), {picture, shown});
+    PaintLibrarySymbol(p, QRect(0, 0, 24, 24), {picture, shown});
     return image;
+}
+
+QIcon LibrarySymbolIcon(int picture, bool shown)
+{
+    QIcon icon(QPixmap::fromImage(LibrarySymbolImage(picture, shown, 1)));
+    icon.addPixmap(QPixmap::fromImage(LibrarySymbolImage(picture, shown, 2)));
+    return icon;
 }

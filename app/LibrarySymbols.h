@@ -1,4 +1,5 @@
 #pragma once
+#include <QIcon>
 #include <QImage>
 
 class QPainter;
@@ -17,4 +18,6 @@ struct TLibrarySymbolState {
 // Draws the symbol scaled into `rect` (designed for 24 x 24).
 void PaintLibrarySymbol(QPainter& painter, const QRect& rect, const TLibrarySymbolState& state);
 // The 24 x 24 picture of the symbol on a transparent background.
-QImage LibrarySymbolImage(int picture, bool shown);
+QImage LibrarySymbolImage(int picture, bool shown, int scale = 1);
+// The button's icon: the symbol drawn at 100 % and at 200 %.
+QIcon LibrarySymbolIcon(int picture, bool shown);

@@ -142,7 +142,7 @@ void TPanel_Library::CreateToolBar(TKVXMenuDesigner* designer)
     for (int i = 0; i < ImageCount; ++i) {
         const LibraryButton& b = kButtons[i];
         for (int shown = 0; shown < 2; ++shown)
-            ImageList_TB_Library[i][shown] = QIcon(QPixmap::fromImage(LibrarySymbolImage(FirstImage + i, shown == 1)));
+            ImageList_TB_Library[i][shown] = LibrarySymbolIcon(FirstImage + i, shown == 1);
         QAction* a = KVXToolBar_Library->AddButton(ImageList_TB_Library[i][0], QString::fromUtf8(b.caption),
                                                    QString::fromUtf8(b.hint));
         a->setObjectName(QLatin1String(b.name));

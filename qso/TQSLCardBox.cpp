@@ -74,7 +74,12 @@ TQSLCardBox::TQSLCardBox(TSide side, QWidget* parent)
     FPopupMenu->SetMenuFont(menuFont);
     FPopupMenu->SetMenuDesigner(FOwnDesigner);
 
-    auto icon = [](int index) { return QIcon(QPixmap::fromImage(MenuIcon(index))); };
+    auto icon = [](int index) {
+        // Drawn at 100 % and 200 %, each sharp.
+        QIcon i(QPixmap::fromImage(MenuIcon(index, 1)));
+        i.addPixmap(QPixmap::fromImage(MenuIcon(index, 2)));
+        return i;
+    };
     PM_QSL_Change = FPopupMenu->addAction(icon(0), QStringLiteral("&QSL-Karte wählen"));
     PM_QSL_Change->setObjectName(QStringLiteral("PM_QSL_Change"));
     PM_QSL_View = FPopupMenu->addAction(icon(1), QStringLiteral("Im &Viewer betrachten"));
@@ -136,9 +141,10 @@ void TQSLCardBox::SetMenuDesigner(TKVXMenuDesigner* designer)
     FPopupMenu->SetMenuDesigner(designer ? designer : FOwnDesigner);
 }
 
-QImage TQSLCardBox::MenuIcon(int index)
+QImage TQSLCardBox::MenuIcon(int index, int scale)
 {
-    QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
+    QImage image(16 * scale, 16 * scale, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(scale);
     image.fill(Qt::transparent);
     QPainter p(&image);
     switch (index) {

@@ -65,8 +65,9 @@ public:
 
     static void Paint(QPainter& p, const QRect& rect, const QImage& picture);
     // The menu's 16 x 16 icons: 0 a yellow folder (choose), 1 a window with a
-    // green title bar (view), 2 a red cross (remove the link).
-    static QImage MenuIcon(int index);
+    // green title bar (view), 2 a red cross (remove the link); drawn at a
+    // scale of 1 or 2 (200 % screens).
+    static QImage MenuIcon(int index, int scale = 1);
 
 signals:
     // The link was changed from the menu.
