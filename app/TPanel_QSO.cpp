@@ -479,7 +479,6 @@ void TPanel_QSO::ShowRows(QSOListRows& rows, const QSOStatement& statement)
 {
     TKVXDsgStringGrid* g = StringGrid_QSOs;
     g->BeginUpdate();
-    ResetGrid(); // frees the last list's texts before the new ones move in
     FList = std::move(rows);
     FStatement = statement;
     const int n = FList.count();

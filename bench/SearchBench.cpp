@@ -198,10 +198,9 @@ int measure(int count, int argc, char** argv)
         sorted.add(waitForList(overview, t));
         sortBlocked.add(watch.stop());
     }
-    std::printf("%-9d %11s %13s %11s %13s %12s %8.0f %8.0f %8.0f %8.0f  (%d listed)\n", count,
-                start.text().constData(), latency.text().constData(), blocked.text().constData(),
-                sorted.text().constData(), sortBlocked.text().constData(), raw, afterStart, startPeak,
-                statusMB("VmHWM"), listed);
+    std::printf("%-9d %11s %13s %11s %13s %12s %8.0f %8.0f %8.0f %8.0f  (%d listed)\n", count, start.text().constData(),
+                latency.text().constData(), blocked.text().constData(), sorted.text().constData(),
+                sortBlocked.text().constData(), raw, afterStart, startPeak, statusMB("VmHWM"), listed);
     std::fflush(stdout);
     return 0;
 }
@@ -213,8 +212,8 @@ int main(int argc, char** argv)
         return measure(std::atoi(argv[2]), argc, argv);
     const int maxCount = argc > 1 ? std::atoi(argv[1]) : 1000000;
     std::printf("ms as min/median/max of %d runs; memory in MB (raw: the bytes the list's statement yields)\n", kRuns);
-    std::printf("%-9s %11s %13s %11s %13s %12s %8s %8s %8s %8s\n", "contacts", "start", "search", "blocked",
-                "sort", "sort-block", "raw", "RSS", "HWM-start", "HWM-end");
+    std::printf("%-9s %11s %13s %11s %13s %12s %8s %8s %8s %8s\n", "contacts", "start", "search", "blocked", "sort",
+                "sort-block", "raw", "RSS", "HWM-start", "HWM-end");
     std::fflush(stdout);
     for (int count : {10000, 100000, 1000000}) {
         if (count > maxCount)
