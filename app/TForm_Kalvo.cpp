@@ -395,6 +395,8 @@ void TForm_Kalvo::TB_QSO_DeleteClick()
 
 void TForm_Kalvo::TB_QSO_PrintClick()
 {
+    // The preview reads the grid's cells while it is open.
+    const TPanel_QSO::ReloadHold hold = Panel_QSO->HoldReloads();
     TDLG_Preview preview(m_settings, m_locations, findChild<TKVXDsgStringGrid*>(QStringLiteral("StringGrid_QSOs")),
                          QStringLiteral("Kalvo"), QPageLayout::Landscape, this);
     preview.exec();

@@ -8,12 +8,14 @@
 #include "Messages.h"
 #include "QSOList.h"
 #include "QSOListCsv.h"
+#include "QSOListLoader.h"
 #include "Settings.h"
 #include "TKVXToolBar.h"
 #include "TPanel_Filter.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,6 +26,8 @@ namespace {
 constexpr int kFlagCol = ColumnIndex(OverviewColumn::Flagge);
 constexpr int kRemarkCol = ColumnIndex(OverviewColumn::Bemerkung);
 constexpr int kRSTCol = ColumnIndex(OverviewColumn::RST);
+// Typing reads the list again once the keys pause this long.
+constexpr int kSearchDelayMs = 150;
 
 struct Background {
     QColor focusedRow{0xCC, 0xE6, 0xF7};
@@ -97,6 +101,15 @@ TPanel_QSO::TPanel_QSO(Logbook& logbook, Settings& settings, TKVXMenuDesigner* d
     pal.setColor(QPalette::Window, KVXLook::TitleColor());
     pal.setColor(QPalette::WindowText, Qt::white);
     Label_QSOs_Title->setPalette(pal);
+    // The busy hint sits at the title's right end while a list is read.
+    auto* titleRow = new QHBoxLayout(Label_QSOs_Title);
+    titleRow->setContentsMargins(0, 0, 8, 0);
+    titleRow->addStretch(1);
+    Label_QSOs_Busy = label(Label_QSOs_Title, "Label_QSOs_Busy", QStringLiteral("Liste wird gelesen …"));
+    Label_QSOs_Busy->setFont(KVXLook::Font(12));
+    Label_QSOs_Busy->setPalette(pal);
+    Label_QSOs_Busy->hide();
+    titleRow->addWidget(Label_QSOs_Busy);
     layout->addWidget(Label_QSOs_Title);
     Panel_Filter = CreateFilterBar();
     layout->addWidget(Panel_Filter);
@@ -116,6 +129,13 @@ TPanel_QSO::TPanel_QSO(Logbook& logbook, Settings& settings, TKVXMenuDesigner* d
     connect(TB_QSO_Delete, &QAction::triggered, this, &TPanel_QSO::deleteRequested);
     connect(TB_QSO_Print, &QAction::triggered, this, &TPanel_QSO::printRequested);
     connect(TB_QSO_Save, &QAction::triggered, this, &TPanel_QSO::saveRequested);
+
+    m_loader = new QSOListLoader(m_logbook, this);
+    connect(m_loader, &QSOListLoader::finished, this, &TPanel_QSO::ListRead);
+    connect(m_loader, &QSOListLoader::failed, this, &TPanel_QSO::ListReadFailed);
+    m_searchDelay.setSingleShot(true);
+    m_searchDelay.setInterval(kSearchDelayMs);
+    connect(&m_searchDelay, &QTimer::timeout, this, &TPanel_QSO::StartReload);
 
     Timer1.setInterval(300);
     connect(&Timer1, &QTimer::timeout, this, &TPanel_QSO::Timer1Timer);
@@ -160,7 +180,7 @@ QWidget* TPanel_QSO::CreateFilterBar()
     bar->SetSearchField(Edit_Search, QStringLiteral("Suche nach"));
     RestoreFilter(QSOFilter());
 
-    connect(Edit_Search, &QLineEdit::textChanged, this, &TPanel_QSO::FilterChanged);
+    connect(Edit_Search, &QLineEdit::textChanged, this, &TPanel_QSO::Edit_SearchChange);
     connect(ComboBox_Search, &QComboBox::currentIndexChanged, this, &TPanel_QSO::FilterChanged);
     connect(ComboBox_Zeitraum, &QComboBox::activated, this, &TPanel_QSO::FilterChanged);
     connect(ComboBox_Sort, &QComboBox::activated, this, &TPanel_QSO::FilterChanged);
@@ -291,8 +311,87 @@ void TPanel_QSO::RestoreFilter(const QSOFilter& filter)
 
 void TPanel_QSO::FilterChanged()
 {
-    if (!FChangeLocked)
+    if (FChangeLocked)
+        return;
+    m_searchDelay.stop();
+    StartReload();
+}
+
+void TPanel_QSO::Edit_SearchChange()
+{
+    if (FChangeLocked || FNoLogbook)
+        return;
+    // Each key would make the last read stale: the list is read once the keys pause.
+    m_loader->cancel();
+    SetBusy(true);
+    m_searchDelay.start();
+}
+
+void TPanel_QSO::StartReload()
+{
+    if (FNoLogbook)
+        return;
+    const QSOFilter filter = CurrentFilter();
+    m_settings.set(&SettingValues::LastSearch, filter.searchColumn);
+    m_settings.set(&SettingValues::LastZeitraum, filter.period);
+    m_settings.set(&SettingValues::LastSort, filter.sort);
+    m_readStatement = BuildQSOListStatement(filter, Now());
+    m_heldRows.reset();
+    if (m_loader->start(m_readStatement) == 0) {
         LoadQSOList();
+        return;
+    }
+    SetBusy(true);
+}
+
+bool TPanel_QSO::IsLoading() const
+{
+    return m_searchDelay.isActive() || m_loader->isBusy();
+}
+
+void TPanel_QSO::ListRead(const std::shared_ptr<QSOListRows>& rows)
+{
+    if (m_holds > 0) {
+        m_heldRows = rows;
+        return;
+    }
+    ShowRows(*rows, m_readStatement);
+}
+
+void TPanel_QSO::ListReadFailed(const QString& message)
+{
+    ClearQSOList();
+    ShowError(message);
+}
+
+void TPanel_QSO::SetBusy(bool busy)
+{
+    Label_QSOs_Busy->setVisible(busy);
+    // Only the grid says so: the rest of the window stays at the user's hand.
+    if (busy)
+        StringGrid_QSOs->setCursor(Qt::BusyCursor);
+    else
+        StringGrid_QSOs->unsetCursor();
+}
+
+TPanel_QSO::ReloadHold::ReloadHold(TPanel_QSO* panel)
+    : m_panel(panel)
+{
+    ++panel->m_holds;
+}
+
+TPanel_QSO::ReloadHold::~ReloadHold()
+{
+    if (m_panel)
+        m_panel->ReleaseReloads();
+}
+
+void TPanel_QSO::ReleaseReloads()
+{
+    if (--m_holds > 0 || !m_heldRows)
+        return;
+    const std::shared_ptr<QSOListRows> rows = std::move(m_heldRows);
+    ShowRows(*rows, m_readStatement);
 }
 
 void TPanel_QSO::Edit_SearchRightButtonClick()
@@ -318,6 +417,18 @@ QString TPanel_QSO::title() const
 
 void TPanel_QSO::ClearQSOList()
 {
+    // A list still to come would no longer fit.
+    m_searchDelay.stop();
+    m_loader->cancel();
+    m_heldRows.reset();
+    SetBusy(false);
+    ResetGrid();
+    FList.clear();
+    Label_QSOs_Title->setText(QStringLiteral(" Funkverbindungen (0)"));
+}
+
+void TPanel_QSO::ResetGrid()
+{
     StringGrid_QSOs->BeginUpdate();
     StringGrid_QSOs->setRowCount(2);
     StringGrid_QSOs->setFixedRows(1);
@@ -326,8 +437,6 @@ void TPanel_QSO::ClearQSOList()
         StringGrid_QSOs->setObjects(col, 1, nullptr);
     }
     StringGrid_QSOs->EndUpdate();
-    FList.clear();
-    Label_QSOs_Title->setText(QStringLiteral(" Funkverbindungen (0)"));
 }
 
 void TPanel_QSO::LoadQSOList()
@@ -365,6 +474,25 @@ void TPanel_QSO::LoadQSOList()
     if (m_settings.values().SetupOptions.AutoWidth)
         g->FitColumnWidths(true, 400);
     Label_QSOs_Title->setText(QStringLiteral(" Funkverbindungen (%1)").arg(FList.count()));
+}
+
+void TPanel_QSO::ShowRows(QSOListRows& rows, const QSOStatement& statement)
+{
+    TKVXDsgStringGrid* g = StringGrid_QSOs;
+    g->BeginUpdate();
+    FList = std::move(rows);
+    FStatement = statement;
+    const int n = FList.count();
+    g->setRowCount(n + 1);
+    if (n > 0)
+        g->setFixedRows(1);
+    g->setRowBlock(1, std::move(FList.cells));
+    g->setRow(n > 0 ? 1 : 0);
+    g->EndUpdate();
+    SetBusy(false);
+    if (m_settings.values().SetupOptions.AutoWidth)
+        g->FitColumnWidths(true, 400);
+    Label_QSOs_Title->setText(QStringLiteral(" Funkverbindungen (%1)").arg(n));
 }
 
 void TPanel_QSO::ExportCsv(const QString& fileName)

@@ -5,24 +5,42 @@
 #include "TKVXDsgStringGrid.h"
 
 #include <QDateTime>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <array>
+#include <memory>
 
 class Logbook;
 class QAction;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QSOListLoader;
 class TKVXMenuDesigner;
 class TKVXToolBar;
 
 // The overview panel of the main window (Panel_QSO): the title, the filter
-// bar, the grid of contacts and the tool bar below it. The list reloads on
-// every keystroke in the search field and on every choice in the filter bar.
+// bar, the grid of contacts and the tool bar below it. The list is read
+// again off the window's thread once typing in the search field pauses, and
+// at once on every choice in the filter bar; the last list stays on show,
+// marked busy, until the new one is there.
 class TPanel_QSO : public QWidget {
     Q_OBJECT
 public:
+    // While one is held, lists read in the background wait to be shown
+    // (a print preview reads the grid's cells while it is open).
+    class ReloadHold {
+    public:
+        explicit ReloadHold(TPanel_QSO* panel);
+        ~ReloadHold();
+        ReloadHold(const ReloadHold&) = delete;
+        ReloadHold& operator=(const ReloadHold&) = delete;
+
+    private:
+        QPointer<TPanel_QSO> m_panel;
+    };
+
     TPanel_QSO(Logbook& logbook, Settings& settings, TKVXMenuDesigner* designer, QWidget* parent = nullptr);
 
     // Applies the display options (DrawMods, OnlyRS title, flag and remark columns).
@@ -35,7 +53,12 @@ public:
     std::array<int, StoredColumnCount> ColumnWidths() const;
     void SetColumnWidths(const std::array<int, StoredColumnCount>& widths);
 
+    // Reads the list at once, on the window's thread: callers select a row
+    // in it next. A read still running in the background is dropped.
     void LoadQSOList();
+    // A read started by the filter bar is under way (or waits for typing to pause).
+    bool IsLoading() const;
+    [[nodiscard]] ReloadHold HoldReloads() { return ReloadHold(this); }
     // Writes the listed contacts as a CSV file (ExportGridToCSV), each value
     // of a two-line cell on its own line of the field.
     void ExportCsv(const QString& fileName);
@@ -67,6 +90,15 @@ private:
     QWidget* CreateFilterBar();
     void CreateToolBar(TKVXMenuDesigner* designer);
     void FilterChanged();
+    void Edit_SearchChange();
+    // Starts reading the list for the filter bar in the background.
+    void StartReload();
+    void ListRead(const std::shared_ptr<QSOListRows>& rows);
+    void ListReadFailed(const QString& message);
+    void ShowRows(QSOListRows& rows, const QSOStatement& statement);
+    void ResetGrid();
+    void SetBusy(bool busy);
+    void ReleaseReloads();
     void Edit_SearchRightButtonClick();
     void StringGrid_QSOsKeyDown(int key, Qt::KeyboardModifiers modifiers);
     // Paints one overview cell over the grid's own drawing.
@@ -77,6 +109,7 @@ private:
     // Read for the display options; the filter choices are stored on every reload.
     Settings& m_settings;
     QLabel* Label_QSOs_Title;
+    QLabel* Label_QSOs_Busy = nullptr;
     QWidget* Panel_Filter = nullptr;
     QLineEdit* Edit_Search;
     QComboBox* ComboBox_Search;
@@ -96,4 +129,9 @@ private:
     QSOListRows FList;
     QSOStatement FStatement; // the statement of the listed contacts
     bool FNoLogbook = false;
+    QSOListLoader* m_loader = nullptr;
+    QTimer m_searchDelay;         // restarted by every keystroke
+    QSOStatement m_readStatement; // the statement of the background read
+    int m_holds = 0;
+    std::shared_ptr<QSOListRows> m_heldRows; // read while held, for m_readStatement
 };

@@ -2,11 +2,38 @@
 
 #include "PackedRow.h"
 
+const QString& TGridStore::packed(const Row& r)
+{
+    static const QString none;
+    return r.extra ? r.extra->packed : none;
+}
+
+QString& TGridStore::packedToWrite(Row& r)
+{
+    if (!r.extra)
+        r.extra = std::make_unique<Extra>();
+    return r.extra->packed;
+}
+
+void TGridStore::dropPacked(Row& r)
+{
+    if (!r.extra)
+        return;
+    if (r.extra->objects.empty())
+        r.extra.reset();
+    else
+        r.extra->packed.clear();
+}
+
 void TGridStore::setRowCount(int rows)
 {
-    // Shrinking keeps the vector's memory: a list that is cleared and filled
-    // again does not allocate its rows anew.
-    m_rows.resize(size_t(qMax(0, rows)));
+    // Shrinking keeps the vector's memory, so that a list that is cleared
+    // and filled again does not allocate its rows anew; but a long list that
+    // gives way to a short one gives its memory back.
+    const size_t count = size_t(qMax(0, rows));
+    m_rows.resize(count);
+    if (m_rows.capacity() > 65536 && count < m_rows.capacity() / 4)
+        m_rows.shrink_to_fit();
 }
 
 void TGridStore::setColCount(int cols)
@@ -14,14 +41,17 @@ void TGridStore::setColCount(int cols)
     cols = qMax(0, cols);
     if (cols < m_cols) {
         for (Row& r : m_rows) {
-            if (PackedRow::cellCount(r.packed) > cols) {
+            if (!r.extra)
+                continue;
+            QString& text = r.extra->packed;
+            if (PackedRow::cellCount(text) > cols) {
                 QList<QStringView> cells;
                 for (int c = 0; c < cols; ++c)
-                    cells << PackedRow::cell(r.packed, c);
-                r.packed = cols > 0 ? PackedRow::pack(cells) : QString();
+                    cells << PackedRow::cell(text, c);
+                text = cols > 0 ? PackedRow::pack(cells) : QString();
             }
-            if (r.objects && int(r.objects->size()) > cols)
-                r.objects->resize(size_t(cols));
+            if (int(r.extra->objects.size()) > cols)
+                r.extra->objects.resize(size_t(cols));
         }
         // Cells cut off stay empty when the grid grows again.
         m_blockCells = qMin(m_blockCells, cols);
@@ -31,7 +61,7 @@ void TGridStore::setColCount(int cols)
 
 QStringView TGridStore::packedCell(const Row& r, int col) const
 {
-    return PackedRow::cell(r.packed, col);
+    return PackedRow::cell(packed(r), col);
 }
 
 QString TGridStore::cell(int col, int row) const
@@ -69,7 +99,10 @@ void TGridStore::detach(Row& r)
     for (int c = 0; c < qMin(m_cols, m_blockCells); ++c)
         cells << m_block.text(r.blockRow, c);
     r.blockRow = -1;
-    r.packed = cells.isEmpty() ? QString() : PackedRow::pack(cells);
+    if (cells.isEmpty())
+        dropPacked(r);
+    else
+        packedToWrite(r) = PackedRow::pack(cells);
 }
 
 void TGridStore::setCell(int col, int row, const QString& text)
@@ -78,7 +111,7 @@ void TGridStore::setCell(int col, int row, const QString& text)
         return;
     Row& r = m_rows[size_t(row)];
     detach(r);
-    const int stored = PackedRow::cellCount(r.packed);
+    const int stored = PackedRow::cellCount(packed(r));
     if (stored <= col && text.isEmpty())
         return;
     const int cells = qMax(stored, qMin(m_cols, col + 1));
@@ -86,7 +119,8 @@ void TGridStore::setCell(int col, int row, const QString& text)
     views.reserve(cells);
     for (int c = 0; c < cells; ++c)
         views << (c == col ? QStringView(text) : packedCell(r, c));
-    r.packed = PackedRow::pack(views);
+    QString joined = PackedRow::pack(views);
+    packedToWrite(r) = std::move(joined);
 }
 
 void TGridStore::setRowBlock(int first, RowBlock block)
@@ -94,7 +128,7 @@ void TGridStore::setRowBlock(int first, RowBlock block)
     for (Row& r : m_rows) {
         if (r.blockRow >= 0) {
             r.blockRow = -1;
-            r.packed.clear();
+            dropPacked(r);
         }
     }
     m_block = std::move(block);
@@ -103,7 +137,7 @@ void TGridStore::setRowBlock(int first, RowBlock block)
     for (int row = qMax(0, first); row < last; ++row) {
         Row& r = m_rows[size_t(row)];
         r.blockRow = row - first;
-        r.packed.clear();
+        dropPacked(r);
     }
 }
 
@@ -123,7 +157,7 @@ TGridRowObject* TGridStore::object(int col, int row) const
     if (!valid(col, row))
         return nullptr;
     const Row& r = m_rows[size_t(row)];
-    return r.objects && size_t(col) < r.objects->size() ? (*r.objects)[size_t(col)].get() : nullptr;
+    return r.extra && size_t(col) < r.extra->objects.size() ? r.extra->objects[size_t(col)].get() : nullptr;
 }
 
 void TGridStore::setObject(int col, int row, std::unique_ptr<TGridRowObject> object)
@@ -131,14 +165,15 @@ void TGridStore::setObject(int col, int row, std::unique_ptr<TGridRowObject> obj
     if (!valid(col, row))
         return;
     Row& r = m_rows[size_t(row)];
-    if (!r.objects) {
+    if (!r.extra) {
         if (!object)
             return;
-        r.objects = std::make_unique<Objects>();
+        r.extra = std::make_unique<Extra>();
     }
-    if (r.objects->size() <= size_t(col))
-        r.objects->resize(size_t(col) + 1);
-    (*r.objects)[size_t(col)] = std::move(object);
+    Objects& objects = r.extra->objects;
+    if (objects.size() <= size_t(col))
+        objects.resize(size_t(col) + 1);
+    objects[size_t(col)] = std::move(object);
 }
 
 void TGridStore::insertRow(int pos)

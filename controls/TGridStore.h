@@ -51,11 +51,19 @@ public:
 
 private:
     using Objects = std::vector<std::unique_ptr<TGridRowObject>>;
-    struct Row {
+    // What few rows have: texts written cell by cell, objects.
+    struct Extra {
         QString packed;
-        std::unique_ptr<Objects> objects;
+        Objects objects;
+    };
+    // 16 bytes: a list of a million rows from a block costs 16 MB of rows.
+    struct Row {
+        std::unique_ptr<Extra> extra;
         int blockRow = -1; // the row's texts in the block; -1: in `packed`
     };
+    static const QString& packed(const Row& r);
+    static QString& packedToWrite(Row& r);
+    static void dropPacked(Row& r); // frees the extra part when it holds nothing else
     bool valid(int col, int row) const { return row >= 0 && row < int(m_rows.size()) && col >= 0 && col < m_cols; }
     QStringView packedCell(const Row& r, int col) const;
     void detach(Row& r); // copies a block row's texts into the row itself
@@ -77,9 +85,9 @@ template <typename Utf16, typename Utf8> void TGridStore::forEachText(int row, U
         }
         return;
     }
-    const int cells = qMin(m_cols, PackedRow::cellCount(r.packed));
+    const int cells = qMin(m_cols, PackedRow::cellCount(packed(r)));
     for (int c = 0; c < cells; ++c) {
-        const QStringView text = PackedRow::cell(r.packed, c);
+        const QStringView text = PackedRow::cell(packed(r), c);
         if (!text.isEmpty())
             utf16(c, text);
     }

@@ -353,8 +353,14 @@ struct Target {
     std::vector<quint8>& flags;
     RowBlock* keys;
     bool numbered;
-    bool separate; // the two values of a two-line cell as cells of their own
+    bool separate;                      // the two values of a two-line cell as cells of their own
+    const std::atomic<bool>* cancelled; // checked after every row
 };
+
+[[noreturn]] void throwInterrupted()
+{
+    throw DbError(QString::fromUtf8(sqlite3_errstr(SQLITE_INTERRUPT)), SQLITE_INTERRUPT);
+}
 
 void prepare(RawStatement& st, const QStringList& values)
 {
@@ -394,6 +400,10 @@ bool readInto(RawStatement& st, const Target& t, const SortKeys& keys, qsizetype
             break;
         }
         ++read;
+        // An engine interrupt is lost while no statement runs (between the
+        // steps of a failure hook, before the first step): the flag is not.
+        if (t.cancelled && t.cancelled->load(std::memory_order_relaxed))
+            throwInterrupted();
         v.next();
         appendValue(t.ids, v[cID]);
         t.ids.endCell();
@@ -459,9 +469,9 @@ struct Split {
 // Where the contacts are split in two halves, or false when the list is
 // read in one piece: not asked for, too few contacts, a logbook without a
 // file, or a transaction the second connection would not see.
-bool splitPoint(const Logbook& db, const QSOStatement& statement, const QSOListReading& reading, Split& split)
+bool splitPoint(const DbConnection& db, const QSOStatement& statement, const QSOListReading& reading, Split& split)
 {
-    if (!reading.twoParts || statement.partSql.isEmpty() || db.inTransaction())
+    if (!reading.twoParts || statement.partSql.isEmpty())
         return false;
     const char* file = sqlite3_db_filename(db.handle(), "main");
     if (!file || !*file || !rowidSpan(db, split.first, split.last))
@@ -473,55 +483,61 @@ bool splitPoint(const Logbook& db, const QSOStatement& statement, const QSOListR
 }
 
 void readPart(const DbConnection& handle, const QSOStatement& statement, sqlite3_int64 from, sqlite3_int64 to,
-              const SortKeys& keys, QSOListRows::Part& part)
+              const SortKeys& keys, QSOListRows::Part& part, const std::atomic<bool>* cancelled)
 {
     RawStatement st(handle, statement.partSql.toUtf8());
     prepare(st, statement.values);
     sqlite3_bind_int64(st.get(), int(statement.values.size()) + 1, from);
     sqlite3_bind_int64(st.get(), int(statement.values.size()) + 2, to);
-    readInto(st, {part.cells, part.ids, part.flags, keys.count > 0 ? &part.keys : nullptr, false, false}, keys);
-}
-
-void takeRow(QSOListRows& rows, const QSOListRows::Part& part, int row, sqlite3_int64 number)
-{
-    appendNumber(rows.cells, number);
-    rows.cells.endCell();
-    rows.cells.appendCells(part.cells, row);
-    rows.ids.appendCells(part.ids, row);
-    rows.flags.push_back(part.flags[size_t(row)]);
+    readInto(st, {part.cells, part.ids, part.flags, keys.count > 0 ? &part.keys : nullptr, false, false, cancelled},
+             keys);
 }
 
 // Both halves in the order of the whole statement: the first half's rows
 // come first among equal keys, as the engine's sort keeps the order it
-// read them in.
+// read them in. The second half is merged into the first half's blocks,
+// which become the list's own; no second copy of the list is made.
 void mergeParts(QSOListRows& rows, const SortKeys& keys)
 {
-    const QSOListRows::Part& a = rows.parts[0];
-    const QSOListRows::Part& b = rows.parts[1];
+    QSOListRows::Part& a = rows.parts[0];
+    QSOListRows::Part& b = rows.parts[1];
     const int countA = a.ids.rowCount();
     const int countB = b.ids.rowCount();
-    rows.flags.reserve(size_t(countA) + size_t(countB));
+    std::vector<bool> fromB(size_t(countA) + size_t(countB));
+    std::vector<quint8> flags;
+    flags.reserve(fromB.size());
     int i = 0;
     int j = 0;
-    sqlite3_int64 n = 0;
-    while (i < countA || j < countB) {
+    for (size_t k = 0; k < fromB.size(); ++k) {
         bool second = i >= countA;
         if (!second && j < countB && keys.count > 0) {
             const int c = compareKeys(b.keys, j, a.keys, i);
             second = keys.descending ? c > 0 : c < 0;
         }
-        if (second)
-            takeRow(rows, b, j++, ++n);
-        else
-            takeRow(rows, a, i++, ++n);
+        fromB[k] = second;
+        flags.push_back(second ? b.flags[size_t(j++)] : a.flags[size_t(i++)]);
     }
+    a.keys.release();
+    b.keys.release();
+    a.cells.mergeInPlace(b.cells, fromB, true);
+    b.cells.release();
+    a.ids.mergeInPlace(b.ids, fromB, false);
+    b.ids.release();
+    std::vector<quint8>().swap(a.flags);
+    std::vector<quint8>().swap(b.flags);
+    rows.cells = std::move(a.cells);
+    rows.ids = std::move(a.ids);
+    rows.flags = std::move(flags);
+    a.cells = RowBlock(OverviewColumnCount - 1);
+    a.ids = RowBlock(1);
 }
 
-void readWhole(const Logbook& db, const QSOStatement& statement, QSOListRows& rows)
+void readWhole(const DbConnection& db, const QSOStatement& statement, QSOListRows& rows,
+               const std::atomic<bool>* cancelled)
 {
     RawStatement st(db, statement.sql.toUtf8());
     prepare(st, statement.values);
-    readInto(st, {rows.cells, rows.ids, rows.flags, nullptr, true, false}, SortKeys{0, {0, 0}, false});
+    readInto(st, {rows.cells, rows.ids, rows.flags, nullptr, true, false, cancelled}, SortKeys{0, {0, 0}, false});
     rows.partsRead = 1;
 }
 
@@ -529,40 +545,60 @@ void readWhole(const Logbook& db, const QSOStatement& statement, QSOListRows& ro
 // search field, so it steps the engine directly instead of going through a
 // variant per value, and writes every text into one block. A long list is
 // read in two halves at once: the second on its own connection and thread.
-// When the second reader fails, the list is read again in one piece.
-void readRows(const Logbook& db, const QSOStatement& statement, QSOListRows& rows, const QSOListReading& reading)
+// When the second reader fails, the list is read again in one piece; an
+// interrupted read stops.
+// The second half is read by `given`, or by a reader of `opener` opened here.
+void readRows(const DbConnection& db, const Logbook* opener, const LogbookReader* given, const QSOStatement& statement,
+              QSOListRows& rows, const QSOListReading& reading)
 {
-    BusyCursor busy;
+    const bool maySplit = given || (opener && !opener->inTransaction());
+    const std::atomic<bool>* cancelled = reading.cancelled;
     Split split;
-    if (!db.isOpen() || !splitPoint(db, statement, reading, split)) {
-        readWhole(db, statement, rows);
+    if (!db.isOpen() || !maySplit || !splitPoint(db, statement, reading, split)) {
+        readWhole(db, statement, rows, cancelled);
         return;
     }
     const SortKeys keys = sortKeys(statement.sort);
     for (QSOListRows::Part& part : rows.parts)
         part.keys.clear(keys.count);
+    // The halves' blocks become the list's: a block kept for refilling would
+    // only sit beside them.
+    rows.cells.release();
+    rows.ids.release();
     const auto fallBack = [&](const DbError& e) {
+        if (e.code() == SQLITE_INTERRUPT || (cancelled && cancelled->load()))
+            throw e;
         qCWarning(lcDb) << "second reader failed, reading in one piece:" << e.text();
         rows.clear();
-        readWhole(db, statement, rows);
+        readWhole(db, statement, rows, cancelled);
     };
-    // Opened here: the logbook's connection serves this thread only.
-    std::unique_ptr<LogbookReader> reader;
-    try {
-        reader = db.openReader();
-    } catch (const DbError& e) {
-        fallBack(e);
-        return;
+    // Opened on the caller's thread: a connection serves one thread at a time.
+    std::unique_ptr<LogbookReader> owned;
+    if (!given) {
+        try {
+            owned = opener->openReader();
+        } catch (const DbError& e) {
+            fallBack(e);
+            return;
+        }
     }
+    const LogbookReader* reader = given ? given : owned.get();
     std::exception_ptr failure;
     JoiningThread second([&] {
         try {
-            readPart(*reader, statement, split.middle + 1, split.last, keys, rows.parts[1]);
+            readPart(*reader, statement, split.middle + 1, split.last, keys, rows.parts[1], cancelled);
         } catch (...) {
             failure = std::current_exception();
         }
     });
-    readPart(db, statement, split.first, split.middle, keys, rows.parts[0]);
+    try {
+        readPart(db, statement, split.first, split.middle, keys, rows.parts[0], cancelled);
+    } catch (...) {
+        // Nobody waits for the second half any more.
+        sqlite3_interrupt(reader->handle());
+        second.join();
+        throw;
+    }
     second.join();
     if (failure) {
         try {
@@ -573,6 +609,8 @@ void readRows(const Logbook& db, const QSOStatement& statement, QSOListRows& row
             return;
         }
     }
+    if (cancelled && cancelled->load())
+        throwInterrupted();
     mergeParts(rows, keys);
     rows.partsRead = 2;
 }
@@ -600,8 +638,21 @@ QSOListReading QSOListReading::forThisMachine()
 Result ReadQSOList(const Logbook& db, const QSOStatement& statement, QSOListRows& rows, const QSOListReading& reading)
 {
     rows.clear();
+    Result r = GuardDb(QStringLiteral("Die Verbindungen konnten nicht gelesen werden."), [&] {
+        BusyCursor busy;
+        readRows(db, &db, nullptr, statement, rows, reading);
+    });
+    if (!r)
+        rows.clear();
+    return r;
+}
+
+Result ReadQSOList(const LogbookReader& first, const LogbookReader* second, const QSOStatement& statement,
+                   QSOListRows& rows, const QSOListReading& reading)
+{
+    rows.clear();
     Result r = GuardDb(QStringLiteral("Die Verbindungen konnten nicht gelesen werden."),
-                       [&] { readRows(db, statement, rows, reading); });
+                       [&] { readRows(first, nullptr, second, statement, rows, reading); });
     if (!r)
         rows.clear();
     return r;
@@ -616,7 +667,7 @@ Result ReadQSOListValues(const Logbook& db, const QSOStatement& statement, RowBl
         std::vector<quint8> flags;
         RawStatement st(db, statement.sql.toUtf8());
         prepare(st, statement.values);
-        readInto(st, {values, ids, flags, nullptr, true, true}, SortKeys{0, {0, 0}, false});
+        readInto(st, {values, ids, flags, nullptr, true, true, nullptr}, SortKeys{0, {0, 0}, false});
     });
     if (!r)
         values.clear(QSOValueCount);
@@ -638,7 +689,7 @@ Result ReadQSOListValueBlocks(const Logbook& db, const QSOStatement& statement, 
             values.clear();
             ids.clear();
             flags.clear();
-            more = readInto(st, {values, ids, flags, nullptr, true, true}, SortKeys{0, {0, 0}, false},
+            more = readInto(st, {values, ids, flags, nullptr, true, true, nullptr}, SortKeys{0, {0, 0}, false},
                             qMax(1, rowsPerBlock), &number);
             if (values.rowCount() > 0 && !take(values))
                 return;

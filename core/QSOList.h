@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <atomic>
 #include <functional>
 #include <vector>
 
@@ -48,7 +49,8 @@ struct QSOListRows {
     void clear(); // keeps the memory for the next reading
 
     // One half of a read in two parts: the cells without the running
-    // number, and the sort keys. Kept for the next reading.
+    // number, and the sort keys. The first half's blocks become the list's
+    // own when the halves are merged; the rest is freed after the merge.
     struct Part {
         RowBlock cells{OverviewColumnCount - 1};
         RowBlock ids{1};
@@ -68,6 +70,9 @@ constexpr int QSOListPartRows = 4096;
 struct QSOListReading {
     bool twoParts = false;
     int minRowsPerPart = QSOListPartRows;
+    // Set from another thread to stop the read: it fails as interrupted
+    // (the owner tells that from a real failure by its own flag).
+    const std::atomic<bool>* cancelled = nullptr;
     // Two halves where this process may use a second processor.
     static QSOListReading forThisMachine();
 };
@@ -77,6 +82,11 @@ struct QSOListReading {
 // rows are empty after a failure.
 Result ReadQSOList(const Logbook& db, const QSOStatement& statement, QSOListRows& rows,
                    const QSOListReading& reading = QSOListReading::forThisMachine());
+// The same off the window's thread, on readers opened on the window's thread
+// while no transaction was open: `first` reads the list or its first half,
+// `second` (optional) the second half. Shows no busy indicator.
+Result ReadQSOList(const LogbookReader& first, const LogbookReader* second, const QSOStatement& statement,
+                   QSOListRows& rows, const QSOListReading& reading);
 
 // A listed contact's values for the CSV export: the running number, the two
 // values of each two-line column (Datum to DX|QSL), the flag column's empty

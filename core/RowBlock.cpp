@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <new>
+#include <stdexcept>
 
 RowBlock::RowBlock(int cellsPerRow)
     : m_cells(qMax(1, cellsPerRow))
@@ -42,6 +43,78 @@ void RowBlock::appendCells(const RowBlock& from, int row)
     for (size_t c = first; c < first + size_t(from.m_cells); ++c)
         m_ends.push_back(quint32(qint64(from.m_ends[c]) + shift));
     m_size += size;
+}
+
+namespace {
+int digitCount(quint64 n)
+{
+    int d = 1;
+    while (n >= 10) {
+        n /= 10;
+        ++d;
+    }
+    return d;
+}
+} // namespace
+
+void RowBlock::mergeInPlace(const RowBlock& other, const std::vector<bool>& fromOther, bool numbered)
+{
+    const size_t cells = size_t(m_cells);
+    const size_t outCells = cells + (numbered ? 1 : 0);
+    size_t rowsA = m_ends.size() / cells;
+    size_t rowsB = other.m_ends.size() / cells;
+    if (other.m_cells != m_cells || fromOther.size() != rowsA + rowsB)
+        throw std::logic_error("RowBlock::mergeInPlace: blocks do not fit");
+    const size_t total = fromOther.size();
+    qsizetype numberBytes = 0;
+    if (numbered) {
+        // The numbers 1 to total: 9 of one digit, 90 of two, …
+        for (quint64 from = 1, digits = 1; from <= total; from *= 10, ++digits)
+            numberBytes += qsizetype((qMin<quint64>(total, from * 10 - 1) - from + 1) * digits);
+    }
+    const qsizetype bytes = m_size + other.m_size + numberBytes;
+    reserve(bytes - m_size);
+    m_ends.resize(total * outCells);
+    // The row written next ends at `out`, which is never before the end of
+    // this block's unread bytes: those are all that is left of it, and
+    // `out` still has room for the unread rows of both blocks and their numbers.
+    qsizetype out = bytes;
+    char* text = m_text.get();
+    quint32 rowEnds[64];
+    std::vector<quint32> wide;
+    quint32* ends = rowEnds;
+    if (cells > 64) {
+        wide.resize(cells);
+        ends = wide.data();
+    }
+    for (size_t k = total; k-- > 0;) {
+        const bool b = fromOther[k];
+        const size_t row = b ? --rowsB : --rowsA;
+        const RowBlock& from = b ? other : *this;
+        // The source row's ends first: the row written may cover them.
+        const quint32 start = row == 0 ? 0 : from.m_ends[row * cells - 1];
+        for (size_t c = 0; c < cells; ++c)
+            ends[c] = from.m_ends[row * cells + c] - start;
+        const qsizetype size = qsizetype(ends[cells - 1]);
+        const int digits = numbered ? digitCount(k + 1) : 0;
+        const qsizetype first = out - size - digits;
+        if (size > 0)
+            std::memmove(text + first + digits, from.m_text.get() + start, size_t(size));
+        if (numbered) {
+            quint64 n = k + 1;
+            for (int d = digits; d-- > 0; n /= 10)
+                text[first + d] = char('0' + n % 10);
+        }
+        quint32* outEnds = m_ends.data() + k * outCells;
+        if (numbered)
+            *outEnds++ = quint32(first + digits);
+        for (size_t c = 0; c < cells; ++c)
+            outEnds[c] = quint32(first + digits) + ends[c];
+        out = first;
+    }
+    Q_ASSERT(out == 0);
+    m_size = bytes;
+    m_cells = int(outCells);
 }
 
 void RowBlock::release()

@@ -59,6 +59,12 @@ public:
     // Appends all cells of another block's row as complete cells, after the
     // ones already written to the current row.
     void appendCells(const RowBlock& from, int row);
+    // Makes this block the merge of its rows and `other`'s (as many cells per
+    // row): row k of the result is `other`'s next row where fromOther[k], else
+    // this block's next row. With `numbered`, every row gets its number (from
+    // 1) as a new first cell. The rows are moved inside this block's own
+    // memory, from the last one back, so the list is never held twice.
+    void mergeInPlace(const RowBlock& other, const std::vector<bool>& fromOther, bool numbered);
 
 private:
     void grow(qsizetype extra);

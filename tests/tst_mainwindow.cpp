@@ -6,6 +6,7 @@
 #include "KalvoApplication.h"
 #include "Locations.h"
 #include "Messages.h"
+#include "QSOListLoader.h"
 #include "Settings.h"
 #include "TDLG_Backup.h"
 #include "TDLG_Info.h"
@@ -24,7 +25,9 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
+#include <QThread>
 #include <QTimer>
 #include <QtTest>
 
@@ -113,10 +116,10 @@ private slots:
         auto* o = child<TPanel_QSO>(&window, "Panel_QSO");
         auto* search = child<QLineEdit>(&window, "Edit_Search");
         QTest::keyClicks(search, QStringLiteral("ab"));
-        QCOMPARE(o->title(), QStringLiteral(" Funkverbindungen (1)"));
+        QTRY_COMPARE(o->title(), QStringLiteral(" Funkverbindungen (1)"));
         QCOMPARE(o->GetSelectedQSOID(), QStringLiteral("QS000002"));
         QTest::keyClick(search, Qt::Key_Backspace);
-        QCOMPARE(o->title(), QStringLiteral(" Funkverbindungen (3)"));
+        QTRY_COMPARE(o->title(), QStringLiteral(" Funkverbindungen (3)"));
         QTest::keyClick(search, Qt::Key_Backspace);
         chooseItem(child<QComboBox>(&window, "ComboBox_Zeitraum"), ToIndex(Period::LastYear));
         QCOMPARE(window.settings().values().LastZeitraum, Period::LastYear);
@@ -142,6 +145,7 @@ private slots:
         Execute(window.logbook(), QStringLiteral("DROP TABLE Receiver"));
         messages.shown.clear();
         QTest::keyClicks(child<QLineEdit>(&window, "Edit_Search"), QStringLiteral("a"));
+        QTRY_COMPARE(messages.shown.size(), 1);
         QCOMPARE(o->title(), QStringLiteral(" Funkverbindungen (0)"));
         QCOMPARE(child<TKVXDsgStringGrid>(&window, "StringGrid_QSOs")->rowCount(), 2);
         QVERIFY(o->GetSelectedQSOID().isEmpty());
@@ -150,6 +154,124 @@ private slots:
         QVERIFY(messages.shown[0].text.startsWith(QStringLiteral("Die Verbindungen konnten nicht gelesen werden.")));
         QVERIFY(messages.shown[0].text.contains(QStringLiteral("Receiver")));
         QVERIFY(QGuiApplication::overrideCursor() == nullptr);
+    }
+
+    // Typing fast reads only what the last text lists, and shows it as a
+    // reload on the window's thread would: same rows, order and count.
+    void fastTypingShowsTheListOfTheLastText_data()
+    {
+        QTest::addColumn<int>("sort");
+        QTest::addColumn<QStringList>("keys"); // typed one after another; "<" is a backspace
+        QTest::newRow("unsorted") << ToIndex(SortOrder::None) << QStringList{"a", "b", "<", "l"};
+        QTest::newRow("by station") << ToIndex(SortOrder::Station) << QStringList{"e", "r", "<", "<", "l"};
+        QTest::newRow("date descending, cleared")
+            << ToIndex(SortOrder::DateDescending) << QStringList{"f", "a", "<", "<"};
+    }
+    void fastTypingShowsTheListOfTheLastText()
+    {
+        QFETCH(int, sort);
+        QFETCH(QStringList, keys);
+        FreshHome home;
+        const QStringList stations{"Adler", "Tabasco", "Falke", "Elster", "Reiher", "Albatros"};
+        QList<QStringList> contacts;
+        for (int n = 1; n <= 300; ++n)
+            contacts << contact(n,
+                                QStringLiteral("2026-%1-%2")
+                                    .arg(n % 12 + 1, 2, 10, QLatin1Char('0'))
+                                    .arg(n % 28 + 1, 2, 10, QLatin1Char('0')),
+                                stations[n % stations.size()], QStringLiteral("Land %1").arg(n % 7), n % 62);
+        home.makeLogbook(statements(contacts));
+        ScriptedMessages messages;
+        TForm_Kalvo window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* o = child<TPanel_QSO>(&window, "Panel_QSO");
+        auto* g = child<TKVXDsgStringGrid>(&window, "StringGrid_QSOs");
+        auto* search = child<QLineEdit>(&window, "Edit_Search");
+        messages.shown.clear();
+        chooseItem(child<QComboBox>(&window, "ComboBox_Sort"), sort);
+        QTRY_VERIFY(!o->IsLoading());
+        for (const QString& key : keys) {
+            if (key == QLatin1String("<"))
+                QTest::keyClick(search, Qt::Key_Backspace);
+            else
+                QTest::keyClicks(search, key);
+        }
+        QVERIFY(o->IsLoading());
+        QTRY_VERIFY(!o->IsLoading());
+        QVERIFY(!child<QLabel>(&window, "Label_QSOs_Busy")->isVisible());
+        auto shown = [&] {
+            QStringList rows{o->title()};
+            for (int row = 1; row < g->rowCount(); ++row) {
+                QString line;
+                for (int col = 0; col < g->colCount(); ++col)
+                    line += g->cells(col, row) + QLatin1Char('\t');
+                rows << line;
+            }
+            return rows;
+        };
+        const QStringList typed = shown();
+        o->LoadQSOList();
+        QCOMPARE(typed, shown());
+        QVERIFY(typed.size() > 2);
+        QVERIFY(messages.shown.isEmpty());
+    }
+
+    // A keystroke makes the read under way stale: it is interrupted, shows
+    // nothing, and the list of the last text follows.
+    void staleReadIsInterrupted()
+    {
+        FreshHome home;
+        home.makeLogbook(statements(kThree));
+        ScriptedMessages messages;
+        TForm_Kalvo window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* o = child<TPanel_QSO>(&window, "Panel_QSO");
+        auto* loader = child<QSOListLoader>(&window, "QSOListLoader");
+        // Every row of a background read takes a while, so the first read
+        // is still running when the next key comes.
+        window.logbook().setFailureHook([](DbStep step, const QByteArray&, bool reader) {
+            if (reader && step == DbStep::Step)
+                QThread::msleep(150);
+            return 0;
+        });
+        auto* search = child<QLineEdit>(&window, "Edit_Search");
+        messages.shown.clear();
+        QTest::keyClicks(search, QStringLiteral("a"));
+        QTRY_VERIFY(loader->isBusy());
+        QVERIFY(child<QLabel>(&window, "Label_QSOs_Busy")->isVisible());
+        QCOMPARE(o->title(), QStringLiteral(" Funkverbindungen (3)")); // the last list stays
+        QTest::keyClicks(search, QStringLiteral("d"));
+        QTRY_COMPARE(loader->interruptedReads(), 1);
+        QTRY_COMPARE(o->title(), QStringLiteral(" Funkverbindungen (1)"));
+        window.logbook().setFailureHook({});
+        QCOMPARE(o->GetSelectedQSOID(), QStringLiteral("QS000001"));
+        QVERIFY(messages.shown.isEmpty());
+    }
+
+    // While the print preview holds the list, a read that ends waits; it
+    // is shown when the hold ends.
+    void heldListWaitsForTheHoldToEnd()
+    {
+        FreshHome home;
+        home.makeLogbook(statements(kThree));
+        ScriptedMessages messages;
+        TForm_Kalvo window;
+        auto* o = child<TPanel_QSO>(&window, "Panel_QSO");
+        auto* loader = child<QSOListLoader>(&window, "QSOListLoader");
+        auto* g = child<TKVXDsgStringGrid>(&window, "StringGrid_QSOs");
+        {
+            const TPanel_QSO::ReloadHold hold = o->HoldReloads();
+            QTest::keyClicks(child<QLineEdit>(&window, "Edit_Search"), QStringLiteral("ab"));
+            QTRY_VERIFY(!o->IsLoading());
+            QTest::qWait(50);
+            QCOMPARE(o->title(), QStringLiteral(" Funkverbindungen (3)"));
+            QCOMPARE(g->cells(4, 2), QStringLiteral("Tabasco|Op"));
+            QCOMPARE(loader->interruptedReads(), 0);
+        }
+        QCOMPARE(o->title(), QStringLiteral(" Funkverbindungen (1)"));
+        QCOMPARE(g->cells(4, 1), QStringLiteral("Tabasco|Op"));
     }
 
     void emptyListDisablesRowCommands()
