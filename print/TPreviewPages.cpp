@@ -1,5 +1,6 @@
 #include "TPreviewPages.h"
 
+#include "PrintJobs.h"
 #include "PrintPagination.h"
 #include "PrintTarget.h"
 
@@ -137,10 +138,14 @@ Result PrintPages(const TPreviewPages& pages, QPrinter& printer, const TPageProg
             }
             pages.DrawPage(painter, i, target);
         }
-        // An aborted job is dropped before the painter ends, which would send it.
-        if (stopped || !result)
-            printer.abort();
+        // A stopped job is aborted before the painter ends, which would send
+        // it; where the printer cannot abort (CUPS), it is sent held and dropped.
+        const bool drop = (stopped || !result) && !printer.abort();
+        if (drop)
+            HoldJobAtEnd(printer);
         painter.end();
+        if (drop)
+            DropHeldJob(printer);
     }
     printer.setPageOrientation(old);
     return result;
