@@ -100,7 +100,8 @@ int measure(int argc, char** argv, const QString& what, int count)
     });
     poll->start();
     clock.start();
-    print->trigger();
+    if (what != QLatin1String("window")) // "window": the main window alone, the floor of the peak
+        print->trigger();
     QFile::remove(pdf);
     if (!messages.shown.isEmpty() && what == QLatin1String("pdf") && pdfBytes == 0)
         std::fprintf(stderr, "message: %s\n", qPrintable(messages.shown.last().text));
@@ -139,8 +140,8 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const int maxCount = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 1000000;
     const QString self = QCoreApplication::applicationFilePath();
-    std::printf("%9s %28s %9s %10s %9s %9s\n", "contacts", "open ms (min/median/max)", "peak MB", "PDF ms", "peak MB",
-                "PDF MB");
+    std::printf("%9s %15s %28s %9s %10s %9s %9s\n", "contacts", "window peak MB", "open ms (min/median/max)", "peak MB",
+                "PDF ms", "peak MB", "PDF MB");
     std::fflush(stdout);
     for (int count : {10000, 100000, 1000000}) {
         if (count > maxCount)
@@ -161,9 +162,10 @@ int main(int argc, char** argv)
             openPeak = std::max(openPeak, f.peakMb);
         }
         std::sort(open.begin(), open.end());
+        const Figures window = runChild(self, QStringLiteral("window"), count);
         const Figures pdf = runChild(self, QStringLiteral("pdf"), count);
-        std::printf("%9d %10.0f / %6.0f / %6.0f %9.1f %10.0f %9.1f %9.1f\n", count, open[0], open[1], open[2], openPeak,
-                    pdf.ms, pdf.peakMb, pdf.pdfMb);
+        std::printf("%9d %15.1f %10.0f / %6.0f / %6.0f %9.1f %10.0f %9.1f %9.1f\n", count, window.peakMb, open[0],
+                    open[1], open[2], openPeak, pdf.ms, pdf.peakMb, pdf.pdfMb);
         std::fflush(stdout);
     }
     return 0;

@@ -396,7 +396,9 @@ Result TDLG_Preview::RunWithProgress(const QString& caption, const QString& step
     progress.setMinimumDuration(0);
     progress.setAutoClose(false);
     progress.setAutoReset(false);
-    const TPageProgress onPage = [&progress, &step](int page, int count) {
+    int reached = 0;
+    const TPageProgress onPage = [&progress, &step, &reached](int page, int count) {
+        reached = page;
         if (progress.maximum() != count)
             progress.setMaximum(count);
         progress.setLabelText(step.arg(page + 1).arg(count));
@@ -404,9 +406,9 @@ Result TDLG_Preview::RunWithProgress(const QString& caption, const QString& step
         return !progress.wasCanceled();
     };
     bool stopped = false;
-    const Result result = run(onPage, stopped);
+    Result result = run(onPage, stopped);
     if (stopped)
-        qCInfo(lcPrint) << caption << "stopped at" << progress.value() + 1 << "of" << progress.maximum();
+        qCInfo(lcPrint) << caption << "stopped at page" << reached + 1 << "of" << progress.maximum();
     return result;
 }
 
