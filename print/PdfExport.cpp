@@ -1,12 +1,11 @@
 #include "PdfExport.h"
 
-#include "PrintTarget.h"
-
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QSaveFile>
 
 QString PdfFileName(const QString& chosen)
 {
@@ -16,16 +15,20 @@ QString PdfFileName(const QString& chosen)
     return ext == QLatin1String(".PDF") ? chosen : chosen + QStringLiteral(".pdf");
 }
 
-Result SavePagesAsPdf(const TPreviewPages& pages, const QString& fileName)
+Result SavePagesAsPdf(const TPreviewPages& pages, const QString& fileName, const TPageProgress& progress, bool& stopped)
 {
+    stopped = false;
     const QString failed = QStringLiteral("Die PDF-Datei \"%1\" konnte nicht geschrieben werden.").arg(fileName);
     const QSize paper = pages.Paper();
     if (pages.PageCount() == 0 || paper.isEmpty())
         return Result::Fail(WithReason(failed, QStringLiteral("Die Vorschau enthält keine Seiten.")));
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return Result::Fail(WithReason(failed, file.errorString()));
     const bool landscape = paper.width() > paper.height();
     const QSizeF upright = landscape ? QSizeF(paper.height() / 100.0, paper.width() / 100.0)
                                      : QSizeF(paper.width() / 100.0, paper.height() / 100.0);
-    QPdfWriter writer(fileName);
+    QPdfWriter writer(&file);
     writer.setCreator(QString());
     writer.setTitle(QString());
     writer.setPageLayout(QPageLayout(QPageSize(upright, QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch),
@@ -33,12 +36,24 @@ Result SavePagesAsPdf(const TPreviewPages& pages, const QString& fileName)
     QPainter painter;
     if (!painter.begin(&writer))
         return Result::Fail(failed);
-    for (int i = 0; i < pages.PageCount(); ++i) {
+    bool written = true;
+    const int count = pages.PageCount();
+    for (int i = 0; i < count && written; ++i) {
+        if (progress && !progress(i, count)) {
+            stopped = true;
+            break;
+        }
         if (i > 0 && !writer.newPage())
-            return Result::Fail(failed);
-        pages.DrawPage(painter, i, QRectF(0, 0, writer.width(), writer.height()));
+            written = false;
+        else
+            pages.DrawPage(painter, i, QRectF(0, 0, writer.width(), writer.height()));
     }
-    if (!painter.end())
-        return Result::Fail(failed);
+    written = painter.end() && written;
+    if (stopped || !written) {
+        file.cancelWriting();
+        return stopped ? Result::Ok() : Result::Fail(failed);
+    }
+    if (!file.commit())
+        return Result::Fail(WithReason(failed, file.errorString()));
     return Result::Ok();
 }

@@ -6,6 +6,7 @@
 #include "TKVXDsgStringGrid.h"
 
 #include <QPrinter>
+#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -93,9 +94,9 @@ QColor PrintBandColor()
 
 QString TGridPrintSource::cell(int col, int row) const
 {
-    if (row < 0 || row >= rows.size() || col < 0 || col >= rows[row].size())
+    if (!cells || row < 0 || row >= rows || col < 0 || col >= columns.size())
         return {};
-    return rows[row][col];
+    return cells(col, row);
 }
 
 TGridPrintSource GridPrintSource(const TKVXDsgStringGrid& grid)
@@ -107,15 +108,63 @@ TGridPrintSource GridPrintSource(const TKVXDsgStringGrid& grid)
         col.align = grid.GetColAlign(c);
         s.columns << col;
     }
-    s.rows.reserve(grid.rowCount());
-    for (int r = 0; r < grid.rowCount(); ++r) {
-        QStringList cells;
-        cells.reserve(grid.colCount());
-        for (int c = 0; c < grid.colCount(); ++c)
-            cells << grid.cells(c, r);
-        s.rows << cells;
-    }
+    s.rows = grid.rowCount();
+    const TKVXDsgStringGrid* source = &grid;
+    s.cells = [source](int col, int row) { return source->cells(col, row); };
     return s;
+}
+
+TGridPrintSource GridPrintSource(const QList<TPrintColumn>& columns, const QList<QStringList>& rows)
+{
+    TGridPrintSource s;
+    s.columns = columns;
+    s.rows = int(rows.size());
+    auto held = std::make_shared<const QList<QStringList>>(rows);
+    s.cells = [held](int col, int row) { return (*held)[row].value(col); };
+    return s;
+}
+
+QList<TGridPrintedColumn> GridPrintedColumns(const TGridPrintSource& source, int paperWidth)
+{
+    QList<TGridPrintedColumn> printed;
+    const int R = paperWidth - kMargin;
+    int x = kMargin;
+    for (int c = 0; c < source.columns.size(); ++c) {
+        const TPrintColumn& col = source.columns[c];
+        if (col.width <= 0)
+            continue;
+        const int right = x + 30 * col.width - 125;
+        if (right > R)
+            break;
+        printed << TGridPrintedColumn{c, x + 125, right, Horizontal(col.align)};
+        x += 30 * col.width;
+    }
+    return printed;
+}
+
+int GridRowPitch(const TGridPrintSource& source, int hW)
+{
+    bool twoLines = false;
+    for (int c = 0; c < source.columns.size(); ++c)
+        twoLines = twoLines || source.cell(c, 0).contains(QLatin1Char('|'));
+    return twoLines ? 2 * hW + 50 : hW + 25;
+}
+
+int GridHeaderTop(int page)
+{
+    return page == 0 ? 3000 : 1000;
+}
+
+int GridCellHeight(QPainter& p, int width, const QString& text, bool wrap)
+{
+    return WrappedHeight(p, width, text, wrap);
+}
+
+int ListHeaderTop(int page, const QStringList* lines, int h)
+{
+    if (page > 0)
+        return 2000;
+    return lines ? 3200 + int(lines->size()) * h + h : 3000;
 }
 
 void DrawPageFooter(TPageTarget& target)
@@ -153,7 +202,7 @@ bool ComposeListPage(TPageTarget& target, const TListPrintSource& source, const 
     p.setFont(PrintFont(10));
     int h = p.fontMetrics().height();
 
-    int y0 = 2000;
+    const int y0 = ListHeaderTop(target.TotalPages(), lines, h);
     if (target.TotalPages() == 0) {
         p.setFont(PrintFont(16));
         Centred(p, W, 1500, title);
@@ -164,9 +213,6 @@ bool ComposeListPage(TPageTarget& target, const TListPrintSource& source, const 
                 Text(p, Box(kMargin, y, R, y + h), Qt::AlignLeft, line);
                 y += h;
             }
-            y0 = y + h;
-        } else {
-            y0 = 3000;
         }
     }
 
@@ -223,45 +269,20 @@ bool ComposeGridPage(TPageTarget& target, const TGridPrintSource& source, const 
     const int R = W - kMargin;
     const int B = H - 2000;
 
-    int y0 = 1000;
+    const int y0 = GridHeaderTop(target.TotalPages());
     if (target.TotalPages() == 0) {
         p.setFont(PrintFont(18, true));
         Centred(p, W, 1500, title);
-        y0 = 3000;
     }
     p.setFont(PrintFont(10));
     const int hW = p.fontMetrics().height();
-
-    bool twoLines = false;
-    for (int c = 0; c < source.columns.size(); ++c)
-        twoLines = twoLines || source.cell(c, 0).contains(QLatin1Char('|'));
-    const int r = twoLines ? 2 * hW + 50 : hW + 25;
-
-    // The columns that fit between the margins; the first one past the
-    // right margin ends them.
-    struct Printed {
-        int col;
-        int left;
-        int right;
-        Qt::Alignment align;
-    };
-    QList<Printed> printed;
-    int x = L;
-    for (int c = 0; c < source.columns.size(); ++c) {
-        const TPrintColumn& col = source.columns[c];
-        if (col.width <= 0)
-            continue;
-        const int right = x + 30 * col.width - 125;
-        if (right > R)
-            break;
-        printed << Printed{c, x + 125, right, Horizontal(col.align)};
-        x += 30 * col.width;
-    }
+    const int r = GridRowPitch(source, hW);
+    const QList<TGridPrintedColumn> printed = GridPrintedColumns(source, W);
 
     Fill(p, L, y0 - 10, R, y0 + r + 10, PrintBandColor());
     Line(p, L, y0 - 10, R, y0 - 10);
     p.setFont(PrintFont(10, true));
-    for (const Printed& c : printed)
+    for (const TGridPrintedColumn& c : printed)
         GridCellText(p, Box(c.left, y0, c.right, y0 + r), c.align, source.cell(c.col, 0), hW, false);
     int y = y0 + r + 10;
     Line(p, L, y, R, y);
@@ -274,7 +295,7 @@ bool ComposeGridPage(TPageTarget& target, const TGridPrintSource& source, const 
     while (k < count) {
         int bottom = y;
         for (int i = 0; i < printed.size(); ++i) {
-            const Printed& c = printed[i];
+            const TGridPrintedColumn& c = printed[i];
             const QString text = source.cell(c.col, k);
             needed[i] = text.contains(QLatin1Char('|'))
                             ? r
@@ -286,7 +307,7 @@ bool ComposeGridPage(TPageTarget& target, const TGridPrintSource& source, const 
             Fill(p, L, y, R, bottom > B ? y + r : bottom, band);
         int soFar = y;
         for (int i = 0; i < printed.size(); ++i) {
-            const Printed& c = printed[i];
+            const TGridPrintedColumn& c = printed[i];
             soFar = qMax(soFar, y + needed[i]);
             const int height = soFar > B ? r : needed[i];
             const QRect cell = Box(c.left, y, c.right, y + height);
@@ -325,10 +346,26 @@ void ComposeTextPage(TPageTarget& target, const QString& title, const QStringLis
     }
 }
 
+namespace {
+QPageLayout::Orientation DocumentOrientation(const TPrintDocument& d)
+{
+    return d.form == TPrintDocument::Text ? QPageLayout::Portrait : d.orientation;
+}
+} // namespace
+
+QSize DocumentPaper(QPrinter& printer, const TPrintDocument& d)
+{
+    const QPageLayout::Orientation old = printer.pageLayout().orientation();
+    printer.setPageOrientation(DocumentOrientation(d));
+    const QSize paper = PaperSizeOf(printer);
+    printer.setPageOrientation(old);
+    return paper;
+}
+
 Result RunDocument(TPageTarget& target, QPrinter& printer, const TPrintDocument& d)
 {
     const QPageLayout::Orientation old = printer.pageLayout().orientation();
-    printer.setPageOrientation(d.form == TPrintDocument::Text ? QPageLayout::Portrait : d.orientation);
+    printer.setPageOrientation(DocumentOrientation(d));
     if (d.drawPagesCount && d.form != TPrintDocument::Text)
         target.OnNewPage = DrawPageFooter;
     else

@@ -3,10 +3,14 @@
 
 #include <QList>
 #include <QPageLayout>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QFontMetrics;
+class QPainter;
 class QPrinter;
 class TKVXDsgStringGrid;
 class TPageTarget;
@@ -33,14 +37,43 @@ struct TListPrintSource {
 
 // A designer string grid's content: row 0 holds the titles; a cell text with
 // "|" prints as two lines. Column captions are not used (the titles are row 0).
+// The cells are read where they are kept, when a page needs them: the
+// overview holds a million rows, which are not copied for printing.
 struct TGridPrintSource {
     QList<TPrintColumn> columns;
-    QList<QStringList> rows;
-    int rowCount() const { return int(rows.size()); }
+    int rows = 0;
+    std::function<QString(int col, int row)> cells;
+    int rowCount() const { return rows; }
     QString cell(int col, int row) const;
 };
-// Copies the grid's cells, widths (-1 stays hidden) and column alignments.
+// Reads the grid's cells from the grid itself; widths (-1 stays hidden) and
+// column alignments are taken now. The grid must outlive the source and keep
+// its cells while the source prints: the print preview is modal and the main
+// window holds the overview's reloads while it is open.
 TGridPrintSource GridPrintSource(const TKVXDsgStringGrid& grid);
+// A source over rows held by the source itself (small grids, tests).
+TGridPrintSource GridPrintSource(const QList<TPrintColumn>& columns, const QList<QStringList>& rows);
+
+// Where the grid form puts a printed column: the columns that fit between
+// the margins, the first one past the right margin ends them.
+struct TGridPrintedColumn {
+    int col;
+    int left;
+    int right;
+    Qt::Alignment align;
+};
+QList<TGridPrintedColumn> GridPrintedColumns(const TGridPrintSource& source, int paperWidth);
+// The height of a header row and of a cell with "|", for the line height `hW`.
+int GridRowPitch(const TGridPrintSource& source, int hW);
+// The top of the grid's header band on page `page` (0: under the title).
+int GridHeaderTop(int page);
+// The height a grid cell text needs as the grid form draws it: wrapped in
+// its width unless right-aligned (`wrap`), measured with the painter's font.
+int GridCellHeight(QPainter& p, int width, const QString& text, bool wrap);
+
+// The top of the list form's header band on page `page` for the line
+// height `h`: under the title and the text block on the first page.
+int ListHeaderTop(int page, const QStringList* lines, int h);
 
 // Colours of the printed tables.
 QColor PrintLineColor(); // 74, 75, 77
@@ -76,3 +109,6 @@ struct TPrintDocument {
     bool drawPagesCount = false; // footer with the page number
 };
 Result RunDocument(TPageTarget& target, QPrinter& printer, const TPrintDocument& document);
+// The paper a document is composed on: the printer's, turned to the
+// document's orientation (the printer's own is left as it was).
+QSize DocumentPaper(QPrinter& printer, const TPrintDocument& document);

@@ -1,7 +1,6 @@
 #include "PrintTarget.h"
 
 #include <QPrinter>
-#include <stdexcept>
 
 QFont PrintFont(int points, bool bold)
 {
@@ -23,23 +22,16 @@ QSize PaperSizeOf(const QPrinter& printer)
     return QSize(qRound(mm.width() * 100), qRound(mm.height() * 100));
 }
 
-// --- preview pages -------------------------------------------------------
+// --- pictures ------------------------------------------------------------
 
-void TPreviewPages::Clear()
+void TPictureTarget::BeginDoc(const QSize& paper)
 {
-    if (FPainter.isActive())
-        FPainter.end();
-    FPages.clear();
-}
-
-void TPreviewPages::BeginDoc(const QSize& paper)
-{
-    Clear();
     FPaper = paper;
+    FFinished = FirstPage;
     StartPage();
 }
 
-void TPreviewPages::StartPage()
+void TPictureTarget::StartPage()
 {
     FCurrent = QPicture();
     FCurrent.setBoundingRect(QRect(QPoint(0, 0), FPaper));
@@ -47,33 +39,32 @@ void TPreviewPages::StartPage()
     RaiseNewPage();
 }
 
-void TPreviewPages::FinishPage()
+void TPictureTarget::FinishPage()
 {
     if (!FPainter.isActive())
         return;
     FPainter.end();
     FCurrent.setBoundingRect(QRect(QPoint(0, 0), FPaper));
-    FPages.push_back(FCurrent);
-    if (OnChange)
-        OnChange();
+    const int index = FFinished++;
+    if (OnPage)
+        OnPage(index, FCurrent);
 }
 
-void TPreviewPages::NewPage()
+void TPictureTarget::NewPage()
 {
     FinishPage();
     StartPage();
 }
 
-void TPreviewPages::EndDoc()
+void TPictureTarget::EndDoc()
 {
     FinishPage();
 }
 
-void TPreviewPages::DrawPage(QPainter& painter, int index, const QRectF& target) const
+void DrawPicturePage(QPainter& painter, const QPicture& page, const QSize& paper, const QRectF& target)
 {
-    if (index < 0 || index >= PageCount() || FPaper.isEmpty())
+    if (paper.isEmpty())
         return;
-    const QPicture& page = FPages[size_t(index)];
     // A picture replays scaled by the device's resolution over its own;
     // the page is placed by the target rectangle alone.
     double fx = 1.0;
@@ -84,55 +75,7 @@ void TPreviewPages::DrawPage(QPainter& painter, int index, const QRectF& target)
     }
     painter.save();
     painter.translate(target.topLeft());
-    painter.scale(fx * target.width() / FPaper.width(), fy * target.height() / FPaper.height());
+    painter.scale(fx * target.width() / paper.width(), fy * target.height() / paper.height());
     painter.drawPicture(0, 0, page);
     painter.restore();
-}
-
-QImage TPreviewPages::RenderPage(int index, const QSize& size) const
-{
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    DrawPage(p, index, QRectF(QPointF(0, 0), QSizeF(size)));
-    return image;
-}
-
-// --- printer -------------------------------------------------------------
-
-void TPrinterTarget::BeginDoc(const QSize& paper)
-{
-    FPaper = paper;
-    FSent = 0;
-    FPrinter.setFullPage(true);
-    if (!FPainter.begin(&FPrinter))
-        throw std::runtime_error("Der Druckauftrag konnte nicht gestartet werden.");
-    SetupPage();
-    RaiseNewPage();
-}
-
-void TPrinterTarget::SetupPage()
-{
-    FPainter.resetTransform();
-    FPainter.scale(FPrinter.logicalDpiX() / double(kPageUnitsPerInch),
-                   FPrinter.logicalDpiY() / double(kPageUnitsPerInch));
-}
-
-void TPrinterTarget::NewPage()
-{
-    if (!FPrinter.newPage())
-        throw std::runtime_error("Die Seite konnte nicht an den Drucker gesendet werden.");
-    ++FSent;
-    SetupPage();
-    RaiseNewPage();
-}
-
-void TPrinterTarget::EndDoc()
-{
-    if (!FPainter.isActive())
-        return;
-    FPainter.end();
-    ++FSent;
 }

@@ -1,10 +1,9 @@
 #pragma once
 #include <QPainter>
 #include <QPicture>
+#include <QRectF>
 #include <QSize>
 #include <functional>
-#include <memory>
-#include <vector>
 
 class QPrinter;
 
@@ -46,54 +45,29 @@ protected:
     QSize FPaper;
 };
 
-// The preview's page store: every page is kept as a recorded drawing, which
-// the view, the thumbnails and the PDF writer replay.
-class TPreviewPages : public TPageTarget {
+// Records pages as pictures, each handed to OnPage when it is finished.
+// Page numbers start at FirstPage: the preview composes page k alone, and
+// its footer still says "Seite k+1".
+class TPictureTarget : public TPageTarget {
 public:
     void BeginDoc(const QSize& paper) override;
     void NewPage() override;
     void EndDoc() override;
     QPainter& Canvas() override { return FPainter; }
-    int TotalPages() const override { return int(FPages.size()); }
+    int TotalPages() const override { return FFinished; }
 
-    int PageCount() const { return int(FPages.size()); }
-    const QPicture& Page(int index) const { return FPages[size_t(index)]; }
-    void Clear();
-    // Replays a page into `target` (a rectangle on any paint device).
-    void DrawPage(QPainter& painter, int index, const QRectF& target) const;
-    // A page as a white picture of that pixel size (thumbnails, tests).
-    QImage RenderPage(int index, const QSize& size) const;
-    bool Busy() const { return FPainter.isActive(); }
-    // Raised after every finished page (the preview grows page by page).
-    std::function<void()> OnChange;
+    int FirstPage = 0;
+    std::function<void(int index, const QPicture& page)> OnPage;
 
 private:
     void StartPage();
     void FinishPage();
 
-    std::vector<QPicture> FPages;
     QPicture FCurrent;
     QPainter FPainter;
+    int FFinished = 0;
 };
 
-// Draws straight onto a printer as one print job; the job title is the
-// printer's document name.
-class TPrinterTarget : public TPageTarget {
-public:
-    explicit TPrinterTarget(QPrinter& printer)
-        : FPrinter(printer)
-    {
-    }
-    void BeginDoc(const QSize& paper) override;
-    void NewPage() override;
-    void EndDoc() override;
-    QPainter& Canvas() override { return FPainter; }
-    int TotalPages() const override { return FSent; }
-
-private:
-    void SetupPage();
-
-    QPrinter& FPrinter;
-    QPainter FPainter;
-    int FSent = 0;
-};
+// Replays a recorded page of `paper` size into `target` (a rectangle on any
+// paint device).
+void DrawPicturePage(QPainter& painter, const QPicture& page, const QSize& paper, const QRectF& target);

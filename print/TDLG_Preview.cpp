@@ -29,9 +29,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QScreen>
 #include <QStyleOptionToolButton>
 #include <QStylePainter>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -40,6 +42,9 @@ const unsigned kBackColor = 15790320;
 const unsigned kLineColor = 14342874;
 const unsigned kFontColor = 2236962;
 constexpr int kThumbsWidth = 150;
+// How long the window counts pages before it shows, and then per slice.
+constexpr int kFirstCountMs = 150;
+constexpr int kCountSliceMs = 40;
 
 // A tool button that shows its checked state as pressed.
 class TPreviewToolButton : public QToolButton {
@@ -342,24 +347,69 @@ void TDLG_Preview::Start(bool composed)
 
 void TDLG_Preview::ComposePreview()
 {
-    // Begin of the document: nothing can be printed or closed until it ends.
+    // Until every page is counted, nothing can be printed.
     FBusy = true;
     TB_Print->setEnabled(false);
-    TB_Close->setEnabled(false);
-    FPages.OnChange = [this] {
-        ThumbnailPreview->PagesChanged();
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    };
-    const Result result = ::RunDocument(FPages, KalvoPrinter(), FDoc);
-    FPages.OnChange = nullptr;
-    FBusy = false;
+    FPages.SetDocument(FDoc, DocumentPaper(KalvoPrinter(), FDoc));
+    FPages.Paginate(kFirstCountMs);
     PrintPreview->PagesChanged();
     ThumbnailPreview->PagesChanged();
-    TB_Close->setEnabled(true);
-    UpdatePrintButton();
     Label_Status_Info->setText(QLatin1Char(' ') + FDoc.title + QLatin1Char(' '));
-    if (!result)
-        ShowError(result.message());
+    if (FPages.Paginated())
+        FinishPagination();
+    else
+        QTimer::singleShot(0, this, &TDLG_Preview::PaginateMore);
+}
+
+void TDLG_Preview::PaginateMore()
+{
+    if (FPages.Paginated())
+        return;
+    FPages.Paginate(kCountSliceMs);
+    ThumbnailPreview->PageCountChanged();
+    if (FPages.Paginated())
+        FinishPagination();
+    else
+        QTimer::singleShot(0, this, &TDLG_Preview::PaginateMore);
+}
+
+void TDLG_Preview::FinishPagination()
+{
+    if (!FPages.Paginated()) {
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        FPages.Paginate(-1);
+        QGuiApplication::restoreOverrideCursor();
+        ThumbnailPreview->PageCountChanged();
+    }
+    FBusy = false;
+    UpdatePrintButton();
+}
+
+Result TDLG_Preview::RunWithProgress(const QString& caption, const QString& step,
+                                     const std::function<Result(const TPageProgress&, bool&)>& run)
+{
+    QProgressDialog progress(this);
+    progress.setObjectName(QStringLiteral("ProgressDialog_Pages"));
+    progress.setWindowTitle(caption);
+    progress.setCancelButtonText(QStringLiteral("Abbrechen"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(0);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    int reached = 0;
+    const TPageProgress onPage = [&progress, &step, &reached](int page, int count) {
+        reached = page;
+        if (progress.maximum() != count)
+            progress.setMaximum(count);
+        progress.setLabelText(step.arg(page + 1).arg(count));
+        progress.setValue(page); // lets "Abbrechen" through
+        return !progress.wasCanceled();
+    };
+    bool stopped = false;
+    Result result = run(onPage, stopped);
+    if (stopped)
+        qCInfo(lcPrint) << caption << "stopped at page" << reached + 1 << "of" << progress.maximum();
+    return result;
 }
 
 void TDLG_Preview::UpdatePrintButton()
@@ -420,15 +470,26 @@ void TDLG_Preview::TB_PrintClick()
         return;
     QPrinter& printer = KalvoPrinter();
     printer.setDocName(DocName());
-    // Before print: busy, nothing to press; after print: as at a document's end.
+    // The printer's setup may have chosen other paper: the pages are then
+    // counted again for it, the preview stays as it is.
+    TPreviewPages other;
+    const TPreviewPages* pages = &FPages;
+    const QSize paper = DocumentPaper(printer, FDoc);
+    if (paper != FPages.Paper()) {
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        other.SetDocument(FDoc, paper);
+        other.Paginate(-1);
+        QGuiApplication::restoreOverrideCursor();
+        pages = &other;
+    }
     FBusy = true;
     TB_Print->setEnabled(false);
     TB_Close->setEnabled(false);
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    TPrinterTarget target(printer);
-    qCInfo(lcPrint) << "printing" << FDoc.title << "on" << printer.printerName() << "pages" << FPages.PageCount();
-    const Result result = ::RunDocument(target, printer, FDoc);
-    QGuiApplication::restoreOverrideCursor();
+    qCInfo(lcPrint) << "printing" << FDoc.title << "on" << printer.printerName() << "pages" << pages->PageCount();
+    const Result result = RunWithProgress(QStringLiteral("Drucken"), QStringLiteral("Seite %1 von %2 wird gedruckt…"),
+                                          [pages, &printer](const TPageProgress& progress, bool& stopped) {
+                                              return PrintPages(*pages, printer, progress, stopped);
+                                          });
     FBusy = false;
     TB_Close->setEnabled(true);
     UpdatePrintButton();
@@ -452,10 +513,13 @@ void TDLG_Preview::TB_SaveClick()
         ShowConfirmation(QStringLiteral("Die Datei \"%1\" existiert bereits! Überschreiben?").arg(fileName),
                          MsgButtons::YesNo) != MsgResult::Yes)
         return;
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const Result result = SavePagesAsPdf(FPages, fileName);
-    QGuiApplication::restoreOverrideCursor();
-    qCInfo(lcPrint) << "PDF" << fileName << (result ? "written" : "failed");
+    FinishPagination();
+    const Result result =
+        RunWithProgress(QStringLiteral("Speichern"), QStringLiteral("Seite %1 von %2 wird gespeichert…"),
+                        [this, &fileName](const TPageProgress& progress, bool& stopped) {
+                            return SavePagesAsPdf(FPages, fileName, progress, stopped);
+                        });
+    qCInfo(lcPrint) << "PDF" << fileName << (result ? "done" : "failed");
     if (!result)
         ShowError(result.message());
 }

@@ -1,7 +1,7 @@
 #pragma once
 #include "PrintCompose.h"
-#include "PrintTarget.h"
 #include "Settings.h"
+#include "TPreviewPages.h"
 
 struct Locations;
 
@@ -16,10 +16,13 @@ class TKVXToolBar;
 class TPrintPreview;
 class TThumbnailPreview;
 
-// "Druckvorschau": composes the pages of a list, of the overview grid or of
-// text lines while it is created, shows them zoomable with a strip of
-// thumbnails, prints them again straight onto the chosen printer and saves
-// them as PDF. The window's placement is kept in section PREVIEW.
+// "Druckvorschau": counts the pages of a list, of the overview grid or of
+// text lines while it opens (the rest in slices once the first ones show),
+// composes a page when it is shown, shows them zoomable with a strip of
+// thumbnails, prints them page by page onto the chosen printer and saves
+// them as PDF, both under a progress window whose "Abbrechen" stops them.
+// The grid form reads the grid's cells while it is open: the grid must not
+// change meanwhile. The window's placement is kept in section PREVIEW.
 //
 //   TDLG_Preview preview(settings, locations, grid, QStringLiteral("Kalvo"), QPageLayout::Landscape, this);
 //   preview.exec();
@@ -44,7 +47,7 @@ public:
                  const QString& title, QPageLayout::Orientation orientation, QWidget* parent = nullptr);
     ~TDLG_Preview() override;
 
-    // The composed pages.
+    // The pages: counted, composed when asked for.
     const TPreviewPages& Pages() const { return FPages; }
     // The name of the print job in the printer queue.
     QString DocName() const { return FDoc.docName.isEmpty() ? FDoc.title : FDoc.docName; }
@@ -58,6 +61,10 @@ private:
     void SetPrinterStatus();
     void Start(bool composed);
     void ComposePreview();
+    void PaginateMore();
+    void FinishPagination();
+    Result RunWithProgress(const QString& caption, const QString& step,
+                           const std::function<Result(const TPageProgress&, bool&)>& run);
     void UpdatePrintButton();
     void ShowPressed(QAction* action);
 

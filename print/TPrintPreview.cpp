@@ -2,6 +2,7 @@
 
 #include "Pictures.h"
 #include "PrintTarget.h"
+#include "TPreviewPages.h"
 
 #include <QKeyEvent>
 #include <QPainter>

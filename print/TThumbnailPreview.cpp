@@ -3,10 +3,13 @@
 #include "KVXLook.h"
 #include "Pictures.h"
 #include "PrintTarget.h"
+#include "TPreviewPages.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+
+#include <algorithm>
 
 namespace {
 constexpr int kSide = 16;  // room left and right of a page
@@ -38,6 +41,12 @@ void TThumbnailPreview::PagesChanged()
     FImages.clear();
     if (FPages && FCurrentPage >= FPages->PageCount())
         FCurrentPage = 0;
+    UpdateScrollBar();
+    viewport()->update();
+}
+
+void TThumbnailPreview::PageCountChanged()
+{
     UpdateScrollBar();
     viewport()->update();
 }
@@ -78,6 +87,35 @@ void TThumbnailPreview::UpdateScrollBar()
     verticalScrollBar()->setRange(0, qMax(0, kTop + count * Stride() - viewport()->height()));
 }
 
+int TThumbnailPreview::FirstVisible() const
+{
+    return qMax(0, (verticalScrollBar()->value() - kTop) / Stride() - 1);
+}
+
+int TThumbnailPreview::LastVisible() const
+{
+    const int count = FPages ? FPages->PageCount() : 0;
+    return qMin(count - 1, (verticalScrollBar()->value() + viewport()->height()) / Stride() + 1);
+}
+
+const QImage& TThumbnailPreview::Thumb(int page, const QSize& size)
+{
+    ++FClock;
+    for (Cached& c : FImages) {
+        if (c.page == page && c.image.size() == size) {
+            c.used = FClock;
+            return c.image;
+        }
+    }
+    if (int(FImages.size()) >= kCachedThumbs) {
+        const auto oldest = std::min_element(FImages.begin(), FImages.end(),
+                                             [](const Cached& a, const Cached& b) { return a.used < b.used; });
+        FImages.erase(oldest);
+    }
+    FImages.push_back(Cached{page, FPages->RenderPage(page, size), FClock});
+    return FImages.back().image;
+}
+
 void TThumbnailPreview::paintEvent(QPaintEvent*)
 {
     QPainter p(viewport());
@@ -85,17 +123,13 @@ void TThumbnailPreview::paintEvent(QPaintEvent*)
     if (!FPages)
         return;
     const QSize size = ThumbSize();
-    FImages.resize(size_t(FPages->PageCount()));
     p.setFont(font());
-    for (int i = 0; i < FPages->PageCount(); ++i) {
+    for (int i = FirstVisible(); i <= LastVisible(); ++i) {
         const QRect r = ThumbRect(i);
         if (r.bottom() + kLabel < 0 || r.top() > viewport()->height())
             continue;
-        QImage& image = FImages[size_t(i)];
-        if (image.size() != size)
-            image = FPages->RenderPage(i, size);
         p.fillRect(r.translated(1, 1), TColor(kBorderColor)); // the 1-px shadow
-        p.drawImage(r.topLeft(), image);
+        p.drawImage(r.topLeft(), Thumb(i, size));
         if (i == FCurrentPage) {
             p.setPen(QPen(TColor(kMarkerColor), 3));
             p.drawRect(r.adjusted(-2, -2, 1, 1));
@@ -119,7 +153,7 @@ void TThumbnailPreview::mousePressEvent(QMouseEvent* event)
 {
     if (!FPages || event->button() != Qt::LeftButton)
         return;
-    for (int i = 0; i < FPages->PageCount(); ++i) {
+    for (int i = FirstVisible(); i <= LastVisible(); ++i) {
         if (ThumbRect(i).adjusted(-2, -2, 2, kLabel).contains(event->position().toPoint())) {
             SetCurrentPage(i);
             emit pageClicked(i);

@@ -12,6 +12,8 @@
 #include <QRectF>
 #include <QTextItem>
 
+#include "PrintTarget.h"
+
 struct DrawnText {
     QString text;
     QPointF pos; // baseline start
@@ -155,6 +157,31 @@ inline DrawnPage ReadPage(const QPicture& picture)
     p.end();
     return device.page();
 }
+
+// Every page of a document composed in one run and kept, as the preview
+// once did: the reference the page store's pages are held against.
+class EagerPages : public TPictureTarget {
+public:
+    EagerPages()
+    {
+        OnPage = [this](int, const QPicture& page) { m_pages << page; };
+    }
+    int PageCount() const { return int(m_pages.size()); }
+    const QPicture& Page(int index) const { return m_pages[index]; }
+    QImage RenderPage(int index, const QSize& size) const
+    {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        DrawPicturePage(p, m_pages[index], Paper(), QRectF(QPointF(0, 0), QSizeF(size)));
+        return image;
+    }
+
+private:
+    QList<QPicture> m_pages;
+};
 
 #include <QApplication>
 #include <QPointer>

@@ -1,6 +1,8 @@
 #include "Domain.h"
 #include "PrintCompose.h"
+#include "PrintPagination.h"
 #include "PrintTarget.h"
+#include "TPreviewPages.h"
 #include "printtest.h"
 
 #include <QFontMetrics>
@@ -18,32 +20,34 @@ int lineHeight(int points)
 }
 
 // The overview as the main window fills it: two-line titles and cells.
-TGridPrintSource overview(int contacts, int flagWidth = 40, int remarkWidth = 180)
+// `remark` gives the remark of contact k.
+TGridPrintSource overview(int contacts, int flagWidth = 40, int remarkWidth = 180,
+                          const std::function<QString(int)>& remark = nullptr)
 {
-    TGridPrintSource s;
+    QList<TPrintColumn> columns;
     QStringList titles;
     for (const OverviewColumnInfo& info : kOverviewColumns) {
         TPrintColumn c;
         c.width = info.width;
         c.align = info.align;
-        s.columns << c;
+        columns << c;
         titles << QString::fromUtf8(info.title);
     }
-    s.columns[ColumnIndex(OverviewColumn::Flagge)].width = flagWidth;
-    s.columns[ColumnIndex(OverviewColumn::Bemerkung)].width = remarkWidth;
-    s.rows << titles;
+    columns[ColumnIndex(OverviewColumn::Flagge)].width = flagWidth;
+    columns[ColumnIndex(OverviewColumn::Bemerkung)].width = remarkWidth;
+    QList<QStringList> rows{titles};
     for (int k = 1; k <= contacts; ++k)
-        s.rows << QStringList{QString::number(k),
-                              QStringLiteral("01.02.2024|10:%1").arg(k % 60, 2, 10, QLatin1Char('0')),
-                              QStringLiteral("9|27.0850"),
-                              QStringLiteral("FM|5"),
-                              QStringLiteral("Station %1|Op").arg(k),
-                              QStringLiteral("Ort|Deutschland"),
-                              QStringLiteral("59|57"),
-                              QStringLiteral("X|"),
-                              QString(),
-                              QStringLiteral("Rem %1 & mehr").arg(k)};
-    return s;
+        rows << QStringList{QString::number(k),
+                            QStringLiteral("01.02.2024|10:%1").arg(k % 60, 2, 10, QLatin1Char('0')),
+                            QStringLiteral("9|27.0850"),
+                            QStringLiteral("FM|5"),
+                            QStringLiteral("Station %1|Op").arg(k),
+                            QStringLiteral("Ort|Deutschland"),
+                            QStringLiteral("59|57"),
+                            QStringLiteral("X|"),
+                            QString(),
+                            remark ? remark(k) : QStringLiteral("Rem %1 & mehr").arg(k)};
+    return GridPrintSource(columns, rows);
 }
 
 TListPrintSource stations(int count, int lastWidth = 150)
@@ -62,7 +66,7 @@ TListPrintSource stations(int count, int lastWidth = 150)
 }
 
 struct Printed {
-    TPreviewPages pages;
+    EagerPages pages;
     QList<DrawnPage> drawn;
 };
 
@@ -108,6 +112,43 @@ TPrintDocument listDocument(const TListPrintSource& source)
     return d;
 }
 
+// Remarks that take the measuring's every path: short ones, long ones that
+// wrap, ones at the width's edge, breaks, soft hyphens, other scripts, blanks.
+QString variedRemark(int k)
+{
+    switch (k % 9) {
+    case 0:
+        return QStringLiteral("Sehr lange Bemerkung %1: Signal schwankend, QSB, später Rapport 5/7, QSL via Büro, "
+                              "Antenne Sirio GPA 27, Wetter regnerisch")
+            .arg(k);
+    case 1:
+        return QString(12 + k % 14, QLatin1Char('W'));
+    case 2:
+        return QStringLiteral("Связь %1 с Москвой").arg(k);
+    case 3:
+        return QString();
+    case 4:
+        return QStringLiteral("Zeile %1\nzweite Zeile").arg(k);
+    case 5:
+        return QStringLiteral("Funk\u00ADverbindung\u00ADsversuch\u00ADnummer %1 ").arg(k).repeated(1 + k % 3);
+    case 6:
+        return QStringLiteral("   ");
+    case 7:
+        return QStringLiteral("Łódź–Kraków %1 ÄÖÜ äöü ß & mehr").arg(k).repeated(1 + k % 4);
+    default:
+        return QStringLiteral("Rem %1 & mehr").arg(k);
+    }
+}
+
+TPrintDocument textDocument()
+{
+    TPrintDocument d;
+    d.form = TPrintDocument::Text;
+    d.title = QStringLiteral("Verbindung (QSO)");
+    d.lines = {QStringLiteral("Gegenstation"), QStringLiteral("-"), QStringLiteral("Bemerkung:")};
+    return d;
+}
+
 // Numbers taken from texts "<prefix><n>" in drawing order.
 QList<int> numbered(const DrawnPage& page, const QString& prefix)
 {
@@ -122,6 +163,129 @@ QList<int> numbered(const DrawnPage& page, const QString& prefix)
 class TestPrintCompose : public QObject {
     Q_OBJECT
 private slots:
+    // The page store counts pages without drawing and composes a page when it
+    // is asked for: its pages are those of one eager run, page for page.
+    void storedPagesEqualEagerPages_data()
+    {
+        QTest::addColumn<int>("form");
+        QTest::addColumn<int>("remarkWidth");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("overview") << int(TPrintDocument::Grid) << 180 << 3000;
+        QTest::newRow("overview, narrow remarks") << int(TPrintDocument::Grid) << 70 << 1500;
+        QTest::newRow("overview, titles only") << int(TPrintDocument::Grid) << 180 << 0;
+        QTest::newRow("list with text block") << int(TPrintDocument::ListView) << 0 << 700;
+        QTest::newRow("text") << int(TPrintDocument::Text) << 0 << 0;
+    }
+
+    void storedPagesEqualEagerPages()
+    {
+        QFETCH(int, form);
+        QFETCH(int, remarkWidth);
+        QFETCH(int, rows);
+        TPrintDocument d;
+        if (form == TPrintDocument::Grid) {
+            d = gridDocument(overview(rows, 40, remarkWidth, variedRemark));
+        } else if (form == TPrintDocument::ListView) {
+            d = listDocument(stations(rows));
+            d.hasLines = true;
+            d.lines = {QStringLiteral("Zeile eins"), QStringLiteral("Zeile zwei")};
+        } else {
+            d = textDocument();
+        }
+        Printed eager;
+        run(eager, d);
+
+        QPrinter printer;
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        TPreviewPages pages;
+        pages.SetDocument(d, DocumentPaper(printer, d));
+        QVERIFY(pages.PageCount() >= 1); // the first page is known at once
+        while (!pages.Paginate(0))       // in slices, as the preview counts
+            QVERIFY(pages.PageCount() >= 1);
+        QCOMPARE(pages.Paper(), eager.pages.Paper());
+        QCOMPARE(pages.PageCount(), eager.pages.PageCount());
+        for (int i = 0; i < pages.PageCount(); ++i) {
+            const DrawnPage page = ReadPage(pages.Page(i));
+            QCOMPARE(page.allTexts(), eager.drawn[i].allTexts());
+            QCOMPARE(page.lines, eager.drawn[i].lines);
+        }
+        const int last = pages.PageCount() - 1;
+        for (int i : {0, last / 2, last}) {
+            const QSize size = pages.Paper() / 12;
+            QVERIFY2(pages.RenderPage(i, size) == eager.pages.RenderPage(i, size), qPrintable(QString::number(i)));
+        }
+        if (form == TPrintDocument::Grid && rows > 0)
+            QVERIFY(pages.PageCount() > 50);
+    }
+
+    void storedPagesAreKeptWithinBounds()
+    {
+        QPrinter printer;
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        const TPrintDocument d = gridDocument(overview(2000));
+        TPreviewPages pages;
+        pages.SetDocument(d, DocumentPaper(printer, d));
+        QVERIFY(pages.Paginate(-1));
+        QVERIFY(pages.PageCount() > 2 * TPreviewPages::kCachedPages);
+        for (int i = 0; i < pages.PageCount(); ++i) {
+            pages.Page(i);
+            QVERIFY(pages.CachedPages() <= TPreviewPages::kCachedPages);
+        }
+        QCOMPARE(pages.CachedPages(), TPreviewPages::kCachedPages);
+        // A kept page is handed out again, not composed again.
+        const QPicture last = pages.Page(pages.PageCount() - 1);
+        QCOMPARE(pages.Page(pages.PageCount() - 1).data(), last.data());
+        // Page 1 was dropped long ago and is composed as it was.
+        QCOMPARE(ReadPage(pages.Page(0)).allTexts(), ReadPage(pages.Page(0)).allTexts());
+        QVERIFY(ReadPage(pages.Page(0)).find(QStringLiteral("Station 1")));
+        QCOMPARE(pages.Page(pages.PageCount()).isNull(), true); // past the end: nothing
+    }
+
+    // The cheap measure of a grid cell gives what laying the text out gives.
+    void cellMeasureMatchesLayout_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("wrap");
+        const QStringList texts = {QString(),
+                                   QStringLiteral(" "),
+                                   QStringLiteral("x"),
+                                   QStringLiteral("Rem 1 & mehr"),
+                                   QStringLiteral("Gute Verbindung, Signal 5, QSL via Büro"),
+                                   QStringLiteral("Gute Verbindung, Signal 5, QSL via Büro, Antenne Sirio GPA 27, "
+                                                  "Wetter regnerisch, später mehr"),
+                                   QString(40, QLatin1Char('W')),
+                                   QStringLiteral("eins\nzwei"),
+                                   QStringLiteral("Funk\u00ADverbindung"),
+                                   QStringLiteral("Связь с Москвой"),
+                                   QStringLiteral("日本語のテキスト"),
+                                   QStringLiteral("Łódź ÄÖÜ ß"),
+                                   QStringLiteral("Tab\tTab"),
+                                   QStringLiteral("😀 73")};
+        for (const QString& text : texts)
+            for (bool wrap : {true, false})
+                QTest::newRow(qPrintable(
+                    QStringLiteral("%1 %2").arg(QString(text).replace(QLatin1Char('\n'), QLatin1Char('/')),
+                                                wrap ? QLatin1String("wrapped") : QLatin1String("one line"))))
+                    << text << wrap;
+    }
+
+    void cellMeasureMatchesLayout()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, wrap);
+        QPicture device;
+        QPainter p(&device);
+        p.setFont(PrintFont(10));
+        TGridCellMeasure measure(p);
+        // Widths around every length the text could end at.
+        const int full = QFontMetrics(PrintFont(10)).horizontalAdvance(text);
+        QList<int> widths = {0, 1, 30, 200, 1000, 5150, 20000};
+        for (int w = full - 400; w <= full + 400; w += 7)
+            widths << w;
+        for (int width : widths)
+            QCOMPARE(measure.Height(width, text, wrap), GridCellHeight(p, width, text, wrap));
+    }
+
     void gridBreaksPagesAndRepeatsTheHeader()
     {
         Printed p;
@@ -214,10 +378,10 @@ private slots:
     void gridHeaderHeight()
     {
         QFETCH(bool, twoLines);
-        TGridPrintSource s;
-        s.columns = {{QString(), 100, Qt::AlignLeft}, {QString(), 100, Qt::AlignRight}};
-        s.rows = {{QStringLiteral("Name"), twoLines ? QStringLiteral("Oben|Unten") : QStringLiteral("Zahl")},
-                  {QStringLiteral("a"), QStringLiteral("1")}};
+        const TGridPrintSource s =
+            GridPrintSource({{QString(), 100, Qt::AlignLeft}, {QString(), 100, Qt::AlignRight}},
+                            {{QStringLiteral("Name"), twoLines ? QStringLiteral("Oben|Unten") : QStringLiteral("Zahl")},
+                             {QStringLiteral("a"), QStringLiteral("1")}});
         Printed p;
         run(p, gridDocument(s));
         const int hW = lineHeight(10);

@@ -20,6 +20,8 @@
 #include <QImage>
 #include <QPrinterInfo>
 #include <QProcess>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTransform>
@@ -160,6 +162,70 @@ private slots:
             QVERIFY2(text.contains(QLatin1String(word)),
                      qPrintable(QStringLiteral("%1 not in:\n%2").arg(QLatin1String(word), text)));
         QFile::remove(pdf);
+    }
+
+    // "Abbrechen" in the progress while the overview prints drops the job:
+    // the queue neither prints nor keeps anything of it, and no error shows.
+    void cancelledPrintLeavesNoJob()
+    {
+        const QString missing = whyNoQueue();
+        if (!missing.isEmpty())
+            QSKIP(qPrintable(missing));
+        const int queue = int(QPrinterInfo::availablePrinterNames().indexOf(QStringLiteral("KalvoPDF")));
+        const QDir out = pdfFolder();
+        const QStringList before = out.entryList({QStringLiteral("*.pdf")}, QDir::Files);
+        const QString jobsBefore = run(tool("lpstat"), {QStringLiteral("-W"), QStringLiteral("all"),
+                                                        QStringLiteral("-o"), QStringLiteral("KalvoPDF")});
+
+        FreshHome home;
+        QStringList sql;
+        for (int n = 1; n <= 600; ++n)
+            sql << contact(n);
+        home.makeLogbook(sql);
+        ScriptedMessages messages;
+        TForm_Kalvo window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY(child<QAction>(&window, "TB_QSO_Print")->isEnabled());
+        messages.shown.clear();
+
+        int pages = 0;
+        QString shown;
+        onModal<TDLG_Preview>([&](TDLG_Preview* preview) {
+            pages = preview->Pages().PageCount();
+            onModal<TDLG_Printer>([queue](TDLG_Printer* dialog) {
+                chooseItem(child<QComboBox>(dialog, "ComboBox_Printer"), queue);
+                QTest::mouseClick(child<TVistaQuadButton>(dialog, "Button_Print"), Qt::LeftButton);
+            });
+            // "Abbrechen" once two pages went to the printer.
+            auto* timer = new QTimer(preview);
+            timer->setInterval(5);
+            QObject::connect(timer, &QTimer::timeout, timer, [timer, preview, &shown] {
+                auto* progress = preview->findChild<QProgressDialog*>(QStringLiteral("ProgressDialog_Pages"));
+                if (!progress || !progress->isVisible() || progress->value() < 2)
+                    return;
+                timer->stop();
+                shown = progress->labelText();
+                for (QPushButton* b : progress->findChildren<QPushButton*>())
+                    if (b->text() == QStringLiteral("Abbrechen"))
+                        QTest::mouseClick(b, Qt::LeftButton);
+            });
+            timer->start();
+            QTRY_VERIFY(child<QAction>(preview, "TB_Print")->isEnabled());
+            clickToolButton(preview, "TB_Print");
+            clickToolButton(preview, "TB_Close");
+        });
+        clickToolButton(&window, "TB_QSO_Print");
+        QVERIFY(pages > 10);
+        QVERIFY2(shown.contains(QRegularExpression(QStringLiteral("^Seite \\d+ von %1 wird gedruckt…$").arg(pages))),
+                 qPrintable(shown));
+        QVERIFY(messages.shown.isEmpty());
+        // Whatever a job would have printed by now, none was sent.
+        QTest::qWait(5000);
+        QCOMPARE(newPdf(out, before), QString());
+        QCOMPARE(run(tool("lpstat"),
+                     {QStringLiteral("-W"), QStringLiteral("all"), QStringLiteral("-o"), QStringLiteral("KalvoPDF")}),
+                 jobsBefore);
     }
 
     // The map goes through the printer choice onto one portrait page, and the

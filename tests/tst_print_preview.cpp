@@ -26,6 +26,8 @@
 #include <QPageSetupDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -66,6 +68,29 @@ void fillGrid(TKVXDsgStringGrid& grid, int rows)
         grid.setCells(1, r, QStringLiteral("05.03.2024|10:15"));
         grid.setCells(2, r, QStringLiteral("Adler %1|Hans & Franz").arg(r));
     }
+}
+
+// Presses "Abbrechen" of the page progress once `pages` pages are done, and
+// keeps the progress text it showed then.
+void cancelProgressAfter(QWidget* owner, int pages, QString* shown)
+{
+    auto* timer = new QTimer(qApp);
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, owner, pages, shown] {
+        auto* progress = owner->findChild<QProgressDialog*>(QStringLiteral("ProgressDialog_Pages"));
+        if (!progress || !progress->isVisible() || progress->value() < pages)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        *shown = progress->windowTitle() + QLatin1Char(':') + progress->labelText();
+        QPushButton* cancel = nullptr;
+        for (QPushButton* b : progress->findChildren<QPushButton*>())
+            if (b->text() == QStringLiteral("Abbrechen"))
+                cancel = b;
+        QVERIFY(cancel);
+        QTest::mouseClick(cancel, Qt::LeftButton);
+    });
+    timer->start();
 }
 
 QString tool(const char* name)
@@ -504,6 +529,101 @@ private slots:
         if (!qEnvironmentVariableIsEmpty("KALVO_SHOTS") && !tool("pdftoppm").isEmpty())
             run(tool("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"), pdf,
                                    qEnvironmentVariable("KALVO_SHOTS") + QStringLiteral("/pdf-grid")});
+    }
+
+    // "Abbrechen" in the progress stops the PDF between pages: no file of
+    // that name appears, one that was there stays as it was, no temporary
+    // file is left, and nothing is reported as an error.
+    void cancelledPdfLeavesNoFile_data()
+    {
+        QTest::addColumn<bool>("existing");
+        QTest::newRow("new name") << false;
+        QTest::newRow("file kept") << true;
+    }
+
+    void cancelledPdfLeavesNoFile()
+    {
+        QFETCH(bool, existing);
+        ScriptedMessages messages;
+        ScriptedFileDialogs files;
+        TKVXDsgStringGrid grid;
+        fillGrid(grid, 2000);
+        TDLG_Preview preview(m_settings, m_locations, &grid, QStringLiteral("Kalvo"), QPageLayout::Landscape);
+        preview.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&preview));
+        QTRY_VERIFY(preview.Pages().Paginated());
+        const int count = preview.Pages().PageCount();
+        QVERIFY(count > 50);
+        QDir folder(m_dir.path() + QStringLiteral("/abbruch-") + QLatin1String(QTest::currentDataTag()));
+        QVERIFY(folder.mkpath(QStringLiteral(".")));
+        const QString pdf = folder.filePath(QStringLiteral("Liste.pdf"));
+        if (existing) {
+            QFile old(pdf);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("alt");
+            old.close();
+            messages.answer(MsgResult::Yes);
+        }
+        files.answer(pdf);
+        QString shown;
+        cancelProgressAfter(&preview, 2, &shown);
+        clickToolButton(&preview, "TB_Save");
+        QVERIFY2(shown.contains(
+                     QRegularExpression(QStringLiteral("^Speichern:Seite \\d+ von %1 wird gespeichert…$").arg(count))),
+                 qPrintable(shown));
+        QCOMPARE(messages.shown.size(), existing ? 1 : 0); // only the question to overwrite
+        QCOMPARE(folder.entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
+                 existing ? QStringList{QStringLiteral("Liste.pdf")} : QStringList());
+        if (existing) {
+            QFile old(pdf);
+            QVERIFY(old.open(QIODevice::ReadOnly));
+            QCOMPARE(old.readAll(), QByteArray("alt"));
+        }
+        QVERIFY(preview.isVisible());
+        QVERIFY(child<QAction>(&preview, "TB_Close")->isEnabled());
+    }
+
+    // A long overview keeps only a few composed pages and drawn thumbnails
+    // while every page is walked through; the grid's cells are read from
+    // the grid, not copied.
+    void longPreviewKeepsFewPages()
+    {
+        ScriptedMessages messages;
+        TKVXDsgStringGrid grid;
+        fillGrid(grid, 3000);
+        const TGridPrintSource source = GridPrintSource(grid);
+        grid.setCells(2, 7, QStringLiteral("Neu|Eingetragen"));
+        QCOMPARE(source.cell(2, 7), QStringLiteral("Neu|Eingetragen"));
+        QCOMPARE(source.rowCount(), 3001);
+
+        TDLG_Preview preview(m_settings, m_locations, &grid, QStringLiteral("Kalvo"), QPageLayout::Landscape);
+        preview.resize(800, 600);
+        preview.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&preview));
+        QTRY_VERIFY(child<QAction>(&preview, "TB_Print")->isEnabled()); // every page counted
+        auto* view = child<TPrintPreview>(&preview, "PrintPreview");
+        auto* thumbs = child<TThumbnailPreview>(&preview, "ThumbnailPreview");
+        const int count = preview.Pages().PageCount();
+        QVERIFY(count > 2 * TThumbnailPreview::kCachedThumbs);
+        QVERIFY(thumbs->CachedThumbs() > 0);
+        QVERIFY(thumbs->CachedThumbs() < 10); // only those in view
+        view->setFocus();
+        for (int i = 1; i < count; ++i) {
+            QTest::keyClick(view, Qt::Key_PageDown);
+            QCoreApplication::processEvents(); // the view and the strip paint
+            QVERIFY(preview.Pages().CachedPages() <= TPreviewPages::kCachedPages);
+            QVERIFY(thumbs->CachedThumbs() <= TThumbnailPreview::kCachedThumbs);
+        }
+        QCOMPARE(view->CurrentPage(), count - 1);
+        QCOMPARE(thumbs->CurrentPage(), count - 1);
+        // The last page shows the last row with its own number in the footer.
+        const DrawnPage last = ReadPage(preview.Pages().Page(count - 1));
+        QVERIFY(last.find(QStringLiteral("Adler 3000")));
+        QVERIFY(last.find(QStringLiteral("Seite %1").arg(count)));
+        const QImage strip = thumbs->viewport()->grab().toImage();
+        const QRect r = thumbs->ThumbRect(count - 1);
+        QVERIFY(strip.rect().contains(r.center()));
+        QCOMPARE(strip.pixelColor(r.left() - 2, r.center().y()), QColor(0x67, 0x9C, 0xAD));
     }
 
     void unwritablePdfShowsTheError()
