@@ -18,7 +18,7 @@ Result WriteQSOListCsv(const Logbook& db, const QSOStatement& statement, const Q
 
     constexpr int lastPair = ColumnIndex(OverviewColumn::DXQSL);
     int rows = 0;
-    const Result read = ReadQSOListValueBlocks(db, statement, kRowsPerBlock, [&](const RowBlock& values) {
+    Result read = ReadQSOListValueBlocks(db, statement, kRowsPerBlock, [&](const RowBlock& values) {
         for (int row = 0; row < values.rowCount(); ++row) {
             for (int col = 0; col < OverviewColumnCount; ++col) {
                 // The cells of QSOCellValues, as bytes.
