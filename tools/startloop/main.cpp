@@ -83,8 +83,8 @@ Start startOnce(const QString& program, const QProcessEnvironment& env, int roun
         }
     } else if (kalvo.state() != QProcess::Running) {
         s.exitCode = kalvo.exitStatus() == QProcess::NormalExit ? kalvo.exitCode() : -1;
-        std::fprintf(stderr, "start %d ended after %lld ms without a window (%s, code %d):\n%s\n", round,
-                     t.elapsed(), kalvo.exitStatus() == QProcess::NormalExit ? "exit" : "crash", kalvo.exitCode(),
+        std::fprintf(stderr, "start %d ended after %lld ms without a window (%s, code %d):\n%s\n", round, t.elapsed(),
+                     kalvo.exitStatus() == QProcess::NormalExit ? "exit" : "crash", kalvo.exitCode(),
                      kalvo.readAll().constData());
     }
     if (kalvo.state() == QProcess::Running) {
