@@ -17,7 +17,7 @@ KalvoApplication::KalvoApplication(int& argc, char** argv)
     // No display name: the desktop would append it to every window title.
     setApplicationName(QStringLiteral("Kalvo"));
     // The desktop finds the program's menu entry and symbol by this name.
-    setDesktopFileName(QStringLiteral("de.kalvo_funk.Kalvo"));
+    setDesktopFileName(QStringLiteral("de.kalvo_funk.kalvo"));
     InstallQtTranslations(this);
     setPalette(KVXLook::Palette());
     BusyCursor::SetIndicator([](bool busy) {

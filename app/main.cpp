@@ -1,14 +1,36 @@
+#include "CommandLine.h"
 #include "HelpWindow.h"
 #include "KVXSeams.h"
 #include "KalvoApplication.h"
 #include "Locations.h"
 #include "Messages.h"
 #include "QuitSignals.h"
+#include "RaiseServer.h"
 #include "SingleInstance.h"
 #include "TForm_Kalvo.h"
 
+#include <cstdio>
+
 int main(int argc, char** argv)
 {
+    // Before anything else: "--help" and "--version" need no display and
+    // leave the logbook alone.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const CommandLineResult command = ParseCommandLine(arguments);
+    switch (command.action) {
+    case StartAction::Run:
+        break;
+    case StartAction::Help:
+    case StartAction::Version:
+        std::fputs(command.text.toLocal8Bit().constData(), stdout);
+        return 0;
+    case StartAction::Error:
+        std::fputs(command.text.toLocal8Bit().constData(), stderr);
+        return kExitUsageError;
+    }
+
     KalvoApplication app(argc, argv);
     QtMessageSeam messages;
     SetMessageSeam(&messages);
@@ -20,9 +42,12 @@ int main(int argc, char** argv)
     const Locations locations =
         dataLocations(QCoreApplication::applicationDirPath(), GetAppDataDir(), GetDocumentsDir());
     createDataFolder(locations, DataFolder::Data);
-    SingleInstance guard(SingleInstance::lockPath(locations.DatabaseFileName));
+    const QString lockFile = SingleInstance::lockPath(locations.DatabaseFileName);
+    SingleInstance guard(lockFile);
     if (!guard.acquired()) {
         ShowPlainNotice(QStringLiteral("Kalvo wurde bereits gestartet!"));
+        // Then the running copy comes to the front.
+        RaiseServer::requestRaise(RaiseServer::serverName(lockFile));
         return 0;
     }
     HelpWindow::install();
@@ -31,6 +56,9 @@ int main(int argc, char** argv)
     if (window.terminated())
         return 1;
     QuitSignals quitSignals;
+    // A second start on the same logbook asks this copy to show its window.
+    RaiseServer raiseServer(RaiseServer::serverName(lockFile), &window);
+    raiseServer.listen();
     window.show();
     return app.exec();
 }

@@ -6,9 +6,9 @@ kalvo_install_deps() {
               qt6-svg-dev libsqlite3-dev libcups2-dev
               fonts-roboto xvfb xauth libgl-dev libxkbcommon-dev
               clang-format clang-tidy cups printer-driver-cups-pdf poppler-utils tesseract-ocr tesseract-ocr-deu)
-  # Qt's German texts, the Arial twin for the editor's tabs, and the desktop
-  # file checks of the tests.
-  pkgs+=(qt6-translations-l10n fonts-liberation desktop-file-utils appstream file)
+  # Qt's German texts, the Arial twin for the editor's tabs, the desktop
+  # file checks of the tests, and the check of the Debian package.
+  pkgs+=(qt6-translations-l10n fonts-liberation desktop-file-utils appstream file dpkg-dev man-db lintian)
   # A dark desktop theme for the test that the windows stay readable under one.
   pkgs+=(qt6ct)
   local missing=()
