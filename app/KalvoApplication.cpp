@@ -1,6 +1,7 @@
 #include "KalvoApplication.h"
 
 #include "Database.h"
+#include "KVXAccessible.h"
 #include "Messages.h"
 #include "Result.h"
 
@@ -18,6 +19,7 @@ KalvoApplication::KalvoApplication(int& argc, char** argv)
     // The desktop finds the program's menu entry and symbol by this name.
     setDesktopFileName(QStringLiteral("de.kalvo_funk.Kalvo"));
     InstallQtTranslations(this);
+    InstallAccessibleFactories();
     BusyCursor::SetIndicator([](bool busy) {
         if (busy)
             QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
