@@ -1,6 +1,7 @@
 #include "KalvoApplication.h"
 
 #include "Database.h"
+#include "KVXAccessible.h"
 #include "KVXLook.h"
 #include "Messages.h"
 #include "Result.h"
@@ -20,6 +21,7 @@ KalvoApplication::KalvoApplication(int& argc, char** argv)
     setDesktopFileName(QStringLiteral("de.kalvo_funk.kalvo"));
     InstallQtTranslations(this);
     setPalette(KVXLook::Palette());
+    InstallAccessibleFactories();
     BusyCursor::SetIndicator([](bool busy) {
         if (busy)
             QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));

@@ -1,5 +1,6 @@
 #include "TPanel_Library.h"
 
+#include "KVXAccessible.h"
 #include "KVXLook.h"
 #include "LibrarySymbols.h"
 #include "Pictures.h"
@@ -92,6 +93,8 @@ TPanel_Library::TPanel_Library(Settings& settings, TKVXMenuDesigner* designer, Q
 
     ScrollBox_Library = new QScrollArea(column);
     ScrollBox_Library->setObjectName(QStringLiteral("ScrollBox_Library"));
+    KVXAccessible::SetRole(ScrollBox_Library, QAccessible::Pane);
+    ScrollBox_Library->setAccessibleName(QStringLiteral("Bibliothek"));
     ScrollBox_Library->setFrameShape(QFrame::NoFrame);
     ScrollBox_Library->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ScrollBox_Library->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -196,6 +199,8 @@ void TPanel_Library::ShowLibraryImage(int n)
         FButtons[i]->setChecked(shown);
     }
     m_settings.set(&SettingValues::LibraryIndex, n);
+    // Screen readers name the picture by its title, as its button does.
+    Image_Library->setAccessibleName(FButtons[n - FirstImage]->toolTip());
 
     const QImage picture = LoadJPGResource(n);
     Image_Library->setPixmap(QPixmap::fromImage(picture));

@@ -116,6 +116,7 @@ TPanel_QSO::TPanel_QSO(Logbook& logbook, Settings& settings, TKVXMenuDesigner* d
 
     StringGrid_QSOs = new TKVXDsgStringGrid(this);
     StringGrid_QSOs->setObjectName(QStringLiteral("StringGrid_QSOs"));
+    StringGrid_QSOs->setAccessibleName(QStringLiteral("Funkverbindungen"));
     layout->addWidget(StringGrid_QSOs, 1);
     CreateToolBar(designer);
     layout->addWidget(KVXToolBar_QSOs);
@@ -161,6 +162,7 @@ QWidget* TPanel_QSO::CreateFilterBar()
     Edit_Search->setObjectName(QStringLiteral("Edit_Search"));
     Edit_SearchClear = Edit_Search->addAction(clearIcon(), QLineEdit::TrailingPosition);
     Edit_SearchClear->setObjectName(QStringLiteral("Edit_SearchRightButton"));
+    Edit_SearchClear->setText(QStringLiteral("Suchtext löschen"));
     QLabel* labelNach = text("Label_Search", QStringLiteral("nach"));
     ComboBox_Search = choiceBox(bar, "ComboBox_Search", kSearchItems);
     QLabel* labelZeitraum = text("Label_Zeitraum", QStringLiteral("Zeitraum:"));
@@ -172,6 +174,10 @@ QWidget* TPanel_QSO::CreateFilterBar()
     labelNach->setBuddy(ComboBox_Search);
     labelZeitraum->setBuddy(ComboBox_Zeitraum);
     labelSort->setBuddy(ComboBox_Sort);
+    Edit_Search->setAccessibleName(QStringLiteral("Suche"));
+    ComboBox_Search->setAccessibleName(QStringLiteral("Suche nach"));
+    ComboBox_Zeitraum->setAccessibleName(QStringLiteral("Zeitraum"));
+    ComboBox_Sort->setAccessibleName(QStringLiteral("Sortieren"));
     bar->AddField(labelSearch, Edit_Search, 0);
     bar->AddField(labelNach, ComboBox_Search, 0, QStringLiteral("Suche nach"));
     bar->AddRowBreak();
@@ -194,22 +200,32 @@ void TPanel_QSO::CreateToolBar(TKVXMenuDesigner* designer)
     KVXToolBar_QSOs->setObjectName(QStringLiteral("KVXToolBar_QSOs"));
     KVXToolBar_QSOs->SetMenuDesigner(designer);
     KVXToolBar_QSOs->setFixedHeight(44);
-    auto add = [this](const char* name, const char* icon, const QString& caption, const QString& hint) {
-        QAction* a = KVXToolBar_QSOs->AddButton(QIcon(QLatin1String(icon)), caption, hint);
+    KVXToolBar_QSOs->setAccessibleName(QStringLiteral("Verbindungen"));
+    // The commands have the desktop's keys, which work wherever the focus
+    // is in the main window; Enter and Delete edit and delete from the grid
+    // only, since in the search field they are the field's keys. The hints
+    // show them all.
+    auto add = [this](const char* name, const char* icon, const QString& caption, const QString& hint,
+                      const QKeySequence& key) {
+        const QString keyText = key.toString(QKeySequence::NativeText);
+        QAction* a = KVXToolBar_QSOs->AddButton(QIcon(QLatin1String(icon)), caption,
+                                                hint + QStringLiteral(" (%1)").arg(keyText));
         a->setObjectName(QLatin1String(name));
+        if (key != QKeySequence(Qt::Key_Return) && key != QKeySequence(Qt::Key_Delete))
+            a->setShortcut(key);
         return a;
     };
-    TB_QSO_New =
-        add("TB_QSO_New", ":/icons/tb_new.png", QStringLiteral("   Neu   "), QStringLiteral("Neue Verbindung (QSO)"));
+    TB_QSO_New = add("TB_QSO_New", ":/icons/tb_new.png", QStringLiteral("   Neu   "),
+                     QStringLiteral("Neue Verbindung (QSO)"), QKeySequence::New);
     TB_QSO_Edit = add("TB_QSO_Edit", ":/icons/tb_edit.png", QStringLiteral("  Bearbeiten  "),
-                      QStringLiteral("Verbindung (QSO) bearbeiten"));
+                      QStringLiteral("Verbindung (QSO) bearbeiten"), QKeySequence(Qt::Key_Return));
     TB_QSO_Delete = add("TB_QSO_Delete", ":/icons/tb_delete.png", QStringLiteral("  Löschen  "),
-                        QStringLiteral("Gewählte Verbindung entfernen"));
+                        QStringLiteral("Gewählte Verbindung entfernen"), QKeySequence::Delete);
     KVXToolBar_QSOs->addSeparator();
-    TB_QSO_Print =
-        add("TB_QSO_Print", ":/icons/tb_print.png", QStringLiteral("  Drucken  "), QStringLiteral("Übersicht drucken"));
+    TB_QSO_Print = add("TB_QSO_Print", ":/icons/tb_print.png", QStringLiteral("  Drucken  "),
+                       QStringLiteral("Übersicht drucken"), QKeySequence::Print);
     TB_QSO_Save = add("TB_QSO_Save", ":/icons/tb_save.png", QStringLiteral("  Speichern  "),
-                      QStringLiteral("Übersicht speichern"));
+                      QStringLiteral("Übersicht speichern"), QKeySequence::Save);
 }
 
 void TPanel_QSO::SetupGrid()

@@ -122,6 +122,7 @@ void TDLG_Backup::CreateTopBand()
 
     Image_Backup = new QLabel(Panel_Top);
     Image_Backup->setObjectName(QStringLiteral("Image_Backup"));
+    Image_Backup->setAccessibleName(QStringLiteral("Datensicherung"));
     Image_Backup->setPixmap(QPixmap::fromImage(BackupImage()));
     Image_Backup->setGeometry(14, (kTopHeight - 48) / 2, 48, 48);
     Label_Title = textLabel(Panel_Top, "Label_Title", QStringLiteral("Daten sichern und wiederherstellen"),
@@ -148,6 +149,7 @@ void TDLG_Backup::CreateControls()
     Edit_BackupPath->setObjectName(QStringLiteral("Edit_BackupPath"));
     Edit_BackupPath->setGeometry(kLeft, 160, kWidth, 22);
     Edit_BackupPath->setReadOnly(true);
+    Label_BackupPath->setBuddy(Edit_BackupPath);
     Edit_BackupPath->setFocusPolicy(Qt::ClickFocus); // skipped by Tab
     QPalette pathPal = Edit_BackupPath->palette();
     pathPal.setColor(QPalette::Base, TColor(kPathBack));

@@ -1,5 +1,6 @@
 #include "TImageButton.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -8,6 +9,39 @@ TImageButton::TImageButton(QWidget* parent)
 {
     setCursor(Qt::PointingHandCursor);
     setMouseTracking(true);
+    // Reached by Tab; a click leaves the focus where it was (the search
+    // field keeps it when its clear button is clicked).
+    setFocusPolicy(Qt::TabFocus);
+}
+
+void TImageButton::Click()
+{
+    if (isEnabled())
+        emit clicked();
+}
+
+void TImageButton::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    if ((key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) && !event->isAutoRepeat() &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        Click();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void TImageButton::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void TImageButton::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 void TImageButton::Show(const QPixmap& picture)
@@ -26,10 +60,16 @@ void TImageButton::SetPicUp(const QPixmap& picture)
 
 void TImageButton::paintEvent(QPaintEvent*)
 {
-    if (FPicture.isNull())
-        return;
     QPainter p(this);
-    p.drawPixmap(0, 0, FPicture);
+    if (!FPicture.isNull())
+        p.drawPixmap(0, 0, FPicture);
+    if (hasFocus()) {
+        // Two pixels, dark outside and light inside, visible on any picture.
+        p.setPen(QPen(palette().color(QPalette::Highlight), 1));
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+        p.setPen(QPen(Qt::white, 1));
+        p.drawRect(rect().adjusted(1, 1, -2, -2));
+    }
 }
 
 void TImageButton::mouseMoveEvent(QMouseEvent* event)

@@ -9,7 +9,9 @@
 //   auto* close = new TImageButton(panel);
 //   close->SetPicUp(up); close->SetPicMove(hot); close->SetPicDown(down);
 //   connect(close, &TImageButton::clicked, panel, &QWidget::hide);
-// The map window's help panel closes with one.
+// The map window's help panel closes with one. It takes the focus by Tab and
+// is pressed by Space and Enter then, with a focus ring around its picture;
+// screen readers name it by its accessible name or else its hint.
 class TImageButton : public QWidget {
     Q_OBJECT
 public:
@@ -25,6 +27,8 @@ public:
     const QPixmap& PicDsbld() const { return FPicDsbld; }
     // The picture shown now.
     const QPixmap& Picture() const { return FPicture; }
+    // What a click does (nothing while disabled).
+    void Click();
 
 signals:
     void clicked();
@@ -36,6 +40,9 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void Show(const QPixmap& picture);

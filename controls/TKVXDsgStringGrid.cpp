@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "JoiningThread.h"
+#include "KVXAccessible.h"
 #include "Pictures.h"
 
 #include <QEvent>
@@ -32,6 +33,8 @@ TKVXDsgStringGrid::TKVXDsgStringGrid(QWidget* parent)
     FColWidths.assign(5, FDefaultColWidth);
     recalcColumns();
     connect(FListViewColors, &TListViewColors::OnChangeColors, this, &TKVXDsgStringGrid::repaintGrid);
+    // Screen readers follow the current row.
+    connect(this, &TKVXDsgStringGrid::currentRowChanged, this, [this] { KVXAccessible::GridRowChanged(this); });
 
     setFont(QFont(QStringLiteral("Arial"), 10));
     setFocusPolicy(Qt::StrongFocus);
@@ -61,6 +64,7 @@ void TKVXDsgStringGrid::setRowCount(int rows)
     FTopRow = qBound(FFixedRows, FTopRow, maxTopRow());
     syncScrollBars();
     repaintGrid();
+    KVXAccessible::GridReloaded(this);
     if (FRow != oldRow)
         emit currentRowChanged(FRow);
 }
@@ -143,6 +147,7 @@ void TKVXDsgStringGrid::setRowBlock(int first, RowBlock block)
 {
     FStore.setRowBlock(first, std::move(block));
     repaintGrid();
+    KVXAccessible::GridReloaded(this);
 }
 
 void TKVXDsgStringGrid::setObjects(int col, int row, std::unique_ptr<TGridRowObject> object)

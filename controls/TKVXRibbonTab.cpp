@@ -2,9 +2,11 @@
 
 #include <QBitmap>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QShortcutEvent>
 
 namespace {
 
@@ -38,6 +40,7 @@ TKVXRibbonTab::TKVXRibbonTab(QWidget* parent)
 {
     resize(100, 22);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::ClickFocus); // Tab reaches only the active tab
     m_qfont = m_font->ToFont();
     connect(m_font, &TKVXRibbonFont::OnChangeFont, this, &TKVXRibbonTab::FontChanged);
     connect(m_colors, &TKVXRibbonTabsColors::OnChangeColors, this, &TKVXRibbonTab::Changed);
@@ -45,6 +48,13 @@ TKVXRibbonTab::TKVXRibbonTab(QWidget* parent)
 
 void TKVXRibbonTab::SetCaption(const QString& caption)
 {
+    if (caption != m_caption) {
+        if (m_mnemonic != 0)
+            releaseShortcut(m_mnemonic);
+        m_mnemonic = 0;
+        if (const QKeySequence key = QKeySequence::mnemonic(caption); !key.isEmpty())
+            m_mnemonic = grabShortcut(key);
+    }
     m_caption = caption;
     Changed();
 }
@@ -52,6 +62,7 @@ void TKVXRibbonTab::SetCaption(const QString& caption)
 void TKVXRibbonTab::SetActive(bool active)
 {
     m_active = active;
+    setFocusPolicy(active ? Qt::StrongFocus : Qt::ClickFocus);
     Changed();
 }
 
@@ -95,7 +106,8 @@ void TKVXRibbonTab::Changed()
 
 int TKVXRibbonTab::TabWidthFor(const QString& caption, const QFont& font, int symbolWidth)
 {
-    return QFontMetrics(BoldOf(font)).horizontalAdvance(caption) + 10 + symbolWidth + 4;
+    return QFontMetrics(BoldOf(font)).horizontalAdvance(QString(caption).remove(QLatin1Char('&'))) + 10 + symbolWidth +
+           4;
 }
 
 int TKVXRibbonTab::TabWidth() const
@@ -105,7 +117,7 @@ int TKVXRibbonTab::TabWidth() const
 
 TKVXRibbonTabPaintState TKVXRibbonTab::PaintState() const
 {
-    return {m_caption, m_qfont, m_colors, m_maskedSymbol, m_active, m_mouseInside, m_activeBold};
+    return {m_caption, m_qfont, m_colors, m_maskedSymbol, m_active, m_mouseInside, m_activeBold, hasFocus()};
 }
 
 void TKVXRibbonTab::Paint(QPainter& painter, const QRect& rect, const TKVXRibbonTabPaintState& state)
@@ -141,7 +153,8 @@ void TKVXRibbonTab::Paint(QPainter& painter, const QRect& rect, const TKVXRibbon
     const QFont font = state.active && state.activeBold ? BoldOf(state.font) : state.font;
     painter.setFont(font);
     const QFontMetrics metrics(font);
-    const int textWidth = metrics.horizontalAdvance(state.caption);
+    const QString shown = QString(state.caption).remove(QLatin1Char('&'));
+    const int textWidth = metrics.horizontalAdvance(shown);
     const int symbolWidth = state.symbol.width();
     const int x0 = w / 2 - (textWidth + symbolWidth + 4) / 2;
     if (!state.symbol.isNull())
@@ -149,7 +162,17 @@ void TKVXRibbonTab::Paint(QPainter& painter, const QRect& rect, const TKVXRibbon
     if (!state.caption.isEmpty()) {
         const int top = h / 2 - metrics.height() / 2 - 1;
         painter.setPen(c.Color(pick.font));
-        painter.drawText(x + x0 + symbolWidth + 3, y + top + metrics.ascent(), state.caption);
+        if (shown.size() == state.caption.size())
+            painter.drawText(x + x0 + symbolWidth + 3, y + top + metrics.ascent(), state.caption);
+        else
+            painter.drawText(QRect(x + x0 + symbolWidth + 3, y + top, textWidth + 2, metrics.height()),
+                             Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic, state.caption);
+    }
+    if (state.focused) {
+        painter.setPen(QPen(c.Color(pick.font), 1, Qt::DotLine));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(x + 3, y + 3, w - 7, h - 6);
+        painter.drawRect(x + 4, y + 4, w - 9, h - 8);
     }
     painter.restore();
 }
@@ -186,4 +209,54 @@ void TKVXRibbonTab::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton && !m_pressedActive && rect().contains(event->position().toPoint()))
         emit Clicked(this);
+}
+
+void TKVXRibbonTab::keyPressEvent(QKeyEvent* event)
+{
+    int step = 0;
+    switch (event->key()) {
+    case Qt::Key_Left:
+        step = -1;
+        break;
+    case Qt::Key_Right:
+        step = 1;
+        break;
+    case Qt::Key_Home:
+        step = -2;
+        break;
+    case Qt::Key_End:
+        step = 2;
+        break;
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        Select();
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    emit StepRequested(this, step);
+}
+
+void TKVXRibbonTab::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void TKVXRibbonTab::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    update();
+}
+
+bool TKVXRibbonTab::event(QEvent* event)
+{
+    if (event->type() == QEvent::Shortcut && static_cast<QShortcutEvent*>(event)->shortcutId() == m_mnemonic) {
+        Select();
+        setFocus(Qt::ShortcutFocusReason);
+        return true;
+    }
+    return QWidget::event(event);
 }

@@ -16,9 +16,12 @@ struct TKVXRibbonTabPaintState {
     bool active = false;
     bool hover = false; // mouse inside
     bool activeBold = false;
+    bool focused = false; // focus ring inside the frame
 };
 
-// One owner-drawn tab of TKVXRibbonTabsControl.
+// One owner-drawn tab of TKVXRibbonTabsControl. The active tab is the strip's
+// stop of the Tab key; Left and Right (Home, End) select the neighbours. An
+// "&" in the caption marks its mnemonic letter: Alt+letter selects the tab.
 class TKVXRibbonTab : public QWidget {
     Q_OBJECT
 public:
@@ -36,6 +39,8 @@ public:
     // The top-left pixel's colour is drawn transparent.
     void SetSymbol(const QImage& symbol);
     bool MouseInside() const { return m_mouseInside; }
+    // Selects the tab as a click does.
+    void Select() { emit MouseDown(this); }
 
     TKVXRibbonFont* MenuFont() const { return m_font; }
     TKVXRibbonTabsColors* Colors() const { return m_colors; }
@@ -56,6 +61,8 @@ signals:
     void MouseDown(TKVXRibbonTab* tab);
     // Not raised for a click on the active tab.
     void Clicked(TKVXRibbonTab* tab);
+    // Left/Right (-1/+1) or Home/End (-2/+2) on the focused tab.
+    void StepRequested(TKVXRibbonTab* tab, int step);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -63,12 +70,17 @@ protected:
     void leaveEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void Changed();
     void FontChanged();
 
     int m_id = -1;
+    int m_mnemonic = 0; // shortcut id of the caption's "&" letter
     QString m_caption = QStringLiteral("Tab");
     bool m_active = false;
     bool m_activeBold = false;

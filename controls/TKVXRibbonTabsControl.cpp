@@ -3,7 +3,9 @@
 #include "TKVXRibbonTab.h"
 #include "TKVXRibbonTabPanel.h"
 
+#include <QApplication>
 #include <QPainter>
+#include <QShortcut>
 
 namespace {
 constexpr int StripHeight = 25;
@@ -27,6 +29,13 @@ TKVXRibbonTabsControl::TKVXRibbonTabsControl(QWidget* parent)
     connect(m_menuTabs, &TTabCollection::OnNotifyChange, this, &TKVXRibbonTabsControl::CollectionChanged);
     connect(m_menuFont, &TKVXRibbonFont::OnChangeFont, this, &TKVXRibbonTabsControl::LayoutTabs);
     connect(m_tabColors, &TKVXRibbonTabsColors::OnChangeColors, this, &TKVXRibbonTabsControl::ColorsChanged);
+    auto* next = new QShortcut(this);
+    next->setKeys({QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageDown)});
+    connect(next, &QShortcut::activated, this, [this] { StepTab(1); });
+    auto* previous = new QShortcut(this);
+    previous->setKeys({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab),
+                       QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), QKeySequence(Qt::CTRL | Qt::Key_PageUp)});
+    connect(previous, &QShortcut::activated, this, [this] { StepTab(-1); });
 }
 
 TKVXRibbonTabsControl::~TKVXRibbonTabsControl()
@@ -61,6 +70,7 @@ void TKVXRibbonTabsControl::CollectionChanged(TTabCollectionItem* item, TCollect
         auto* tab = new TKVXRibbonTab(this);
         tab->SetID(item->ID());
         connect(tab, &TKVXRibbonTab::MouseDown, this, &TKVXRibbonTabsControl::TabMouseDown);
+        connect(tab, &TKVXRibbonTab::StepRequested, this, &TKVXRibbonTabsControl::TabStep);
         tab->lower();
         tab->show();
         m_tabs.append(tab);
@@ -180,6 +190,36 @@ void TKVXRibbonTabsControl::TabMouseDown(TKVXRibbonTab* tab)
     const TTabCollectionItem* item = m_menuTabs->FindItemID(tab->ID());
     if (item)
         SetTabIndex(item->Index());
+}
+
+void TKVXRibbonTabsControl::StepTab(int step)
+{
+    QList<int> shown;
+    for (int i = 0; i < m_menuTabs->Count(); ++i)
+        if (m_menuTabs->Items(i)->ShowTab())
+            shown.append(i);
+    if (shown.isEmpty())
+        return;
+    const qsizetype at = shown.indexOf(TabIndex());
+    qsizetype to = 0;
+    if (step == -2)
+        to = 0;
+    else if (step == 2)
+        to = shown.size() - 1;
+    else
+        to = ((at < 0 ? 0 : at + step) % shown.size() + shown.size()) % shown.size();
+    // The focus follows when it was on a tab, so that the arrows go on.
+    const bool focusOnTab = qobject_cast<TKVXRibbonTab*>(QApplication::focusWidget()) &&
+                            QApplication::focusWidget()->parentWidget() == this;
+    SetTabIndex(shown.at(to));
+    if (TKVXRibbonTab* tab = Tab(TabIndex()); tab && focusOnTab)
+        tab->setFocus(Qt::TabFocusReason);
+}
+
+void TKVXRibbonTabsControl::TabStep(TKVXRibbonTab* tab, int step)
+{
+    Q_UNUSED(tab)
+    StepTab(step);
 }
 
 void TKVXRibbonTabsControl::SetImages(const QList<QImage>& images)

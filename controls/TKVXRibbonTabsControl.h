@@ -10,7 +10,9 @@
 class TKVXRibbonTab;
 
 // A strip of ribbon-style tabs, 25 px high, with the active item's panel
-// (when items name panels) shown below it.
+// (when items name panels) shown below it. Ctrl+Tab and Ctrl+PgDown select
+// the next tab wherever the focus is in the window, Ctrl+Shift+Tab and
+// Ctrl+PgUp the previous one (both wrap around).
 class TKVXRibbonTabsControl : public QWidget {
     Q_OBJECT
 public:
@@ -39,6 +41,8 @@ public:
 
     // The tab control of a collection index (nullptr when none).
     TKVXRibbonTab* Tab(int index) const;
+    // Selects the tab `step` places on among the shown ones, wrapping around.
+    void StepTab(int step);
 
     // The strip: background and the base line at y = 24.
     static void Paint(QPainter& painter, const QRect& rect, const TKVXRibbonTabsColors& colors);
@@ -60,6 +64,7 @@ private:
     void ColorsChanged();
     TKVXRibbonTab* TabOfID(int id) const;
     void TabMouseDown(TKVXRibbonTab* tab);
+    void TabStep(TKVXRibbonTab* tab, int step);
 
     QList<TKVXRibbonTab*> m_tabs;
     TTabCollection* m_menuTabs;

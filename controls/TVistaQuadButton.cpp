@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QShortcutEvent>
 
 namespace {
 
@@ -113,7 +114,14 @@ void TVistaQuadButton::Paint(QPainter& p, const QRect& r, const TPaintState& s)
         const int centre = icon ? (w - pw - 6) / 2 + pw + 6 : w / 2;
         const int th = fm.height();
         const auto drawAt = [&](const QString& text, int top) {
-            p.drawText(centre - fm.horizontalAdvance(text) / 2, top + fm.ascent(), text);
+            if (!text.contains(QLatin1Char('&'))) {
+                p.drawText(centre - fm.horizontalAdvance(text) / 2, top + fm.ascent(), text);
+                return;
+            }
+            // The mnemonic letter is underlined, its mark not drawn.
+            const int tw = fm.horizontalAdvance(QString(text).remove(QLatin1Char('&')));
+            p.drawText(QRect(centre - tw / 2, top, tw + 2, th), Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic,
+                       text);
         };
         const qsizetype split = s.Caption.indexOf(QLatin1Char('#'));
         if (split < 0) {
@@ -124,7 +132,17 @@ void TVistaQuadButton::Paint(QPainter& p, const QRect& r, const TPaintState& s)
         }
     }
 
-    if (s.ShowFrame) {
+    if (s.Focused) {
+        // The focus ring: two pixels of the focus colour inside the frame
+        // and a light line inside them, visible on light and dark fills.
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(FocusColor(s.Style), 1));
+        p.drawRect(1, 1, w - 3, h - 3);
+        p.setPen(QPen(Qt::white, 1));
+        p.drawRect(2, 2, w - 5, h - 5);
+    }
+    if (s.ShowFrame || s.Focused) {
         p.setPen(s.Focused ? FocusColor(s.Style) : TColor(set.frame));
         p.setBrush(Qt::NoBrush);
         if (s.RoundEdge) {
@@ -189,6 +207,12 @@ void TVistaQuadButton::SetStyle(TStyle style)
 void TVistaQuadButton::SetCaption(const QString& caption)
 {
     FCaption = caption;
+    // "&Speichern": Alt+S presses the button wherever the focus is in its window.
+    if (FMnemonic != 0)
+        releaseShortcut(FMnemonic);
+    FMnemonic = 0;
+    if (const QKeySequence key = QKeySequence::mnemonic(caption); !key.isEmpty())
+        FMnemonic = grabShortcut(key);
     update();
 }
 
@@ -323,9 +347,9 @@ void TVistaQuadButton::focusOutEvent(QFocusEvent* event)
 
 void TVistaQuadButton::keyPressEvent(QKeyEvent* event)
 {
-    // Enter belongs to the window's Default button when there is one: leave
-    // it to the window (see eventFilter).
-    if (IsEnter(event) && NoModifiers(event) && !WindowHasDefault()) {
+    // Space and Enter press the button that has the focus; Enter goes to the
+    // window's Default button only from fields (see eventFilter).
+    if ((IsEnter(event) || event->key() == Qt::Key_Space) && NoModifiers(event) && !event->isAutoRepeat()) {
         Click();
         event->accept();
         return;
@@ -353,6 +377,10 @@ void TVistaQuadButton::changeEvent(QEvent* event)
 
 bool TVistaQuadButton::event(QEvent* event)
 {
+    if (event->type() == QEvent::Shortcut && static_cast<QShortcutEvent*>(event)->shortcutId() == FMnemonic) {
+        Click();
+        return true;
+    }
     if (event->type() == QEvent::ParentChange || event->type() == QEvent::Show)
         WatchWindow();
     return QWidget::event(event);

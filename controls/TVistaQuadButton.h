@@ -6,11 +6,12 @@
 // The flat button of the dialogs. It draws itself completely: a two-part
 // vertical gradient in one of seven styles chosen by state (normal, mouse over,
 // pressed, disabled), an optional icon, a caption of one or two lines (the
-// first "#" splits it) and a one-pixel frame that takes the focus colour while
-// the button has the focus.
+// first "#" splits it; "&" marks the mnemonic letter) and a one-pixel frame;
+// with the focus, a ring of the focus colour and a light line inside it.
 //
-// Dialog keys: a button with SetDefault(true) is clicked by Enter wherever the
-// focus is in its window, one with SetCancel(true) by Esc. The button watches
+// Dialog keys: Space and Enter press the button that has the focus; a button
+// with SetDefault(true) is clicked by Enter wherever else the focus is in its
+// window, one with SetCancel(true) by Esc. The button watches
 // its window by itself (no setup needed in the dialog); a disabled Default
 // button still swallows Enter. Enabled is QWidget's enabled state.
 //
@@ -101,4 +102,5 @@ private:
     bool FEnter = false;
     bool FRoundEdgeMode = false;
     QPointer<QWidget> FWatched;
+    int FMnemonic = 0; // shortcut id of the caption's "&" letter
 };

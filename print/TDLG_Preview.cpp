@@ -6,6 +6,7 @@
 #include "FileDialogs.h"
 #include "Help.h"
 #include "IniFile.h"
+#include "KVXAccessible.h"
 #include "KVXLook.h"
 #include "Locations.h"
 #include "Logging.h"
@@ -233,6 +234,8 @@ void TDLG_Preview::CreatePanels()
     thumbs->setSpacing(0);
     ThumbnailPreview = new TThumbnailPreview(Panel_Thumbs);
     ThumbnailPreview->setObjectName(QStringLiteral("ThumbnailPreview"));
+    KVXAccessible::SetRole(ThumbnailPreview, QAccessible::Graphic);
+    ThumbnailPreview->setAccessibleName(QStringLiteral("Seitenübersicht"));
     ThumbnailPreview->SetPages(&FPages);
     ThumbnailPreview->setMinimumWidth(0);
     thumbs->addWidget(ThumbnailPreview, 1);
@@ -267,6 +270,8 @@ void TDLG_Preview::CreatePanels()
 
     PrintPreview = new TPrintPreview(Panel_Back);
     PrintPreview->setObjectName(QStringLiteral("PrintPreview"));
+    KVXAccessible::SetRole(PrintPreview, QAccessible::Graphic);
+    PrintPreview->setAccessibleName(QStringLiteral("Seitenansicht"));
     PrintPreview->SetPages(&FPages);
     back->addWidget(PrintPreview, 1);
 

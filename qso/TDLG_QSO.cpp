@@ -110,22 +110,28 @@ int TDLG_QSO::exec()
 void TDLG_QSO::CreateUpperPart()
 {
     using KVXLook::AddLabel;
-    AddLabel(this, "Label_Datum", QStringLiteral("Datum:"), 16, 12);
+    // Each label is its field's buddy: screen readers name the field by it.
+    QLabel* labelDatum = AddLabel(this, "Label_Datum", QStringLiteral("Datum:"), 16, 12);
     DatePicker_Datum = new TKVXDateEdit(this);
     DatePicker_Datum->setObjectName(QStringLiteral("DatePicker_Datum"));
     DatePicker_Datum->setAccessibleName(QStringLiteral("Datum"));
     DatePicker_Datum->setGeometry(84, 12, 104, 22);
-    AddLabel(this, "Label_Zeit", QStringLiteral("Zeit:"), 204, 12);
+    labelDatum->setBuddy(DatePicker_Datum);
+    QLabel* labelZeit = AddLabel(this, "Label_Zeit", QStringLiteral("Zeit:"), 204, 12);
     TimePicker_Zeit = new TKVXTimeEdit(this);
     TimePicker_Zeit->setObjectName(QStringLiteral("TimePicker_Zeit"));
     TimePicker_Zeit->setAccessibleName(QStringLiteral("Zeit"));
     TimePicker_Zeit->setGeometry(250, 12, 70, 22);
 
-    AddLabel(this, "Label_Dauer", QStringLiteral("Dauer:"), 16, 42);
+    labelZeit->setBuddy(TimePicker_Zeit);
+    QLabel* labelDauer = AddLabel(this, "Label_Dauer", QStringLiteral("Dauer:"), 16, 42);
     Edit_Dauer = edit(this, "Edit_Dauer", QRect(84, 42, 60, 22));
+    labelDauer->setBuddy(Edit_Dauer);
+    Edit_Dauer->setAccessibleName(QStringLiteral("Dauer in Minuten"));
     AddLabel(this, "Label_Dauer_Unit", QStringLiteral("Min."), 150, 42);
-    AddLabel(this, "Label_Kanal", QStringLiteral("Kanal:"), 204, 42);
+    QLabel* labelKanal = AddLabel(this, "Label_Kanal", QStringLiteral("Kanal:"), 204, 42);
     Edit_Kanal = edit(this, "Edit_Kanal", QRect(250, 42, 42, 22));
+    labelKanal->setBuddy(Edit_Kanal);
     Edit_Kanal->setToolTip(QStringLiteral("CB-Kanäle 1 bis 80"));
     Button_Frequenz = KVXLook::FlatButton(this, "Button_Frequenz", QStringLiteral("f"), QRect(296, 42, 24, 22),
                                           QStringLiteral("Frequenz einfügen"));
@@ -133,15 +139,18 @@ void TDLG_QSO::CreateUpperPart()
     bold.setBold(true);
     Button_Frequenz->setFont(bold);
 
-    AddLabel(this, "Label_Frequenz", QStringLiteral("Frequenz:"), 16, 72);
+    QLabel* labelFrequenz = AddLabel(this, "Label_Frequenz", QStringLiteral("Frequenz:"), 16, 72);
     Edit_Frequenz = edit(this, "Edit_Frequenz", QRect(84, 72, 60, 22));
+    labelFrequenz->setBuddy(Edit_Frequenz);
+    Edit_Frequenz->setAccessibleName(QStringLiteral("Frequenz in MHz"));
     AddLabel(this, "Label_Frequenz_Unit", QStringLiteral("MHz"), 150, 72);
-    AddLabel(this, "Label_Mode", QStringLiteral("Mode:"), 204, 72);
+    QLabel* labelMode = AddLabel(this, "Label_Mode", QStringLiteral("Mode:"), 204, 72);
     ComboBox_Mode = new QComboBox(this);
     ComboBox_Mode->setObjectName(QStringLiteral("ComboBox_Mode"));
     ComboBox_Mode->addItems(ModeList());
     ComboBox_Mode->setToolTip(QStringLiteral("Betriebsart"));
     ComboBox_Mode->setGeometry(250, 72, 70, 22);
+    labelMode->setBuddy(ComboBox_Mode);
 
     CheckBox_DX = checkBox(this, "CheckBox_DX", QStringLiteral("DX"), QStringLiteral("Weit entfernte Funkstation"),
                            QPoint(84, 104));
@@ -152,11 +161,15 @@ void TDLG_QSO::CreateUpperPart()
     Image_Flag->move(388, 12);
     connect(Image_Flag, &TFlagFrame::clicked, this, &TDLG_QSO::Image_FlagClick);
 
-    AddLabel(this, "Label_Bemerkung", QStringLiteral("Bemerkung:"), 16, 130);
+    QLabel* labelBemerkung = AddLabel(this, "Label_Bemerkung", QStringLiteral("Bemerkung:"), 16, 130);
     Memo_Bemerkung = new QPlainTextEdit(this);
     Memo_Bemerkung->setObjectName(QStringLiteral("Memo_Bemerkung"));
     Memo_Bemerkung->setTabChangesFocus(true);
     Memo_Bemerkung->setGeometry(92, 130, 373, 58);
+    labelBemerkung->setBuddy(Memo_Bemerkung);
+    // The flag ends the first row: Tab reaches it after the time.
+    setTabOrder(TimePicker_Zeit, Image_Flag);
+    setTabOrder(Image_Flag, Edit_Dauer);
 }
 
 void TDLG_QSO::CreateTabs()
@@ -170,7 +183,7 @@ void TDLG_QSO::CreateTabs()
     TabsControl_QSO->SetActiveBold(true);
     TabsControl_QSO->setGeometry(kTabsRect);
     for (const QString& caption :
-         {QStringLiteral("Gegenstation"), QStringLiteral("Eigene Station"), QStringLiteral("QSL-Karte")})
+         {QStringLiteral("&Gegenstation"), QStringLiteral("&Eigene Station"), QStringLiteral("QS&L-Karte")})
         TabsControl_QSO->MenuTabs()->Add()->SetCaption(caption);
 
     // The pages lie on top of each other below the strip; the change event
@@ -218,8 +231,8 @@ void TDLG_QSO::CreateButtons()
         KVXLook::FlatButton(this, "Button_MyStation", QStringLiteral("Stationsdaten übernehmen"), QRect(48, y, 170, 30),
                             QStringLiteral("Angaben zur eigenen Station einfügen"));
     Button_MyStation->SetDefault(true);
-    Button_Print = KVXLook::FlatButton(this, "Button_Print", QStringLiteral("Drucken"), QRect(225, y, 72, 30));
-    Button_Save = KVXLook::FlatButton(this, "Button_Save", QStringLiteral("Speichern"), QRect(303, y, 80, 30));
+    Button_Print = KVXLook::FlatButton(this, "Button_Print", QStringLiteral("&Drucken"), QRect(225, y, 72, 30));
+    Button_Save = KVXLook::FlatButton(this, "Button_Save", QStringLiteral("&Speichern"), QRect(303, y, 80, 30));
     Button_Cancel = KVXLook::FlatButton(this, "Button_Cancel", QStringLiteral("Abbrechen"), QRect(389, y, 80, 30));
     Button_Cancel->SetCancel(true);
     connect(Button_Frequenz, &TVistaQuadButton::clicked, this, &TDLG_QSO::Button_FrequenzClick);

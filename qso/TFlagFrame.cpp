@@ -1,9 +1,12 @@
 #include "TFlagFrame.h"
 
+#include "KVXAccessible.h"
+
 #include "Flags.h"
 #include "Pictures.h"
 #include "TDLG_ChangeFlag.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -19,6 +22,10 @@ TFlagFrame::TFlagFrame(QWidget* parent)
     setObjectName(QStringLiteral("Image_Flag"));
     setFixedSize(FrameSize);
     setMouseTracking(true);
+    // Reached by Tab and chosen with Space or Enter.
+    setFocusPolicy(Qt::TabFocus);
+    KVXAccessible::RegisterPressable("TFlagFrame");
+    setAccessibleName(QStringLiteral("Landesflagge"));
     setToolTip(QStringLiteral("Landesflagge wählen..."));
 }
 
@@ -69,6 +76,37 @@ void TFlagFrame::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     Paint(p, rect(), FPicture, FHover);
+    if (hasFocus()) {
+        // The focus ring lies on the picture's edge: dark outside, light inside.
+        p.setPen(QPen(FrameColor(true), 1));
+        p.drawRect(PictureRect.adjusted(0, 0, -1, -1));
+        p.setPen(QPen(Qt::white, 1));
+        p.drawRect(PictureRect.adjusted(1, 1, -2, -2));
+    }
+}
+
+void TFlagFrame::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    if ((key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) && !event->isAutoRepeat() &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        event->accept();
+        emit clicked();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void TFlagFrame::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void TFlagFrame::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 void TFlagFrame::mouseMoveEvent(QMouseEvent* event)

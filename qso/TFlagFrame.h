@@ -5,7 +5,8 @@
 // The contact's flag in the QSO editor: the 72 x 36 picture Image_Flag lying
 // on the filled frame Shape_Flag (77 x 41; 2 px of it show on the left and
 // top, 3 px on the right and bottom). The frame turns blue while the mouse is
-// over the picture; a click on the picture raises clicked().
+// over the picture; with the focus a ring lies on the picture's edge. A click
+// on the picture, Space or Enter raise clicked().
 //
 //   Image_Flag = new TFlagFrame(this);          // 77 x 41
 //   Image_Flag->move(x, y);
@@ -46,6 +47,9 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void Image_FlagMouseEnter();

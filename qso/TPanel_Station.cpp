@@ -57,8 +57,9 @@ TPanel_Station::TPanel_Station(Logbook& logbook, const QString& prefix, bool wor
     auto edit = [this, &name, &label, &rowY](const char* field, const QString& caption, int column, int row,
                                              int width = -1) {
         const int y = rowY(row);
-        label(field, caption, column == 0 ? kLeftLabel : kRightLabel, y);
+        QLabel* l = label(field, caption, column == 0 ? kLeftLabel : kRightLabel, y);
         auto* e = new QLineEdit(this);
+        l->setBuddy(e); // names the field for screen readers
         e->setObjectName(name("Edit", field));
         e->setMaxLength(std::numeric_limits<int>::max()); // stored texts have no length limit
         e->setGeometry(column == 0 ? kLeftEdit : kRightEdit, y,
@@ -69,7 +70,7 @@ TPanel_Station::TPanel_Station(Logbook& logbook, const QString& prefix, bool wor
     Edit_Station = edit("Station", QStringLiteral("Station:"), 0, 0);
     Edit_Operator = edit("Operator", QStringLiteral("Operator:"), 0, 1);
     Edit_QTH = edit("QTH", QStringLiteral("QTH:"), 0, 2);
-    label("Land", QStringLiteral("Land:"), kLeftLabel, rowY(3));
+    QLabel* labelLand = label("Land", QStringLiteral("Land:"), kLeftLabel, rowY(3));
     ComboBox_Land = new QComboBox(this);
     ComboBox_Land->setObjectName(name("ComboBox", "Land"));
     ComboBox_Land->setEditable(true);
@@ -80,6 +81,8 @@ TPanel_Station::TPanel_Station(Logbook& logbook, const QString& prefix, bool wor
     KVXLook::FitPopupWidth(ComboBox_Land);
     ComboBox_Land->setEditText(DefaultCountry());
     ComboBox_Land->setGeometry(kLeftEdit, rowY(3), kLeftWidth, 22);
+    labelLand->setBuddy(ComboBox_Land);
+    ComboBox_Land->lineEdit()->setAccessibleName(QStringLiteral("Land"));
     Edit_Position = edit("Position", QStringLiteral("QTH-Locator:"), 0, 4);
     Edit_Position->setToolTip(QStringLiteral("Positionsangabe"));
 
@@ -93,11 +96,12 @@ TPanel_Station::TPanel_Station(Logbook& logbook, const QString& prefix, bool wor
     watt->setObjectName(name("Label", "Power_Unit"));
     watt->setGeometry(kRightEdit + 66, rowY(4), 40, 22);
 
-    label("Adresse", QStringLiteral("Adresse:"), kLeftLabel, rowY(5) + 4);
+    QLabel* labelAdresse = label("Adresse", QStringLiteral("Adresse:"), kLeftLabel, rowY(5) + 4);
     Memo_Adresse = new QPlainTextEdit(this);
     Memo_Adresse->setObjectName(name("Memo", "Adresse"));
     Memo_Adresse->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo_Adresse->setTabChangesFocus(true);
+    labelAdresse->setBuddy(Memo_Adresse);
     Memo_Adresse->setGeometry(kLeftEdit, rowY(5) + 4, kRightEdit + kRightWidth - kLeftEdit,
                               kAddressHeight + (FWorkedBand ? 0 : kWorkedBand));
 }

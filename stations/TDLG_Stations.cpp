@@ -94,6 +94,7 @@ void TDLG_Stations::CreateTitleAndSort()
     for (const StationsSortInfo& s : kStationsSorts)
         ComboBox_Stations_Sort->addItem(QString::fromUtf8(s.caption));
     ComboBox_Stations_Sort->setGeometry(Label_Stations_Sort->geometry().right() + 8, y, 120, 22);
+    Label_Stations_Sort->setBuddy(ComboBox_Stations_Sort);
     connect(ComboBox_Stations_Sort, &QComboBox::currentIndexChanged, this,
             &TDLG_Stations::ComboBox_Stations_SortChange);
 }
@@ -102,6 +103,7 @@ void TDLG_Stations::CreateList()
 {
     ListView_Stations = new TKVXDsgListView(this);
     ListView_Stations->setObjectName(QStringLiteral("ListView_Stations"));
+    ListView_Stations->setAccessibleName(QStringLiteral("CB-Stationen"));
     const int top = kTitleHeight + kSortBarHeight;
     ListView_Stations->setGeometry(kMargin, top, kClientSize.width() - 2 * kMargin,
                                    kClientSize.height() - kToolBarHeight - kMargin - top);

@@ -229,13 +229,16 @@ void TestButtons::dialogKeys_data()
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("ok");
     QTest::addColumn<int>("cancel");
-    QTest::newRow("edit, Enter") << "edit" << int(Qt::Key_Return) << 1 << 0;
-    QTest::newRow("edit, keypad Enter") << "edit" << int(Qt::Key_Enter) << 1 << 0;
-    QTest::newRow("edit, Esc") << "edit" << int(Qt::Key_Escape) << 0 << 1;
-    QTest::newRow("plain button, Enter") << "plain" << int(Qt::Key_Return) << 1 << 0;
-    QTest::newRow("plain button, Esc") << "plain" << int(Qt::Key_Escape) << 0 << 1;
-    QTest::newRow("cancel button, Enter") << "cancel" << int(Qt::Key_Return) << 1 << 0;
-    QTest::newRow("edit, Ctrl+Enter") << "edit" << (int(Qt::Key_Return) | int(Qt::ControlModifier)) << 0 << 0;
+    QTest::addColumn<int>("plain");
+    QTest::newRow("edit, Enter") << "edit" << int(Qt::Key_Return) << 1 << 0 << 0;
+    QTest::newRow("edit, keypad Enter") << "edit" << int(Qt::Key_Enter) << 1 << 0 << 0;
+    QTest::newRow("edit, Esc") << "edit" << int(Qt::Key_Escape) << 0 << 1 << 0;
+    // A focused button takes Enter and Space itself, as desktop buttons do.
+    QTest::newRow("plain button, Enter") << "plain" << int(Qt::Key_Return) << 0 << 0 << 1;
+    QTest::newRow("plain button, Space") << "plain" << int(Qt::Key_Space) << 0 << 0 << 1;
+    QTest::newRow("plain button, Esc") << "plain" << int(Qt::Key_Escape) << 0 << 1 << 0;
+    QTest::newRow("cancel button, Enter") << "cancel" << int(Qt::Key_Return) << 0 << 1 << 0;
+    QTest::newRow("edit, Ctrl+Enter") << "edit" << (int(Qt::Key_Return) | int(Qt::ControlModifier)) << 0 << 0 << 0;
 }
 
 void TestButtons::dialogKeys()
@@ -244,6 +247,7 @@ void TestButtons::dialogKeys()
     QFETCH(int, key);
     QFETCH(int, ok);
     QFETCH(int, cancel);
+    QFETCH(int, plain);
     DialogFixture f;
     QWidget* target = focus == QLatin1String("edit")    ? static_cast<QWidget*>(f.edit)
                       : focus == QLatin1String("plain") ? static_cast<QWidget*>(f.plain)
@@ -254,7 +258,7 @@ void TestButtons::dialogKeys()
                     Qt::KeyboardModifiers(key & Qt::KeyboardModifierMask));
     QCOMPARE(f.okSpy.count(), ok);
     QCOMPARE(f.cancelSpy.count(), cancel);
-    QCOMPARE(f.plainSpy.count(), 0);
+    QCOMPARE(f.plainSpy.count(), plain);
 }
 
 void TestButtons::disabledDefaultSwallowsEnter()
@@ -262,9 +266,8 @@ void TestButtons::disabledDefaultSwallowsEnter()
     DialogFixture f;
     QSignalSpy accepted(&f.dialog, &QDialog::accepted);
     f.ok->setEnabled(false);
-    f.plain->setFocus();
-    QTRY_VERIFY(f.plain->hasFocus());
-    QTest::keyClick(f.plain, Qt::Key_Return);
+    f.edit->setFocus();
+    QTRY_VERIFY(f.edit->hasFocus());
     QTest::keyClick(f.edit, Qt::Key_Return);
     QCOMPARE(f.okSpy.count(), 0);
     QCOMPARE(f.plainSpy.count(), 0);

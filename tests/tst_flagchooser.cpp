@@ -174,6 +174,7 @@ private slots:
         editor.show();
         QVERIFY(QTest::qWaitForWindowExposed(&editor));
         QCOMPARE(frame->size(), QSize(77, 41));
+        frame->clearFocus(); // the window's only focus stop; its focus ring is not looked at here
         auto frameAt = [frame](int x, int y) { return frame->grab().toImage().pixelColor(x, y); };
         const QColor rest = TColor(11579053), hover = TColor(10969878);
         QCOMPARE(rest, QColor(173, 174, 176));
