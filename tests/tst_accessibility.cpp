@@ -233,7 +233,7 @@ private slots:
 
         // After a reload the cells read the new rows.
         QTest::keyClicks(child<QLineEdit>(&window, "Edit_Search"), QStringLiteral("Tab"));
-        QCOMPARE(table->rowCount(), 1);
+        QTRY_COMPARE(table->rowCount(), 1); // the list is read after a pause in typing
         QCOMPARE(table->cellAt(0, station)->text(QAccessible::Name), QStringLiteral("Tabasco, Op"));
         QVERIFY(!table->cellAt(1, station));
     }
