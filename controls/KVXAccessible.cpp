@@ -258,7 +258,7 @@ public:
         case QAccessible::Name:
             if (!box()->accessibleName().isEmpty())
                 return box()->accessibleName();
-            if (const QString buddy = BuddyText(box()); !buddy.isEmpty())
+            if (QString buddy = BuddyText(box()); !buddy.isEmpty())
                 return buddy;
             return box()->toolTip();
         case QAccessible::Value:
