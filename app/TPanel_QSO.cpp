@@ -474,12 +474,7 @@ void TPanel_QSO::LoadQSOList()
         // filled again, so a reload allocates nothing new.
         FList.cells = g->takeRowBlock();
         read = ReadQSOList(m_logbook, statement, FList);
-        const int n = FList.count();
-        g->setRowCount(n + 1);
-        if (n > 0)
-            g->setFixedRows(1);
-        g->setRowBlock(1, std::move(FList.cells));
-        g->setRow(n > 0 ? 1 : 0);
+        PutListIntoGrid();
         g->EndUpdate();
     }
     if (!read) {
@@ -487,9 +482,7 @@ void TPanel_QSO::LoadQSOList()
         ShowError(read.message());
         return;
     }
-    if (m_settings.values().SetupOptions.AutoWidth)
-        g->FitColumnWidths(true, 400);
-    Label_QSOs_Title->setText(QStringLiteral(" Funkverbindungen (%1)").arg(FList.count()));
+    ShowListed();
 }
 
 void TPanel_QSO::ShowRows(QSOListRows& rows, const QSOStatement& statement)
@@ -498,17 +491,28 @@ void TPanel_QSO::ShowRows(QSOListRows& rows, const QSOStatement& statement)
     g->BeginUpdate();
     FList = std::move(rows);
     FStatement = statement;
+    PutListIntoGrid();
+    g->EndUpdate();
+    SetBusy(false);
+    ShowListed();
+}
+
+void TPanel_QSO::PutListIntoGrid()
+{
+    TKVXDsgStringGrid* g = StringGrid_QSOs;
     const int n = FList.count();
     g->setRowCount(n + 1);
     if (n > 0)
         g->setFixedRows(1);
     g->setRowBlock(1, std::move(FList.cells));
     g->setRow(n > 0 ? 1 : 0);
-    g->EndUpdate();
-    SetBusy(false);
+}
+
+void TPanel_QSO::ShowListed()
+{
     if (m_settings.values().SetupOptions.AutoWidth)
-        g->FitColumnWidths(true, 400);
-    Label_QSOs_Title->setText(QStringLiteral(" Funkverbindungen (%1)").arg(n));
+        StringGrid_QSOs->FitColumnWidths(true, 400);
+    Label_QSOs_Title->setText(QStringLiteral(" Funkverbindungen (%1)").arg(FList.count()));
 }
 
 void TPanel_QSO::ExportCsv(const QString& fileName)

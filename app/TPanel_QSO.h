@@ -96,6 +96,11 @@ private:
     void ListRead(const std::shared_ptr<QSOListRows>& rows);
     void ListReadFailed(const QString& message);
     void ShowRows(QSOListRows& rows, const QSOStatement& statement);
+    // The texts of FList go to the grid (inside the caller's BeginUpdate),
+    // the first row current.
+    void PutListIntoGrid();
+    // Column widths (when fitted) and the "(n)" of the title for FList.
+    void ShowListed();
     void ResetGrid();
     void SetBusy(bool busy);
     void ReleaseReloads();
