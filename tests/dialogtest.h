@@ -21,6 +21,23 @@ template <typename Dialog, typename F> void onNextDialog(F f)
     });
 }
 
+// Runs `f` on the next modal dialog of that type once it is shown (a
+// window that builds its pages first shows later than the next event).
+template <typename Dialog, typename F> void whenShown(F f)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, f] {
+        auto* d = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+        if (!d || !d->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        f(d);
+    });
+    timer->start();
+}
+
 // The child of that object name; a missing one ends the test run.
 template <typename W = QWidget> W* child(const QObject* parent, const QString& name)
 {

@@ -70,22 +70,6 @@ QStringList column(TKVXDsgListView* list, int sub)
     return out;
 }
 
-// Runs `f` on the dialog of that type once it is the modal one: the import
-// lets events through while it runs, so a single shot would come too early.
-template <typename Dialog, typename F> void whenShown(F f)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, f] {
-        if (auto* d = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            f(d);
-        }
-    });
-    timer->start();
-}
-
 // A click on a radio button's circle (a stretched button takes clicks only
 // on its circle and text).
 void clickRadio(const QObject* parent, const char* name)

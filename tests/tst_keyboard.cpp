@@ -27,23 +27,6 @@
 // order its controls are seen, and the main window's commands have keys.
 namespace {
 
-// Runs `f` on the next modal dialog of that type once it is shown (a
-// window that builds its pages first shows later than the next event).
-template <typename Dialog, typename F> void whenShown(F f)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, f] {
-        auto* d = qobject_cast<Dialog*>(QApplication::activeModalWidget());
-        if (!d || !d->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        f(d);
-    });
-    timer->start();
-}
-
 const QStringList kContacts{
     QStringLiteral("INSERT INTO QSO VALUES ('QS000001','2026-12-01','10:01:00',5,1,'27.005',1,1,0,13,'')"),
     QStringLiteral("INSERT INTO Transmitter (Transmitter_ID,QSO_ID,Station,Operator,QTH,Land,RST) VALUES "
