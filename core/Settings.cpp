@@ -8,6 +8,7 @@ const QString kGrid = QStringLiteral("GRID");
 const QString kLast = QStringLiteral("LAST");
 const QString kSetup = QStringLiteral("SETUP");
 const QString kBackup = QStringLiteral("BACKUP");
+const QString kAutoBackup = QStringLiteral("AUTOBACKUP");
 
 int ranged(const IniFile& ini, const QString& section, const QString& key, int def, int low, int high)
 {
@@ -73,6 +74,7 @@ WindowSettings readSettings(const IniFile& ini, const QSize& screen, const Print
         v.SetupOptions.*o.field = ini.readBool(kSetup, QLatin1String(o.key), TSetupOptions().*o.field);
     v.BackupPath = ini.readString(kBackup, QStringLiteral("Path"), QString());
     v.BackupDate = ini.readString(kBackup, QStringLiteral("Date"), QString());
+    v.AutoBackup = readAutoBackupOptions(ini);
     v.PrinterIndex = ini.readInteger(QStringLiteral("PRINTER"), QStringLiteral("Index"),
                                      printer.hasPrinter ? printer.currentIndex : -1);
     settings = Settings(std::move(v));
@@ -118,4 +120,22 @@ void writeSettings(IniFile& ini, const WindowSettings& window, const SettingValu
     ini.writeString(kBackup, QStringLiteral("Path"), settings.BackupPath);
     ini.writeString(kBackup, QStringLiteral("Date"), settings.BackupDate);
     ini.writeInteger(QStringLiteral("PRINTER"), QStringLiteral("Index"), settings.PrinterIndex);
+    const AutoBackupOptions& a = settings.AutoBackup;
+    ini.writeBool(kAutoBackup, QStringLiteral("Enabled"), a.Enabled);
+    ini.writeString(kAutoBackup, QStringLiteral("Path"), a.Path);
+    ini.writeInteger(kAutoBackup, QStringLiteral("KeepLast"), a.KeepLast);
+    ini.writeInteger(kAutoBackup, QStringLiteral("KeepWeeks"), a.KeepWeeks);
+    ini.writeInteger(kAutoBackup, QStringLiteral("KeepMonths"), a.KeepMonths);
+}
+
+AutoBackupOptions readAutoBackupOptions(const IniFile& ini)
+{
+    const AutoBackupOptions d;
+    AutoBackupOptions a;
+    a.Enabled = ini.readBool(kAutoBackup, QStringLiteral("Enabled"), d.Enabled);
+    a.Path = ini.readString(kAutoBackup, QStringLiteral("Path"), QString()).trimmed();
+    a.KeepLast = ranged(ini, kAutoBackup, QStringLiteral("KeepLast"), d.KeepLast, 1, 1000);
+    a.KeepWeeks = ranged(ini, kAutoBackup, QStringLiteral("KeepWeeks"), d.KeepWeeks, 0, 520);
+    a.KeepMonths = ranged(ini, kAutoBackup, QStringLiteral("KeepMonths"), d.KeepMonths, 0, 1200);
+    return a;
 }

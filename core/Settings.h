@@ -26,6 +26,25 @@ QString DefaultCoordinatesUrl();
 // The code page CSV files are written in.
 CsvEncoding csvEncoding(const TSetupOptions& options);
 
+// The automatic snapshots ([AUTOBACKUP]): on at every close and once a day.
+struct AutoBackupOptions {
+    bool Enabled = true;
+    QString Path; // empty: DefaultSnapshotFolder()
+    int KeepLast = 10;
+    int KeepWeeks = 8;
+    int KeepMonths = 12;
+    bool operator==(const AutoBackupOptions& o) const
+    {
+        return Enabled == o.Enabled && Path == o.Path && KeepLast == o.KeepLast && KeepWeeks == o.KeepWeeks &&
+               KeepMonths == o.KeepMonths;
+    }
+    bool operator!=(const AutoBackupOptions& o) const { return !(*this == o); }
+};
+
+// Reads the [AUTOBACKUP] section, every number within its range; the
+// background snapshot reads only this part of the file.
+AutoBackupOptions readAutoBackupOptions(const IniFile& ini);
+
 // The remembered values under the names the settings file gives them; a
 // default-made value holds every default.
 struct SettingValues {
@@ -38,6 +57,7 @@ struct SettingValues {
     bool ShowKmLabel = true;
     QString BackupPath;
     QString BackupDate;
+    AutoBackupOptions AutoBackup;
     int PrinterIndex = -1;
     // The web page on which the own station's coordinates are looked up (MAPS/CoordinatesUrl).
     QString CoordinatesUrl = DefaultCoordinatesUrl();
