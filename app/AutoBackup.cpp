@@ -220,14 +220,15 @@ void AutoBackup::snapshotOnClose(QWidget* window, int waitMs)
     }
     // The rest is left to a helper: it starts over on the closed logbook.
     cancelRunning();
-    const bool started = StartHelper && StartHelper(QCoreApplication::applicationFilePath(),
-                                                    {QStringLiteral("--sicherung")});
+    const bool started =
+        StartHelper && StartHelper(QCoreApplication::applicationFilePath(), {QStringLiteral("--sicherung")});
     qCInfo(lcBackup) << "snapshot on closing left to the background:" << (started ? "helper started" : "next start");
 }
 
 int RunSnapshotHelper()
 {
-    const Locations locations = dataLocations(QCoreApplication::applicationDirPath(), GetAppDataDir(), GetDocumentsDir());
+    const Locations locations =
+        dataLocations(QCoreApplication::applicationDirPath(), GetAppDataDir(), GetDocumentsDir());
     IniFile ini(locations.IniFileName);
     ini.load();
     const AutoBackupOptions options = readAutoBackupOptions(ini);
@@ -239,10 +240,9 @@ int RunSnapshotHelper()
     const SnapshotSource source{locations.DatabaseFileName, locations.IniFileName, locations.DataDir,
                                 locations.QSLCardsDir};
     const QString folder = options.Path.isEmpty() ? DefaultSnapshotFolder() : options.Path;
-    const SnapshotOutcome outcome =
-        MakeSnapshot(source, folder, QString::fromUtf8("Beim Beenden"),
-                     SnapshotRetention{options.KeepLast, options.KeepWeeks, options.KeepMonths},
-                     QDateTime::currentDateTime());
+    const SnapshotOutcome outcome = MakeSnapshot(
+        source, folder, QString::fromUtf8("Beim Beenden"),
+        SnapshotRetention{options.KeepLast, options.KeepWeeks, options.KeepMonths}, QDateTime::currentDateTime());
     if (!outcome.result) {
         QString said = outcome.result.message() + QLatin1Char('\n');
         said.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

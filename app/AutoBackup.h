@@ -36,6 +36,10 @@ public:
     // finishes it after the window has gone.
     void snapshotOnClose(QWidget* window, int waitMs = 4000);
 
+    // Takes a snapshot in the background when one is due: none in the last
+    // 24 hours, or one that a closing window left undone. The timer calls it.
+    void checkDue();
+
     // When the newest snapshot in the folder was taken (invalid: none).
     QDateTime lastSnapshot() const;
     bool running() const { return m_running; }
@@ -52,7 +56,6 @@ private:
     bool enabled() const;
     SnapshotSource source() const;
     SnapshotRetention retention() const;
-    void checkDue();
     void runInBackground(const QString& reason);
     void cancelRunning();
     void report(const SnapshotOutcome& outcome);
