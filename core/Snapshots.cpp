@@ -7,7 +7,6 @@
 #include "Logging.h"
 #include "SafeFiles.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -26,6 +25,7 @@
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
+#include <openssl/evp.h>
 #include <sqlite3.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -47,6 +47,38 @@ int hookError(SnapshotStep step)
 {
     return gStepHook ? gStepHook(step) : 0;
 }
+
+// SHA-256 through libcrypto, which uses the processor's SHA instructions:
+// four times as fast as a plain implementation, and gigabytes of scans
+// are read through it.
+class Sha256 {
+public:
+    Sha256()
+        : m_ctx(EVP_MD_CTX_new())
+    {
+        EVP_DigestInit_ex(m_ctx, EVP_sha256(), nullptr);
+    }
+    ~Sha256() { EVP_MD_CTX_free(m_ctx); }
+    Sha256(const Sha256&) = delete;
+    Sha256& operator=(const Sha256&) = delete;
+    void addData(QByteArrayView data) { EVP_DigestUpdate(m_ctx, data.data(), size_t(data.size())); }
+    QString hex()
+    {
+        unsigned char digest[EVP_MAX_MD_SIZE];
+        unsigned int size = 0;
+        EVP_DigestFinal_ex(m_ctx, digest, &size);
+        return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(digest), int(size)).toHex());
+    }
+    static QString of(const QByteArray& data)
+    {
+        Sha256 h;
+        h.addData(data);
+        return h.hex();
+    }
+
+private:
+    EVP_MD_CTX* m_ctx;
+};
 
 bool cancelled(const SnapshotControl& control)
 {
@@ -114,7 +146,7 @@ bool hashFile(const QString& path, QString* sha, qint64* size = nullptr, const S
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    Sha256 hash;
     QByteArray buffer(int(kChunk), Qt::Uninitialized);
     qint64 total = 0;
     for (;;) {
@@ -128,17 +160,18 @@ bool hashFile(const QString& path, QString* sha, qint64* size = nullptr, const S
         hash.addData(QByteArrayView(buffer.constData(), n));
         total += n;
     }
-    *sha = QString::fromLatin1(hash.result().toHex());
+    *sha = hash.hex();
     if (size)
         *size = total;
     return true;
 }
 
 // Copies `from` into a new file `to` (never following a link there),
-// hashing what it reads, and syncs it. On failure `to` is gone and
+// hashing what it reads; `sync` waits until it is on the disk (a snapshot
+// syncs its whole folder once instead). On failure `to` is gone and
 // `error` holds errno (0 for a cancel).
 bool copyHashing(const QString& from, const QString& to, QString* sha, qint64* size, int* error,
-                 const SnapshotControl& control, const std::function<void(qint64)>& advanced)
+                 const SnapshotControl& control, const std::function<void(qint64)>& advanced, bool sync)
 {
     *error = 0;
     const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
@@ -153,7 +186,7 @@ bool copyHashing(const QString& from, const QString& to, QString* sha, qint64* s
         ::close(in);
         return false;
     }
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    Sha256 hash;
     QByteArray buffer(int(kChunk), Qt::Uninitialized);
     qint64 total = 0;
     bool ok = true;
@@ -190,7 +223,7 @@ bool copyHashing(const QString& from, const QString& to, QString* sha, qint64* s
         if (advanced)
             advanced(n);
     }
-    if (ok && ::fsync(out) != 0) {
+    if (ok && sync && ::fsync(out) != 0) {
         *error = errno;
         ok = false;
     }
@@ -203,9 +236,22 @@ bool copyHashing(const QString& from, const QString& to, QString* sha, qint64* s
         ::unlink(QFile::encodeName(to).constData());
         return false;
     }
-    *sha = QString::fromLatin1(hash.result().toHex());
+    *sha = hash.hex();
     *size = total;
     return true;
+}
+
+bool syncFileSystem(const QString& folder, int* error)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        *error = errno;
+        return false;
+    }
+    const bool ok = ::syncfs(fd) == 0;
+    *error = ok ? 0 : errno;
+    ::close(fd);
+    return ok;
 }
 
 QString storedName(const QString& sha, const QString& link)
@@ -370,7 +416,7 @@ bool readArchive(const QString& file, const std::function<Visit(const QString&)>
             *reason = SystemCauseText(errno ? errno : EEXIST);
             return false;
         }
-        QCryptographicHash hash(QCryptographicHash::Sha256);
+        Sha256 hash;
         QByteArray whole;
         const bool keep = bool(small) && archive_entry_size(entry) <= kManifestLimit;
         QByteArray buffer(int(kChunk), Qt::Uninitialized);
@@ -395,7 +441,7 @@ bool readArchive(const QString& file, const std::function<Visit(const QString&)>
             return false;
         }
         if (sums)
-            sums->insert(name, QString::fromLatin1(hash.result().toHex()));
+            sums->insert(name, hash.hex());
         if (keep)
             small(name, whole);
     }
@@ -905,10 +951,13 @@ SnapshotOutcome MakeSnapshot(const SnapshotSource& source, const QString& folder
         SnapshotPicture p;
         p.link = t.link;
         p.modified = modifiedMs(t.info);
-        if (!copyHashing(t.file, temp, &p.sha256, &p.size, &error, control, [&](qint64 n) {
-                done += n;
-                report(done, bytes, QStringLiteral("Karte %1 von %2…").arg(number).arg(todo.size()));
-            })) {
+        if (!copyHashing(
+                t.file, temp, &p.sha256, &p.size, &error, control,
+                [&](qint64 n) {
+                    done += n;
+                    report(done, bytes, QStringLiteral("Karte %1 von %2…").arg(number).arg(todo.size()));
+                },
+                false)) {
             if (cancelled(control))
                 return stop();
             return fail(error == ENOENT || error == EACCES ? t.file : temp, SystemCauseText(error));
@@ -941,8 +990,7 @@ SnapshotOutcome MakeSnapshot(const SnapshotSource& source, const QString& folder
         QFile file(source.settingsFile);
         if (file.open(QIODevice::ReadOnly)) {
             settings = file.readAll();
-            m.settingsSha256 =
-                QString::fromLatin1(QCryptographicHash::hash(settings, QCryptographicHash::Sha256).toHex());
+            m.settingsSha256 = Sha256::of(settings);
             m.settingsSize = settings.size();
         }
     }
@@ -985,6 +1033,10 @@ SnapshotOutcome MakeSnapshot(const SnapshotSource& source, const QString& folder
         return fail(partArchive, QStringLiteral("Die Prüfung der Sicherung ist fehlgeschlagen: das Archiv stimmt nicht "
                                                 "mit dem Logbuch überein."));
 
+    // The new pictures and the archive reach the disk before the snapshot
+    // gets its name: one sync of the folder's file system for all of them.
+    if (outcome.picturesCopied > 0 && !syncFileSystem(folder, &error))
+        return fail(folder, SystemCauseText(error));
     if (const int e = hookError(SnapshotStep::Publish))
         return fail(archive, SystemCauseText(e));
     if (::rename(QFile::encodeName(partArchive).constData(), QFile::encodeName(archive).constData()) != 0)
@@ -1085,7 +1137,7 @@ Result RestoreSnapshotPicture(const QString& folderIn, const SnapshotManifest& m
         QFileInfo(target).absolutePath() + QStringLiteral("/.kalvo-") + QUuid::createUuid().toString(QUuid::Id128);
     qint64 size = 0;
     int error = 0;
-    if (!copyHashing(stored, temp, &sha, &size, &error, {}, nullptr))
+    if (!copyHashing(stored, temp, &sha, &size, &error, {}, nullptr, true))
         return failure(failed, temp, SystemCauseText(error));
     if (sha != picture.sha256) {
         QFile::remove(temp);
