@@ -24,7 +24,7 @@ namespace {
 constexpr int kCheckEveryMs = 15 * 60 * 1000;
 // The first look after the start, once the window is up.
 constexpr int kFirstCheckMs = 20 * 1000;
-constexpr qint64 kDaySecs = 24 * 3600;
+constexpr qint64 kDaySecs = qint64(24) * 3600;
 constexpr qint64 kWeekSecs = 7 * kDaySecs;
 
 QString reasonText(const char* utf8)

@@ -668,7 +668,7 @@ bool SnapshotManifest::fromJson(const QByteArray& json, SnapshotManifest& out, Q
     m.settingsSha256 = ini.value(QStringLiteral("sha256")).toString();
     m.settingsSize = qint64(ini.value(QStringLiteral("groesse")).toDouble());
     const QJsonArray pics = o.value(QStringLiteral("karten")).toArray();
-    for (const QJsonValue& v : pics) {
+    for (const auto& v : pics) {
         const QJsonObject j = v.toObject();
         SnapshotPicture p;
         p.link = j.value(QStringLiteral("verweis")).toString();
@@ -684,7 +684,7 @@ bool SnapshotManifest::fromJson(const QByteArray& json, SnapshotManifest& out, Q
         }
         m.pictures << p;
     }
-    for (const QJsonValue& v : o.value(QStringLiteral("fehlende_karten")).toArray())
+    for (const auto& v : o.value(QStringLiteral("fehlende_karten")).toArray())
         m.missing << v.toString();
     if (!m.made.isValid() || m.logbookSha256.size() != 64) {
         if (reason)
@@ -1086,7 +1086,7 @@ Result VerifySnapshot(const QString& folderIn, const QString& archive, SnapshotM
     const QString temp =
         folder + QStringLiteral(".pruefung-") + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".db");
     SnapshotManifest m;
-    const Result extracted = ExtractSnapshotLogbook(archive, temp, &m);
+    Result extracted = ExtractSnapshotLogbook(archive, temp, &m);
     if (!extracted)
         return extracted;
     const LogbookCheck check = CheckLogbookFile(temp);

@@ -197,7 +197,7 @@ void TestCoreSnapshots::retentionOverAYear()
     for (int day = 0; day < 365; ++day) {
         const int runs = QDate(2026, 1, 1).addDays(day).dayOfWeek() >= 6 ? 2 : 1;
         for (int run = 0; run < runs; ++run) {
-            now = start.addDays(day).addSecs(run * 3600);
+            now = start.addDays(day).addSecs(qint64(run) * 3600);
             kept << now;
             made << now;
             const QList<int> remove = SnapshotsToRemove(kept, now, rule);
@@ -218,7 +218,7 @@ void TestCoreSnapshots::retentionOverAYear()
     }
     for (int w = 0; w < 8; ++w) {
         int year = 0;
-        const int week = now.date().addDays(-7 * w).weekNumber(&year);
+        const int week = now.date().addDays(qint64(-7) * w).weekNumber(&year);
         QVERIFY2(weeks.contains(week + 100 * year), qPrintable(QString::number(w)));
     }
     for (int m = 0; m < 12; ++m) {

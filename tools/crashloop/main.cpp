@@ -23,10 +23,10 @@
 //          the full check, none that the kept ones need is gone, and the
 //          next snapshot succeeds.
 #include "Backup.h"
-#include "Snapshots.h"
 #include "Database.h"
 #include "Locations.h"
 #include "QSORecord.h"
+#include "Snapshots.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -348,7 +348,7 @@ int snapshotRounds(const Locations& locations, const QString& folder, int rounds
         QFile f(name);
         if (!f.open(QIODevice::WriteOnly))
             return false;
-        QByteArray bytes(300 * 1024, char(round));
+        QByteArray bytes(qsizetype(300) * 1024, char(round));
         f.write(bytes);
         f.close();
         Logbook db;
