@@ -56,6 +56,7 @@ private:
     void mMapClick();
     void mPrefixClick();
     void mDivisionsClick();
+    void mStatisticsClick();
     void mImportClick();
     void mExportClick();
     void mCBStationsClick();
