@@ -106,7 +106,9 @@ void FillPropagationLogbook(const QString& fileName, int count, const QDate& fir
     QList<int> divisions;
     for (int i = 0; i < int(std::size(kDestinations)); ++i) {
         const double km = DistanceKm(kHome, kDestinations[i].centre);
-        divisions << divisionNumber(kDestinations[i].division);
+        // An island without a division of its own counts for its country (Sicily: Italy).
+        const int number = divisionNumber(kDestinations[i].division);
+        divisions << (number ? number : divisionNumber("Italy"));
         if (km >= 700 && km <= 2400)
             esTargets << i;
         if (km >= 1800)

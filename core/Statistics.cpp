@@ -8,16 +8,18 @@
 
 #include <QHash>
 #include <QLocale>
+#include <QSet>
 #include <algorithm>
 
 namespace {
 const QString kReadFailed = QStringLiteral("Die Statistik konnte nicht aus dem Logbuch gelesen werden.");
 
 // A contact is confirmed by its QSL mark or a linked card picture; DX and
-// QSL values that are not numbers count as 0.
+// QSL values that are not numbers count as 0. The cards with a picture are
+// read once into the engine's own list for the statement, which is much
+// quicker than a look-up in the file for every contact.
 const QString kConfirmedSql =
-    QStringLiteral("(CAST(QSL AS INTEGER)<>0 OR EXISTS(SELECT 1 FROM Cards c WHERE c.QSO_ID=QSO.QSO_ID AND "
-                   "(c.Front<>'' OR c.Back<>'')))");
+    QStringLiteral("(CAST(QSL AS INTEGER)<>0 OR QSO.QSO_ID IN (SELECT QSO_ID FROM Cards WHERE Front<>'' OR Back<>''))");
 const QString kDxSql = QStringLiteral("(CAST(DX AS INTEGER)<>0)");
 
 // The date as "yyyy-mm-dd" (both stored forms), checked to look like one.
@@ -26,13 +28,20 @@ QString dateKeyValid()
     return DateKeySql() + QStringLiteral(" GLOB '[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9]*'");
 }
 
+// Whether a statement reads the counter station: the filter's search looks
+// there, and so does every column named "t.…"; the others read QSO alone.
+enum class Counter { NotRead, Read };
+
 // Runs `select` (the columns, then the grouping after the filter) over the
 // contacts in scope and hands every row to `row`.
 template <class Row>
-void runGrouped(const Logbook& db, const StatsScope& scope, const QString& select, const QString& tail, Row&& row)
+void runGrouped(const Logbook& db, const StatsScope& scope, const QString& select, const QString& tail, Counter counter,
+                Row&& row)
 {
     QStringList values;
-    QStringList lines{select, QStringLiteral("FROM QSO LEFT JOIN Transmitter t USING(QSO_ID)")};
+    const bool join = counter == Counter::Read || (scope.useFilter && !scope.filter.searchText.isEmpty());
+    QStringList lines{select, join ? QStringLiteral("FROM QSO LEFT JOIN Transmitter t USING(QSO_ID)")
+                                   : QStringLiteral("FROM QSO")};
     if (scope.useFilter)
         lines << BuildQSOFilterCondition(scope.filter, scope.now, values);
     lines << tail;
@@ -62,7 +71,7 @@ QHash<int, CountRow> divisionsOfStations(const Logbook& db, const StatsScope& sc
 {
     QHash<int, CountRow> byDivision;
     runGrouped(db, scope, QStringLiteral("SELECT t.Station,COUNT(*),SUM(") + kConfirmedSql + QLatin1Char(')'),
-               QStringLiteral("GROUP BY t.Station"), [&](const Query& q) {
+               QStringLiteral("GROUP BY t.Station"), Counter::Read, [&](const Query& q) {
                    const int number = DivisionOfCall(q.value(0).toString());
                    if (number == 0)
                        return;
@@ -99,7 +108,7 @@ LocatorDistances locatorDistances(const Logbook& db, const StatsScope& scope, co
 {
     LocatorDistances d;
     runGrouped(db, scope, QStringLiteral("SELECT upper(trim(t.Position)) AS Loc,COUNT(*)"),
-               QStringLiteral("GROUP BY Loc"), [&](const Query& q) {
+               QStringLiteral("GROUP BY Loc"), Counter::Read, [&](const Query& q) {
                    const QString loc = q.value(0).toString();
                    const int count = toInt(q.value(1));
                    GeoPoint p;
@@ -132,7 +141,7 @@ Result LoadMonthlyStats(const Logbook& db, const StatsScope& scope, MonthlyStats
         runGrouped(db, scope,
                    QStringLiteral("SELECT CASE WHEN ") + dateKeyValid() + QStringLiteral(" THEN substr(") +
                        DateKeySql() + QStringLiteral(",1,7) END AS Ym,COUNT(*),SUM(") + kDxSql + QLatin1Char(')'),
-                   QStringLiteral("GROUP BY Ym ORDER BY Ym"), [&](const Query& q) {
+                   QStringLiteral("GROUP BY Ym ORDER BY Ym"), Counter::NotRead, [&](const Query& q) {
                        const QString ym = q.value(0).toString();
                        if (ym.isEmpty()) {
                            read.undated += toInt(q.value(1));
@@ -172,7 +181,7 @@ Result LoadOpeningStats(const Logbook& db, const StatsScope& scope, OpeningStats
                                       "CASE WHEN Zeit GLOB '[0-2][0-9]:*' THEN CAST(substr(Zeit,1,2) AS INTEGER) "
                                       "END AS Hr,COUNT(*),SUM(") +
                        kDxSql + QLatin1Char(')'),
-                   QStringLiteral("GROUP BY Mo,Hr"), [&](const Query& q) {
+                   QStringLiteral("GROUP BY Mo,Hr"), Counter::NotRead, [&](const Query& q) {
                        const int month = q.value(0).isNull() ? 0 : toInt(q.value(0));
                        const int hour = q.value(1).isNull() ? -1 : toInt(q.value(1));
                        if (month < 1 || month > 12 || hour < 0 || hour > 23) {
@@ -195,7 +204,7 @@ Result LoadChannelModeStats(const Logbook& db, const StatsScope& scope, ChannelM
     std::array<CountRow, ModeCount> modes;
     Result r = GuardDb(kReadFailed, [&] {
         runGrouped(db, scope, QStringLiteral("SELECT Kanal,Mode,COUNT(*),SUM(") + kConfirmedSql + QLatin1Char(')'),
-                   QStringLiteral("GROUP BY Kanal,Mode"), [&](const Query& q) {
+                   QStringLiteral("GROUP BY Kanal,Mode"), Counter::NotRead, [&](const Query& q) {
                        const int count = toInt(q.value(2));
                        const int confirmed = toInt(q.value(3));
                        bool ok = false;
@@ -228,35 +237,45 @@ Result LoadChannelModeStats(const Logbook& db, const StatsScope& scope, ChannelM
     return r;
 }
 
-Result LoadRankingStats(const Logbook& db, const StatsScope& scope, RankingStats& out)
+Result LoadCountryRanking(const Logbook& db, const StatsScope& scope, RankingStats& out)
 {
     out = RankingStats();
     RankingStats read;
-    QHash<int, CountRow> divisions;
     Result r = GuardDb(kReadFailed, [&] {
         runGrouped(db, scope,
                    QStringLiteral("SELECT trim(t.Land) AS L,COUNT(*),SUM(") + kConfirmedSql + QLatin1Char(')'),
-                   QStringLiteral("GROUP BY L"), [&](const Query& q) {
+                   QStringLiteral("GROUP BY L"), Counter::Read, [&](const Query& q) {
                        const QString land = q.value(0).toString();
                        if (!land.isEmpty())
-                           read.countries.append({land, toInt(q.value(1)), toInt(q.value(2))});
+                           read.rows.append({land, toInt(q.value(1)), toInt(q.value(2))});
                    });
-        divisions = divisionsOfStations(db, scope);
     });
     if (!r)
         return r;
+    read.worked = int(read.rows.size());
+    std::sort(read.rows.begin(), read.rows.end(), byCount);
+    read.rows = read.rows.mid(0, RankingSize);
+    out = read;
+    return r;
+}
+
+Result LoadDivisionRanking(const Logbook& db, const StatsScope& scope, RankingStats& out)
+{
+    out = RankingStats();
+    QHash<int, CountRow> divisions;
+    Result r = GuardDb(kReadFailed, [&] { divisions = divisionsOfStations(db, scope); });
+    if (!r)
+        return r;
+    RankingStats read;
     for (auto it = divisions.begin(); it != divisions.end(); ++it) {
         CountRow row = it.value();
         const Division* division = FindDivision(it.key());
         row.caption = QString::number(it.key()) + (division ? QLatin1Char(' ') + division->name : QString());
-        read.divisions << row;
+        read.rows << row;
     }
-    read.countryCount = int(read.countries.size());
-    read.divisionCount = int(read.divisions.size());
-    std::sort(read.countries.begin(), read.countries.end(), byCount);
-    std::sort(read.divisions.begin(), read.divisions.end(), byCount);
-    read.countries = read.countries.mid(0, RankingSize);
-    read.divisions = read.divisions.mid(0, RankingSize);
+    read.worked = int(read.rows.size());
+    std::sort(read.rows.begin(), read.rows.end(), byCount);
+    read.rows = read.rows.mid(0, RankingSize);
     out = read;
     return r;
 }
@@ -331,13 +350,22 @@ Result LoadSummaryStats(const Logbook& db, const StatsScope& scope, SummaryStats
                        QStringLiteral(" THEN substr(") + DateKeySql() +
                        QStringLiteral(",1,10) END),COUNT(DISTINCT NULLIF(trim(t.Land),'')),SUM(") + kConfirmedSql +
                        QLatin1Char(')'),
-                   QString(), [&](const Query& q) {
+                   QString(), Counter::Read, [&](const Query& q) {
                        read.contacts = toInt(q.value(0));
                        read.days = toInt(q.value(1));
                        read.countries = toInt(q.value(2));
                        read.confirmed = toInt(q.value(3));
                    });
-        read.divisions = int(divisionsOfStations(db, scope).size());
+        // Each call's division and each locator's distance once: two small
+        // groupings are quicker than one by call and locator together,
+        // which would be nearly one group per contact.
+        QSet<int> divisions;
+        runGrouped(db, scope, QStringLiteral("SELECT t.Station"), QStringLiteral("GROUP BY t.Station"), Counter::Read,
+                   [&](const Query& q) {
+                       if (const int number = DivisionOfCall(q.value(0).toString()))
+                           divisions.insert(number);
+                   });
+        read.divisions = int(divisions.size());
         GeoPoint home;
         if (homePoint(db, home)) {
             const LocatorDistances d = locatorDistances(db, scope, &home);

@@ -9,8 +9,10 @@
 #include <array>
 
 // The numbers of the statistics window, one read per page. Every page is
-// one grouped statement over the contacts (the engine does the counting);
-// the filter of the overview applies when `useFilter` is set.
+// one grouped statement over the contacts (the engine does the counting,
+// the program only maps the groups: a call to its division, a locator to
+// its distance, once per distinct locator); the filter of the overview
+// applies when `useFilter` is set.
 
 struct StatsScope {
     bool useFilter = false;
@@ -55,14 +57,12 @@ struct ChannelModeStats {
     QList<CountRow> modes;
 };
 
-// The most worked countries and divisions, at most `RankingSize` each,
-// most contacts first (equal counts by caption).
+// The most worked countries or divisions, at most `RankingSize`, most
+// contacts first (equal counts by caption).
 constexpr int RankingSize = 20;
 struct RankingStats {
-    QList<CountRow> countries;
-    QList<CountRow> divisions;
-    int countryCount = 0;  // different countries worked
-    int divisionCount = 0; // different divisions worked
+    QList<CountRow> rows;
+    int worked = 0; // different countries or divisions worked
 };
 
 // The contacts of greatest distance from the own station.
@@ -93,7 +93,9 @@ struct SummaryStats {
 Result LoadMonthlyStats(const Logbook& db, const StatsScope& scope, MonthlyStats& out);
 Result LoadOpeningStats(const Logbook& db, const StatsScope& scope, OpeningStats& out);
 Result LoadChannelModeStats(const Logbook& db, const StatsScope& scope, ChannelModeStats& out);
-Result LoadRankingStats(const Logbook& db, const StatsScope& scope, RankingStats& out);
+// Countries by the counter station's `Land`, divisions by its call.
+Result LoadCountryRanking(const Logbook& db, const StatsScope& scope, RankingStats& out);
+Result LoadDivisionRanking(const Logbook& db, const StatsScope& scope, RankingStats& out);
 Result LoadOdxStats(const Logbook& db, const StatsScope& scope, OdxStats& out);
 Result LoadSummaryStats(const Logbook& db, const StatsScope& scope, SummaryStats& out);
 

@@ -147,15 +147,15 @@ StatsPage ModesPage(const ChannelModeStats& stats)
 
 StatsPage CountriesPage(const RankingStats& stats)
 {
-    StatsPage page = countPage(StatsPageId::Countries, stats.countries, QStringLiteral("Land"), true);
-    page.note = QStringLiteral("%1 Länder gearbeitet").arg(number(stats.countryCount));
+    StatsPage page = countPage(StatsPageId::Countries, stats.rows, QStringLiteral("Land"), true);
+    page.note = QStringLiteral("%1 Länder gearbeitet").arg(number(stats.worked));
     return page;
 }
 
 StatsPage DivisionsPage(const RankingStats& stats)
 {
-    StatsPage page = countPage(StatsPageId::Divisions, stats.divisions, QStringLiteral("Division"), true);
-    page.note = QStringLiteral("%1 Divisionen gearbeitet").arg(number(stats.divisionCount));
+    StatsPage page = countPage(StatsPageId::Divisions, stats.rows, QStringLiteral("Division"), true);
+    page.note = QStringLiteral("%1 Divisionen gearbeitet").arg(number(stats.worked));
     return page;
 }
 
@@ -212,11 +212,16 @@ Result LoadStatsPage(const Logbook& db, StatsPageId id, const StatsScope& scope,
         page = id == StatsPageId::Channels ? ChannelsPage(s) : ModesPage(s);
         break;
     }
-    case StatsPageId::Countries:
+    case StatsPageId::Countries: {
+        RankingStats s;
+        r = LoadCountryRanking(db, scope, s);
+        page = CountriesPage(s);
+        break;
+    }
     case StatsPageId::Divisions: {
         RankingStats s;
-        r = LoadRankingStats(db, scope, s);
-        page = id == StatsPageId::Countries ? CountriesPage(s) : DivisionsPage(s);
+        r = LoadDivisionRanking(db, scope, s);
+        page = DivisionsPage(s);
         break;
     }
     case StatsPageId::Odx: {

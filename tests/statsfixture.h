@@ -19,8 +19,8 @@ struct FixtureContact {
 
 // Seven contacts, counted by hand below. The own station is in JO31.
 inline constexpr FixtureContact kStatsFixture[] = {
-    {"2023-06-10", "14:05:00", 4, 2, 1, 1, false, "14AT200", "Spanien", "IM58"},
-    {"2023-06-10", "14:40:00", 4, 2, 1, 0, true, "14AT201", "Spanien", "IM58"},
+    {"2023-06-10", "14:05:00", 4, 2, 1, 1, false, "30AT200", "Spanien", "IM58"},
+    {"2023-06-10", "14:40:00", 4, 2, 1, 0, true, "30AT201", "Spanien", "IM58"},
     {"2023-07-02", "09:15:00", 19, 1, 0, 0, false, "13AT101", "Deutschland", "JO40"},
     {"2023-08-15", "14:59:00", 38, 3, 1, 1, false, "26AT050", "Niederlande", ""},
     {"10.09.2023", "20:00:00", 4, 1, 0, 0, false, "13AT102", "Deutschland", "XX99"},

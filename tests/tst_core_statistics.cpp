@@ -96,17 +96,18 @@ private slots:
     void rankings()
     {
         RankingStats s;
-        QVERIFY(LoadRankingStats(m_log->db(), m_all, s));
-        QCOMPARE(s.countryCount, 4);
+        QVERIFY(LoadCountryRanking(m_log->db(), m_all, s));
+        QCOMPARE(s.worked, 4);
         QStringList countries;
-        for (const CountRow& r : s.countries)
+        for (const CountRow& r : s.rows)
             countries << QStringLiteral("%1=%2/%3").arg(r.caption).arg(r.count).arg(r.confirmed);
         QCOMPARE(countries, QStringList({"Deutschland=2/0", "Spanien=2/2", "Italien=1/0", "Niederlande=1/1"}));
-        QCOMPARE(s.divisionCount, 4);
+        QVERIFY(LoadDivisionRanking(m_log->db(), m_all, s));
+        QCOMPARE(s.worked, 4);
         QStringList divisions;
-        for (const CountRow& r : s.divisions)
+        for (const CountRow& r : s.rows)
             divisions << QStringLiteral("%1=%2/%3").arg(r.caption).arg(r.count).arg(r.confirmed);
-        QCOMPARE(divisions, QStringList({divisionCaption(13) + "=2/0", divisionCaption(14) + "=2/2",
+        QCOMPARE(divisions, QStringList({divisionCaption(13) + "=2/0", divisionCaption(30) + "=2/2",
                                          divisionCaption(1) + "=1/0", divisionCaption(26) + "=1/1"}));
     }
 
@@ -120,10 +121,10 @@ private slots:
             m_log->exec(QStringLiteral("INSERT INTO QSO (QSO_ID,Datum) VALUES (?,'2025-01-01')"),
                         {QStringLiteral("QX%1").arg(i)});
         RankingStats s;
-        QVERIFY(LoadRankingStats(m_log->db(), m_all, s));
-        QCOMPARE(s.countryCount, 29);
-        QCOMPARE(s.countries.size(), RankingSize);
-        QCOMPARE(s.countries.first().caption, QStringLiteral("Deutschland"));
+        QVERIFY(LoadCountryRanking(m_log->db(), m_all, s));
+        QCOMPARE(s.worked, 29);
+        QCOMPARE(s.rows.size(), RankingSize);
+        QCOMPARE(s.rows.first().caption, QStringLiteral("Deutschland"));
     }
 
     void odx()
@@ -132,11 +133,11 @@ private slots:
         QVERIFY(LoadOdxStats(m_log->db(), m_all, s));
         QVERIFY(s.homeKnown);
         QCOMPARE(s.contacts.size(), 4);
-        QCOMPARE(s.contacts.at(0).station, QStringLiteral("14AT200")); // equal distance: the earlier first
+        QCOMPARE(s.contacts.at(0).station, QStringLiteral("30AT200")); // equal distance: the earlier first
         QCOMPARE(s.contacts.at(0).datum, QStringLiteral("10.06.2023"));
         QCOMPARE(s.contacts.at(0).zeit, QStringLiteral("14:05"));
         QVERIFY(near(s.contacts.at(0).km, kKmIM58));
-        QCOMPARE(s.contacts.at(1).station, QStringLiteral("14AT201"));
+        QCOMPARE(s.contacts.at(1).station, QStringLiteral("30AT201"));
         QCOMPARE(s.contacts.at(2).locator, QStringLiteral("jn61")); // as stored, without the blanks
         QVERIFY(near(s.contacts.at(2).km, kKmJN61));
         QVERIFY(near(s.contacts.at(3).km, kKmJO40));

@@ -85,7 +85,7 @@ private slots:
         QTest::newRow("Länder") << int(StatsPageId::Countries) << 4 << "Deutschland|2|0|0 %";
         QTest::newRow("Divisionen") << int(StatsPageId::Divisions) << 4
                                     << QStringLiteral("13 %1|2|0|0 %").arg(FindDivision(13)->name);
-        QTest::newRow("ODX") << int(StatsPageId::Odx) << 4 << "1|10.06.2023|14AT200|IM58|1.908 km";
+        QTest::newRow("ODX") << int(StatsPageId::Odx) << 4 << "1|10.06.2023|30AT200|IM58|1.908 km";
     }
     void everyPageShowsItsNumbers()
     {
