@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QSplitter>
 #include <QSvgGenerator>
@@ -87,7 +88,7 @@ void TDLG_Statistics::CreateControls()
     CheckBox_Filter = new QCheckBox(QStringLiteral("&Filter der Übersicht verwenden"), this);
     CheckBox_Filter->setObjectName(QStringLiteral("CheckBox_Filter"));
     CheckBox_Filter->setToolTip(QStringLiteral("Nur die Verbindungen des Zeitraums und der Suche der Übersicht"));
-    CheckBox_NurDX = new QCheckBox(QStringLiteral("nur &DX"), this);
+    CheckBox_NurDX = new QCheckBox(QStringLiteral("nur D&X"), this);
     CheckBox_NurDX->setObjectName(QStringLiteral("CheckBox_NurDX"));
     CheckBox_NurDX->setToolTip(QStringLiteral("In den Öffnungen nur DX-Verbindungen zählen"));
     options->addWidget(CheckBox_Filter);
@@ -97,6 +98,7 @@ void TDLG_Statistics::CreateControls()
     layout->addLayout(options);
 
     auto* splitter = new QSplitter(Qt::Horizontal, this);
+    Splitter_Seite = splitter;
     splitter->setObjectName(QStringLiteral("Splitter_Seite"));
     splitter->setChildrenCollapsible(false);
     Chart_Statistik = new TKVXChart(splitter);
@@ -235,8 +237,25 @@ void TDLG_Statistics::ShowPage()
         }
     }
     Table_Zahlen->resizeColumnsToContents();
+    FitTable();
     Label_Hinweis->setText(m_page.note);
     Label_Hinweis->setVisible(!m_page.note.isEmpty());
+}
+
+void TDLG_Statistics::FitTable()
+{
+    int needed = 2 * Table_Zahlen->frameWidth() + Table_Zahlen->verticalScrollBar()->sizeHint().width();
+    for (int c = 0; c < Table_Zahlen->columnCount(); ++c)
+        needed += Table_Zahlen->columnWidth(c);
+    const int total = Splitter_Seite->width() - Splitter_Seite->handleWidth();
+    const int table = std::min(needed, total * 9 / 20);
+    Splitter_Seite->setSizes({total - table, table});
+}
+
+void TDLG_Statistics::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    FitTable();
 }
 
 QStringList TDLG_Statistics::PageLines() const

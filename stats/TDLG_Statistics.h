@@ -8,6 +8,7 @@ class Logbook;
 class QCheckBox;
 class QLabel;
 class QPushButton;
+class QSplitter;
 class QTabBar;
 class QTableWidget;
 class Settings;
@@ -32,6 +33,9 @@ public:
     // The title lines printed and saved above a page: the scope and the summary.
     QStringList PageLines() const;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void CreateControls();
     StatsScope Scope() const;
@@ -39,6 +43,8 @@ private:
     void LoadPage();
     void LoadSummary();
     void ShowPage();
+    // Gives the numbers the width they need, at most almost half the window.
+    void FitTable();
     // The chart as printed and saved: larger than on screen, in a larger font.
     QImage PrintPicture() const;
 
@@ -60,6 +66,7 @@ private:
     QTabBar* TabBar_Seiten = nullptr;
     QCheckBox* CheckBox_Filter = nullptr;
     QCheckBox* CheckBox_NurDX = nullptr;
+    QSplitter* Splitter_Seite = nullptr;
     TKVXChart* Chart_Statistik = nullptr;
     QTableWidget* Table_Zahlen = nullptr;
     QLabel* Label_Hinweis = nullptr;
