@@ -26,7 +26,7 @@ QString benchDir()
 QString logbookOf(int count)
 {
     QDir().mkpath(benchDir());
-    const QString file = benchDir() + QStringLiteral("/stats-%1.kalvo").arg(count);
+    QString file = benchDir() + QStringLiteral("/stats-%1.kalvo").arg(count);
     if (QFileInfo::exists(file))
         return file;
     const QString part = file + QStringLiteral(".part");

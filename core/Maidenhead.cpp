@@ -50,8 +50,9 @@ bool LocatorToPoint(const QString& locator, GeoPoint& centre)
     double lat = -90.0;
     for (int i = 0; i < n / 2; ++i) {
         const LocatorPair& pair = kPairs[i];
-        const int x = pairDigit(text.at(2 * i), pair);
-        const int y = pairDigit(text.at(2 * i + 1), pair);
+        const qsizetype at = qsizetype(2) * i;
+        const int x = pairDigit(text.at(at), pair);
+        const int y = pairDigit(text.at(at + 1), pair);
         if (x < 0 || y < 0)
             return false;
         lon += x * pair.lonStep;
