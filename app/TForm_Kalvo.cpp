@@ -29,6 +29,7 @@
 #include "TDLG_QSO.h"
 #include "TDLG_Setup.h"
 #include "TDLG_Stations.h"
+#include "TDLG_Statistics.h"
 #include "TKVXLinkLabel.h"
 #include "TKVXMainMenu.h"
 #include "TKVXMenuDesigner.h"
@@ -227,6 +228,8 @@ void TForm_Kalvo::CreateMenu()
         QStringLiteral("CB-Funk 11 Meter Prefix für DX"), &TForm_Kalvo::mPrefixClick);
     add("mDivisions", ":/icons/m_prefix.png", QStringLiteral("D&X-Divisionen"),
         QStringLiteral("Gearbeitete und bestätigte DX-Divisionen"), &TForm_Kalvo::mDivisionsClick);
+    add("mStatistics", ":/icons/m_prefix.png", QStringLiteral("S&tatistik"),
+        QStringLiteral("Verbindungen nach Monat, Uhrzeit, Kanal, Land und Entfernung"), &TForm_Kalvo::mStatisticsClick);
     add("mImport", ":/icons/tb_new.png", QStringLiteral("&Verbindungen importieren…"),
         QStringLiteral("Verbindungen aus einer ADIF- oder CSV-Datei übernehmen"), &TForm_Kalvo::mImportClick);
     add("mExport", ":/icons/tb_save.png", QStringLiteral("Verbindungen exp&ortieren…"),
@@ -439,6 +442,12 @@ void TForm_Kalvo::mPrefixClick()
 void TForm_Kalvo::mDivisionsClick()
 {
     TDLG_Divisions dialog(m_logbook, m_settings, this);
+    dialog.exec();
+}
+
+void TForm_Kalvo::mStatisticsClick()
+{
+    TDLG_Statistics dialog(m_logbook, m_settings, m_locations, Panel_QSO->CurrentFilter(), this);
     dialog.exec();
 }
 

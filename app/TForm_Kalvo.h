@@ -57,6 +57,7 @@ private:
     void mMapClick();
     void mPrefixClick();
     void mDivisionsClick();
+    void mStatisticsClick();
     void mImportClick();
     void mExportClick();
     void mCBStationsClick();

@@ -10,6 +10,16 @@
 // Transmitter, Receiver and Cards rows, dated over the last five years up to `today`.
 void FillLogbook(const QString& fileName, int count, const QDate& today);
 
+// Fills an empty logbook file with `count` contacts of a CB DX operator in
+// JO31 between `first` and `last`: local contacts on FM in the evenings all
+// year, and DX contacts with locators across Europe when the band opens —
+// sporadic E from May to August in daytime (800 to 2,300 km), and the F2
+// layer around noon in the winters near the sunspot maximum (longer hops).
+// Some counter stations give no locator or a wrong one. Same seed, same
+// logbook.
+void FillPropagationLogbook(const QString& fileName, int count, const QDate& first, const QDate& last,
+                            quint32 seed = 2711);
+
 // The floor: the statement prepared and stepped through all rows with the
 // sqlite3 C API, nothing else. Returns milliseconds.
 double FloorMs(const QString& fileName, const QString& sql, const QStringList& values, int* rows);

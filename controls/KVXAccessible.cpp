@@ -1,5 +1,8 @@
 #include "KVXAccessible.h"
 
+#include "KVXChartAccessible.h"
+#include "TKVXChart.h"
+
 #include "TImageButton.h"
 #include "TKVXDsgStringGrid.h"
 #include "TKVXRibbonTab.h"
@@ -551,6 +554,8 @@ QAccessibleInterface* ControlsFactory(const QString& className, QObject* object)
         return new RibbonStripAccessible(static_cast<TKVXRibbonTabsControl*>(object));
     if (className == QLatin1String("TKVXDsgStringGrid"))
         return new GridAccessible(static_cast<TKVXDsgStringGrid*>(object));
+    if (className == QLatin1String("TKVXChart"))
+        return NewChartAccessible(static_cast<TKVXChart*>(object));
     if (const QVariant role = object->property(kRoleProperty); role.isValid())
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Role(role.toInt()));
     if (PressableClasses().contains(className))

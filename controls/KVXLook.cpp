@@ -1,5 +1,8 @@
 #include "KVXLook.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "TKVXDsgListView.h"
 
 #include "TVistaQuadButton.h"
@@ -62,6 +65,31 @@ QPalette Palette()
 QColor TitleColor()
 {
     return QColor(0x16, 0x63, 0xA7);
+}
+
+QColor ChartSeriesColor(int series)
+{
+    static const QColor kSeries[] = {
+        QColor(0x16, 0x63, 0xA7), QColor(0xE0, 0x7B, 0x00), QColor(0x2E, 0x8B, 0x57),
+        QColor(0x8E, 0x44, 0xAD), QColor(0x7F, 0x7F, 0x7F),
+    };
+    const int n = int(std::size(kSeries));
+    return kSeries[((series % n) + n) % n];
+}
+
+QColor HeatColor(double t)
+{
+    // Pale yellow, orange, red, deep red: equal steps between the stops.
+    static const QColor kStops[] = {QColor(0xFF, 0xF7, 0xD9), QColor(0xFD, 0xB8, 0x63), QColor(0xE3, 0x4A, 0x33),
+                                    QColor(0x7F, 0x00, 0x00)};
+    const int last = int(std::size(kStops)) - 1;
+    const double x = std::clamp(t, 0.0, 1.0) * last;
+    const int i = std::min(last - 1, int(x));
+    const double f = x - i;
+    const QColor& a = kStops[i];
+    const QColor& b = kStops[i + 1];
+    return QColor(qRound(a.red() + (b.red() - a.red()) * f), qRound(a.green() + (b.green() - a.green()) * f),
+                  qRound(a.blue() + (b.blue() - a.blue()) * f));
 }
 
 QFont Font(int pixelSize)

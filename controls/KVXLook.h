@@ -28,6 +28,13 @@ QFont Font(int pixelSize); // "Roboto"
 // themselves (nor dark panels around them).
 QPalette Palette();
 
+// The charts' colours: one per series (the first is the title blue, the
+// second the DX orange), and the heat map's ramp from a pale ground (t = 0)
+// to a deep red (t = 1). All are dark or strong enough for black texts
+// beside them on the program's light grounds.
+QColor ChartSeriesColor(int series);
+QColor HeatColor(double t);
+
 // A fixed dialog frame of that client size, centred on the screen, in the
 // window colour with "Roboto" 13 px.
 void SetupDialog(QDialog* dialog, const QString& caption, const QSize& clientSize);

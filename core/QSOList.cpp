@@ -83,26 +83,21 @@ bool GetPeriodRange(Period period, const QDateTime& now, QDateTime& first, QDate
     return true;
 }
 
-QSOStatement BuildQSOListStatement(const QSOFilter& filter, const QDateTime& now)
+QStringList BuildQSOFilterCondition(const QSOFilter& filter, const QDateTime& now, QStringList& values)
 {
-    QSOStatement st;
-    st.lines << QStringLiteral("SELECT QSO_ID,Datum,Zeit,Dauer,Kanal,Frequenz,Mode,DX,QSL,Flagge,Bemerkung")
-             << QStringLiteral(",t.RST AS RST1,r.RST AS RST2,t.Station AS Station1,t.Operator AS Operator1,"
-                               "t.QTH AS QTH1,t.Land AS Land1")
-             << QStringLiteral("FROM QSO") << QStringLiteral("LEFT JOIN Transmitter t USING(QSO_ID)")
-             << QStringLiteral("LEFT JOIN Receiver r USING(QSO_ID)");
+    QStringList lines;
     bool where = false;
     if (!filter.searchText.isEmpty()) {
-        st.lines << QStringLiteral("WHERE (") + QLatin1String(kSearchColumns[size_t(ToIndex(filter.searchColumn))]) +
-                        QStringLiteral(" LIKE ? ESCAPE '\\')");
-        st.values << QLatin1Char('%') + escapeLikePattern(filter.searchText) + QLatin1Char('%');
+        lines << QStringLiteral("WHERE (") + QLatin1String(kSearchColumns[size_t(ToIndex(filter.searchColumn))]) +
+                     QStringLiteral(" LIKE ? ESCAPE '\\')");
+        values << QLatin1Char('%') + escapeLikePattern(filter.searchText) + QLatin1Char('%');
         where = true;
     }
     QString condition;
     if (filter.period == Period::Today || filter.period == Period::Yesterday) {
         const QDate day = filter.period == Period::Today ? now.date() : now.addSecs(qint64(-24) * 3600).date();
         condition = QStringLiteral("(Datum = ?)");
-        st.values << DateToDB(day);
+        values << DateToDB(day);
     } else if (filter.period != Period::All) {
         QDateTime first;
         QDateTime last;
@@ -111,12 +106,24 @@ QSOStatement BuildQSOListStatement(const QSOFilter& filter, const QDateTime& now
             first = last = QDateTime(QDate(1899, 12, 30), QTime(0, 0));
         }
         condition = QStringLiteral("(Datum BETWEEN ? AND ?)");
-        st.values << DateToDB(first.date()) << DateToDB(last.date());
+        values << DateToDB(first.date()) << DateToDB(last.date());
     }
-    if (!condition.isEmpty()) {
-        st.lines << (where ? QStringLiteral("AND ") : QStringLiteral("WHERE ")) + condition;
-        where = true;
-    }
+    if (!condition.isEmpty())
+        lines << (where ? QStringLiteral("AND ") : QStringLiteral("WHERE ")) + condition;
+    return lines;
+}
+
+QSOStatement BuildQSOListStatement(const QSOFilter& filter, const QDateTime& now)
+{
+    QSOStatement st;
+    st.lines << QStringLiteral("SELECT QSO_ID,Datum,Zeit,Dauer,Kanal,Frequenz,Mode,DX,QSL,Flagge,Bemerkung")
+             << QStringLiteral(",t.RST AS RST1,r.RST AS RST2,t.Station AS Station1,t.Operator AS Operator1,"
+                               "t.QTH AS QTH1,t.Land AS Land1")
+             << QStringLiteral("FROM QSO") << QStringLiteral("LEFT JOIN Transmitter t USING(QSO_ID)")
+             << QStringLiteral("LEFT JOIN Receiver r USING(QSO_ID)");
+    const QStringList condition = BuildQSOFilterCondition(filter, now, st.values);
+    st.lines << condition;
+    const bool where = !condition.isEmpty();
     QStringList part = st.lines;
     part << (where ? QStringLiteral("AND ") : QStringLiteral("WHERE ")) + QStringLiteral("(QSO.rowid BETWEEN ? AND ?)");
     if (const char* line = kSortLines[size_t(ToIndex(filter.sort))]) {

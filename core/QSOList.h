@@ -36,6 +36,10 @@ struct QSOStatement {
 bool GetPeriodRange(Period period, const QDateTime& now, QDateTime& first, QDateTime& last);
 
 QSOStatement BuildQSOListStatement(const QSOFilter& filter, const QDateTime& now);
+// The filter's search and period as lines of a statement over
+// "FROM QSO LEFT JOIN Transmitter t": "WHERE …" and "AND …", none for all
+// contacts; their values are appended to `values` in order.
+QStringList BuildQSOFilterCondition(const QSOFilter& filter, const QDateTime& now, QStringList& values);
 
 // The listed contacts as the overview shows them: the ten cell texts of every
 // row in one block (cell 0 the running number, the flag cell empty), and

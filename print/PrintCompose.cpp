@@ -346,6 +346,82 @@ void ComposeTextPage(TPageTarget& target, const QString& title, const QStringLis
     }
 }
 
+void ComposeChartPage(TPageTarget& target, const QString& title, const QImage& picture, const QList<QStringList>& table,
+                      const QString& note)
+{
+    QPainter& p = target.Canvas();
+    const QSize paper = target.Paper();
+    const int left = kMargin;
+    const int right = paper.width() - kMargin;
+    const int foot = paper.height() - 2 * kMargin;
+    p.setFont(PrintFont(16));
+    Centred(p, paper.width(), kMargin, title);
+    int top = kMargin + p.fontMetrics().height() + 400;
+    if (!picture.isNull()) {
+        // At most half the page high, the aspect kept.
+        QSize size = picture.size().scaled(right - left, (foot - top) / 2, Qt::KeepAspectRatio);
+        p.drawImage(QRect(QPoint(left + (right - left - size.width()) / 2, top), size), picture);
+        top += size.height() + 400;
+    }
+    const int columns = int(table.value(0).size());
+    const int rows = int(table.size()) - 1;
+    if (columns > 0 && rows >= 0) {
+        // The largest print, from 10 points down, at which the blocks fit.
+        int points = 10;
+        int rowHeight = 0;
+        int blockWidth = 0;
+        int perBlock = 0;
+        QList<int> widths;
+        for (;; --points) {
+            p.setFont(PrintFont(points));
+            const QFontMetrics fm = p.fontMetrics();
+            const int pad = fm.horizontalAdvance(QLatin1Char('0'));
+            rowHeight = fm.height() + pad / 2;
+            widths.clear();
+            blockWidth = 0;
+            for (int c = 0; c < columns; ++c) {
+                int w = 0;
+                for (const QStringList& row : table)
+                    w = std::max(w, fm.horizontalAdvance(row.value(c)));
+                widths << w + 2 * pad;
+                blockWidth += w + 2 * pad;
+            }
+            perBlock = std::max(1, (foot - top) / rowHeight - 1);
+            const int blocks = std::max(1, (rows + perBlock - 1) / perBlock);
+            const int gap = 3 * pad;
+            if (points <= 5 || blocks * blockWidth + (blocks - 1) * gap <= right - left)
+                break;
+        }
+        const int gap = 3 * p.fontMetrics().horizontalAdvance(QLatin1Char('0'));
+        for (int first = 0, x0 = left; first < std::max(rows, 1) && x0 < right; first += perBlock) {
+            int y = top;
+            const auto drawRow = [&](const QStringList& row, bool header) {
+                if (header)
+                    Fill(p, x0, y, x0 + blockWidth, y + rowHeight, PrintBandColor());
+                int x = x0;
+                for (int c = 0; c < columns; ++c) {
+                    const int pad = p.fontMetrics().horizontalAdvance(QLatin1Char('0'));
+                    // The first column names the row; the numbers line up on the right.
+                    Text(p, Box(x + pad, y + pad / 4, x + widths.at(c) - pad, y + rowHeight),
+                         c == 0 ? Qt::AlignLeft : Qt::AlignRight, row.value(c));
+                    x += widths.at(c);
+                }
+                Line(p, x0, y + rowHeight, x0 + blockWidth, y + rowHeight);
+                y += rowHeight;
+            };
+            drawRow(table.at(0), true);
+            for (int r = first; r < std::min(rows, first + perBlock); ++r)
+                drawRow(table.at(r + 1), false);
+            x0 += blockWidth + gap;
+        }
+        top += (std::min(rows, perBlock) + 1) * rowHeight + 300;
+    }
+    if (!note.isEmpty() && top < foot) {
+        p.setFont(PrintFont(9));
+        Text(p, Box(left, top, right, foot), Qt::AlignLeft, note, true);
+    }
+}
+
 namespace {
 QPageLayout::Orientation DocumentOrientation(const TPrintDocument& d)
 {
@@ -376,6 +452,9 @@ Result RunDocument(TPageTarget& target, QPrinter& printer, const TPrintDocument&
         switch (d.form) {
         case TPrintDocument::Text:
             ComposeTextPage(target, d.title, d.lines);
+            break;
+        case TPrintDocument::Chart:
+            ComposeChartPage(target, d.title, d.picture, d.table, d.lines.value(0));
             break;
         case TPrintDocument::ListView: {
             int next = 0;

@@ -1,6 +1,7 @@
 #pragma once
 #include "Result.h"
 
+#include <QImage>
 #include <QList>
 #include <QPageLayout>
 #include <QSize>
@@ -88,6 +89,12 @@ bool ComposeListPage(TPageTarget& target, const TListPrintSource& source, const 
                      const QStringList* lines, int& next);
 bool ComposeGridPage(TPageTarget& target, const TGridPrintSource& source, const QString& title, int& next);
 void ComposeTextPage(TPageTarget& target, const QString& title, const QStringList& lines);
+// A picture under the title, as wide as the margins allow, and a table of
+// its numbers below it on the same page: the table's rows run down in as
+// many blocks side by side as the room needs, in a smaller print where they
+// would not fit; `note` closes the page. The table's first row is its header.
+void ComposeChartPage(TPageTarget& target, const QString& title, const QImage& picture, const QList<QStringList>& table,
+                      const QString& note);
 
 // The text that fits before `right` when drawn from `left`: shortened
 // character by character and ended with "..." when the whole does not fit.
@@ -97,7 +104,7 @@ QString FitWithEllipsis(const QFontMetrics& metrics, const QString& text, int le
 // target (paper taken from the printer), compose page after page, end the
 // document and restore the orientation, also when composing fails.
 struct TPrintDocument {
-    enum Form { ListView = 0, Text = 1, Grid = 2 };
+    enum Form { ListView = 0, Text = 1, Grid = 2, Chart = 3 };
     Form form = Text;
     QString title;
     QString docName; // the job's name in the printer queue; the title when empty
@@ -105,6 +112,10 @@ struct TPrintDocument {
     bool hasLines = false; // the list form's optional text block under the title
     TListPrintSource list;
     TGridPrintSource grid;
+    // The chart form: the picture, and its numbers with the header first
+    // (the note is the first of `lines`).
+    QImage picture;
+    QList<QStringList> table;
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
     bool drawPagesCount = false; // footer with the page number
 };

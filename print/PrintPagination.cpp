@@ -56,6 +56,7 @@ TPagination::TPagination(const TPrintDocument& document, const QSize& paper)
     FLineHeight = FPainter.fontMetrics().height();
     switch (FDoc.form) {
     case TPrintDocument::Text:
+    case TPrintDocument::Chart:
         FStarts.push_back(0);
         FComplete = true;
         break;

@@ -112,6 +112,17 @@ TDLG_Preview::TDLG_Preview(Settings& settings, const Locations& locations, const
     Start(true);
 }
 
+TDLG_Preview::TDLG_Preview(Settings& settings, const Locations& locations, const TPrintDocument& document,
+                           QWidget* parent)
+    : QDialog(parent)
+    , m_settings(settings)
+    , m_iniFileName(locations.IniFileName)
+{
+    CreateWindow();
+    FDoc = document;
+    Start(true);
+}
+
 TDLG_Preview::TDLG_Preview(Settings& settings, const Locations& locations, const TKVXDsgStringGrid* stringGrid,
                            const QString& title, QPageLayout::Orientation orientation, QWidget* parent)
     : QDialog(parent)

@@ -45,6 +45,9 @@ public:
     // Grid form: the grid's rows with two-line cells and page numbers.
     TDLG_Preview(Settings& settings, const Locations& locations, const TKVXDsgStringGrid* stringGrid,
                  const QString& title, QPageLayout::Orientation orientation, QWidget* parent = nullptr);
+    // Any composed document, e.g. the chart form: a picture with its table.
+    TDLG_Preview(Settings& settings, const Locations& locations, const TPrintDocument& document,
+                 QWidget* parent = nullptr);
     ~TDLG_Preview() override;
 
     // The pages: counted, composed when asked for.

@@ -81,6 +81,9 @@ QPicture TPreviewPages::Compose(int index) const
     case TPrintDocument::Text:
         ComposeTextPage(target, FDoc.title, FDoc.lines);
         break;
+    case TPrintDocument::Chart:
+        ComposeChartPage(target, FDoc.title, FDoc.picture, FDoc.table, FDoc.lines.value(0));
+        break;
     case TPrintDocument::ListView:
         ComposeListPage(target, FDoc.list, FDoc.title, FDoc.hasLines ? &FDoc.lines : nullptr, next);
         break;

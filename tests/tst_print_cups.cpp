@@ -9,10 +9,12 @@
 #include "Settings.h"
 #include "TDLG_Preview.h"
 #include "TDLG_Printer.h"
+#include "TDLG_Statistics.h"
 #include "TForm_Kalvo.h"
 #include "TVistaQuadButton.h"
 #include "dialogtest.h"
 #include "printtest.h"
+#include "statsfixture.h"
 #include "testsupport.h"
 
 #include <QComboBox>
@@ -258,6 +260,65 @@ private slots:
             QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+)")).match(info);
         QVERIFY2(size.hasMatch(), qPrintable(info));
         QVERIFY(size.captured(1).toDouble() < size.captured(2).toDouble()); // portrait
+        QFile::remove(pdf);
+    }
+
+    // A page of the statistics, its chart and its table, through the
+    // preview onto one portrait page of the queue.
+    void printsAStatisticsPageOnARealQueue()
+    {
+        const QString missing = whyNoQueue();
+        if (!missing.isEmpty())
+            QSKIP(qPrintable(missing));
+        const int queue = int(QPrinterInfo::availablePrinterNames().indexOf(QStringLiteral("KalvoPDF")));
+        const QDir out = pdfFolder();
+        const QStringList before = out.entryList({QStringLiteral("*.pdf")}, QDir::Files);
+        TestLogbook log;
+        FillStatsFixture(log);
+        ScriptedMessages messages;
+        TDLG_Statistics window(log.db(), log.settings(), log.locations(), QSOFilter());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        bool printed = false;
+        onModal<TDLG_Preview>([&](TDLG_Preview* preview) {
+            onModal<TDLG_Printer>([queue](TDLG_Printer* dialog) {
+                chooseItem(child<QComboBox>(dialog, "ComboBox_Printer"), queue);
+                QTest::mouseClick(child<TVistaQuadButton>(dialog, "Button_Print"), Qt::LeftButton);
+            });
+            QTRY_VERIFY(child<QAction>(preview, "TB_Print")->isEnabled());
+            clickToolButton(preview, "TB_Print");
+            printed = true;
+            clickToolButton(preview, "TB_Close");
+        });
+        QTest::mouseClick(child<QPushButton>(&window, "Button_Print"), Qt::LeftButton);
+        QVERIFY(printed);
+        QVERIFY(messages.shown.isEmpty());
+        QString pdf;
+        QTRY_VERIFY_WITH_TIMEOUT(!(pdf = newPdf(out, before)).isEmpty(), 120000);
+        QString info;
+        QTRY_VERIFY_WITH_TIMEOUT((info = run(tool("pdfinfo"), {pdf})).contains(QStringLiteral("Pages:")), 60000);
+        QVERIFY2(QRegularExpression(QStringLiteral("Pages:\\s+1\\b")).match(info).hasMatch(), qPrintable(info));
+        // The chart's bars (the title blue) in the upper half, the table's
+        // dark text in the lower half.
+        QTemporaryDir dir;
+        const QString png = dir.path() + QStringLiteral("/page");
+        run(tool("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-png"),
+                               QStringLiteral("-singlefile"), pdf, png});
+        const QImage page(png + QStringLiteral(".png"));
+        QVERIFY(!page.isNull());
+        int blueTop = 0;
+        int darkBottom = 0;
+        for (int y = 0; y < page.height(); ++y) {
+            for (int x = 0; x < page.width(); ++x) {
+                const QRgb c = page.pixel(x, y);
+                if (y < page.height() / 2 && qBlue(c) > 130 && qRed(c) < 70)
+                    ++blueTop;
+                if (y > page.height() / 2 && qGray(c) < 80)
+                    ++darkBottom;
+            }
+        }
+        QVERIFY2(blueTop > 50, qPrintable(QString::number(blueTop)));
+        QVERIFY2(darkBottom > 50, qPrintable(QString::number(darkBottom)));
         QFile::remove(pdf);
     }
 };
