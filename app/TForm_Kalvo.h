@@ -60,6 +60,7 @@ private:
     void mExportClick();
     void mCBStationsClick();
     void mBackupClick();
+    void mSnapshotsClick();
     void mExploreClick();
     void mSetupClick();
     void mHelpClick();
