@@ -38,9 +38,9 @@ struct SnapshotRetention {
 
 // One picture of a snapshot.
 struct SnapshotPicture {
-    QString link;     // the file name as the logbook's Cards row gives it
-    QString sha256;   // lower-case hex
-    qint64 size = 0;  // bytes
+    QString link;        // the file name as the logbook's Cards row gives it
+    QString sha256;      // lower-case hex
+    qint64 size = 0;     // bytes
     qint64 modified = 0; // the original's modification time, ms since the epoch
     // The stored copy, relative to the backup folder: "Karten/3f/3f….jpg".
     QString stored;
@@ -48,13 +48,13 @@ struct SnapshotPicture {
 
 // "Inhalt.json".
 struct SnapshotManifest {
-    QString program;       // "Kalvo 1.4"
-    QDateTime made;        // when the snapshot was taken (UTC)
-    QString reason;        // "Beim Beenden", "Täglich", "Vor der Wiederherstellung", …
-    int userVersion = 0;   // PRAGMA user_version of the logbook
-    int contacts = 0;      // rows of QSO
-    QString dataDir;       // the data folder then, with "/" at the end
-    QString qslCardsDir;   // its "QSLCards/" folder then
+    QString program;     // "Kalvo 1.4"
+    QDateTime made;      // when the snapshot was taken (UTC)
+    QString reason;      // "Beim Beenden", "Täglich", "Vor der Wiederherstellung", …
+    int userVersion = 0; // PRAGMA user_version of the logbook
+    int contacts = 0;    // rows of QSO
+    QString dataDir;     // the data folder then, with "/" at the end
+    QString qslCardsDir; // its "QSLCards/" folder then
     QString logbookSha256;
     qint64 logbookSize = 0;
     qint64 logbookModified = 0; // the logbook file's modification time then
@@ -71,9 +71,9 @@ struct SnapshotManifest {
 
 // One snapshot archive in the folder, as the list shows it.
 struct SnapshotInfo {
-    QString fileName;  // the whole path
-    QDateTime made;    // from the manifest; from the name when that is unreadable
-    qint64 size = 0;   // the archive's bytes (pictures not counted)
+    QString fileName;      // the whole path
+    QDateTime made;        // from the manifest; from the name when that is unreadable
+    qint64 size = 0;       // the archive's bytes (pictures not counted)
     bool readable = false; // the manifest could be read
     SnapshotManifest manifest;
 };
@@ -120,12 +120,12 @@ struct SnapshotControl {
 
 struct SnapshotOutcome {
     Result result = Result::Ok();
-    bool cancelled = false;    // stopped by `cancel`: nothing new was left behind
-    bool busy = false;         // another process was writing a snapshot into the folder
-    QString fileName;          // the new archive
+    bool cancelled = false; // stopped by `cancel`: nothing new was left behind
+    bool busy = false;      // another process was writing a snapshot into the folder
+    QString fileName;       // the new archive
     SnapshotManifest manifest;
-    int picturesCopied = 0;    // pictures new in the store
-    int removed = 0;           // old snapshots removed afterwards
+    int picturesCopied = 0; // pictures new in the store
+    int removed = 0;        // old snapshots removed afterwards
 };
 
 // Takes one snapshot into `folder` (made when missing, but only where its
@@ -166,7 +166,7 @@ Result RestoreSnapshotPicture(const QString& folder, const SnapshotManifest& man
 
 struct SnapshotRestoreOutcome {
     Result result = Result::Ok();
-    QString keptAs;       // the snapshot of the state before the restore
+    QString keptAs; // the snapshot of the state before the restore
     int picturesPlaced = 0;
     int picturesMoved = 0; // put into QSLCards/ because their place was taken
 };
@@ -179,8 +179,8 @@ struct SnapshotRestoreOutcome {
 // Afterwards the logbook is closed and the program ends; after a failure
 // the current logbook is unchanged and open again.
 SnapshotRestoreOutcome RestoreSnapshot(Logbook& logbook, const SnapshotSource& source, const QString& folder,
-                                       const QString& archive, const SnapshotRetention& retention,
-                                       const QDateTime& now, const SnapshotControl& control = {});
+                                       const QString& archive, const SnapshotRetention& retention, const QDateTime& now,
+                                       const SnapshotControl& control = {});
 
 // The file beside the settings that says a snapshot on closing was handed
 // to the background and has not yet finished; the next start takes it.

@@ -3,7 +3,7 @@
 # Sourced by scripts/run and scripts/test.
 kalvo_install_deps() {
   local pkgs=(build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools
-              qt6-svg-dev libsqlite3-dev libcups2-dev
+              qt6-svg-dev libsqlite3-dev libcups2-dev libarchive-dev
               fonts-roboto xvfb xauth libgl-dev libxkbcommon-dev
               clang-format clang-tidy cups printer-driver-cups-pdf poppler-utils tesseract-ocr tesseract-ocr-deu)
   # Qt's German texts, the Arial twin for the editor's tabs, the desktop
