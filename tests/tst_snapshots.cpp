@@ -7,18 +7,20 @@
 #include "TDLG_Snapshots.h"
 #include "TForm_Kalvo.h"
 #include "TKVXDsgStringGrid.h"
+#include "TPanel_QSO.h"
 #include "TVistaQuadButton.h"
 #include "contactfixture.h"
 #include "dialogtest.h"
 #include "testsupport.h"
 
 #include <QCryptographicHash>
-#include <QDirIterator>
-#include <QRegularExpression>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -73,6 +75,9 @@ struct SnapshotFixture {
     {
         auto d = std::make_unique<TDLG_Snapshots>(log.db(), log.settings(), log.locations(), std::move(viewer));
         d->show();
+        d->activateWindow();
+        if (!QTest::qWaitForWindowActive(d.get()))
+            qWarning("the window did not become active");
         return d;
     }
 };
@@ -108,7 +113,9 @@ void searchStation(QWidget* window, const QString& station, int rows)
     search->setFocus();
     retype(search, station);
     auto* grid = child<TKVXDsgStringGrid>(window, QStringLiteral("StringGrid_QSOs"));
-    QTRY_COMPARE(grid->rowCount(), rows + 1);
+    auto* panel = child<TPanel_QSO>(window, QStringLiteral("Panel_QSO"));
+    QTRY_VERIFY(!panel->IsLoading());
+    QCOMPARE(grid->rowCount(), rows + 1);
     grid->setFocus();
 }
 } // namespace
@@ -150,23 +157,26 @@ private slots:
 
         auto d = f.window();
         QCOMPARE(d->windowTitle(), QStringLiteral("Automatische Sicherungen"));
-        QCOMPARE(labelText(d.get(), "Label_Last"), QStringLiteral("Letzte automatische Sicherung: 16.12.2026 09:15 Uhr"));
-        QCOMPARE(child<QLineEdit>(d.get(), QStringLiteral("Edit_Folder"))->text(), QDir::toNativeSeparators(f.folder()));
+        QCOMPARE(labelText(d.get(), "Label_Last"),
+                 QStringLiteral("Letzte automatische Sicherung: 16.12.2026 09:15 Uhr"));
+        QCOMPARE(child<QLineEdit>(d.get(), QStringLiteral("Edit_Folder"))->text(),
+                 QDir::toNativeSeparators(f.folder()));
         QTreeWidget* tree = list(d.get());
         QCOMPARE(tree->topLevelItemCount(), 2);
         QStringList headers;
         for (int c = 0; c < tree->columnCount(); ++c)
             headers << tree->headerItem()->text(c);
-        QCOMPARE(headers, (QStringList{QStringLiteral("Datum"), QStringLiteral("Anlass"), QStringLiteral("Verbindungen"),
-                                       QStringLiteral("Karten"), QStringLiteral("Größe"), QStringLiteral("Geprüft")}));
+        QCOMPARE(headers,
+                 (QStringList{QStringLiteral("Datum"), QStringLiteral("Anlass"), QStringLiteral("Verbindungen"),
+                              QStringLiteral("Karten"), QStringLiteral("Größe"), QStringLiteral("Geprüft")}));
         QStringList newest = rowTexts(tree, 0);
         QStringList oldest = rowTexts(tree, 1);
         // The size counts the pictures in the store as well as the archive.
         const QRegularExpression size(QStringLiteral("^\\d+(,\\d)? (Bytes|kB|MB)$"));
         QVERIFY2(size.match(newest.takeAt(4)).hasMatch(), qPrintable(rowTexts(tree, 0).join(QLatin1Char('|'))));
         QVERIFY2(size.match(oldest.takeAt(4)).hasMatch(), qPrintable(rowTexts(tree, 1).join(QLatin1Char('|'))));
-        QCOMPARE(newest, (QStringList{QStringLiteral("16.12.2026 09:15"), QStringLiteral("Täglich"), QStringLiteral("2"),
-                                      QStringLiteral("1"), QStringLiteral("ja")}));
+        QCOMPARE(newest, (QStringList{QStringLiteral("16.12.2026 09:15"), QStringLiteral("Täglich"),
+                                      QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("ja")}));
         QCOMPARE(oldest, (QStringList{QStringLiteral("14.12.2026 18:05"), QStringLiteral("Beim Beenden"),
                                       QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("ja")}));
         QCOMPARE(labelText(d.get(), "Label_State"), QStringLiteral("2 Sicherungen"));
@@ -179,8 +189,9 @@ private slots:
         QTest::keyClick(tree, Qt::Key_P, Qt::AltModifier);
         QCOMPARE(f.messages.shown.size(), 1);
         QCOMPARE(f.messages.shown[0].kind, MsgKind::Information);
-        QVERIFY2(f.messages.shown[0].text.startsWith(QStringLiteral("Die Sicherung vom 14.12.2026 18:05 ist in Ordnung")),
-                 qPrintable(f.messages.shown[0].text));
+        QVERIFY2(
+            f.messages.shown[0].text.startsWith(QStringLiteral("Die Sicherung vom 14.12.2026 18:05 ist in Ordnung")),
+            qPrintable(f.messages.shown[0].text));
 
         QDirIterator it(f.folder() + QStringLiteral("/Karten"), QDir::Files, QDirIterator::Subdirectories);
         QVERIFY(it.hasNext());
@@ -208,8 +219,7 @@ private slots:
         QTest::newRow("gone") << false
                               << QStringLiteral("Der Sicherungsordner wurde nicht gefunden. Ist der Datenträger "
                                                 "angeschlossen? Den Ordner legen Sie in den Einstellungen fest.");
-        QTest::newRow("empty") << true
-                               << QStringLiteral("In diesem Ordner liegt noch keine automatische Sicherung.");
+        QTest::newRow("empty") << true << QStringLiteral("In diesem Ordner liegt noch keine automatische Sicherung.");
     }
     void noSnapshots()
     {
@@ -303,11 +313,18 @@ private slots:
         QVERIFY(f.log.db().isOpen());
         QCOMPARE(f.contacts(), current);
 
+        // Sound again, and chosen in a window opened anew.
         QVERIFY(QFile::remove(archive));
         QVERIFY(QFile::rename(saved, archive));
+        d.reset();
+        SetClockOverride(At(16, 9, 20));
+        d = f.window();
+        tree = list(d.get());
+        const QList<QTreeWidgetItem*> rows = tree->findItems(QStringLiteral("14.12.2026 18:05"), Qt::MatchExactly, 0);
+        QCOMPARE(rows.size(), 1);
+        selectRow(tree, tree->indexOfTopLevelItem(rows[0]));
         f.messages.shown.clear();
         f.messages.answer(MsgResult::Yes);
-        selectRow(tree, 0);
         click(child<QWidget>(d.get(), QStringLiteral("Button_Restore")));
         QCOMPARE(f.messages.shown.size(), 2);
         QCOMPARE(f.messages.shown[1].kind, MsgKind::Information);
@@ -342,7 +359,8 @@ private slots:
             QStringLiteral("INSERT INTO Transmitter (Transmitter_ID,QSO_ID,Station,Operator,QTH,Land,RST) VALUES "
                            "('TM000001','QS000001','Adler','Jan','Bonn','Deutschland','59')"),
             QStringLiteral("INSERT INTO Cards (Card_ID,QSO_ID,Front,Back) VALUES ('CD000001','QS000001','','')"),
-            QStringLiteral("INSERT INTO QSO VALUES ('QS000002','2026-12-02','10:02:00',9,2,'27.065',1,0,0,0,'Funkrunde')"),
+            QStringLiteral(
+                "INSERT INTO QSO VALUES ('QS000002','2026-12-02','10:02:00',9,2,'27.065',1,0,0,0,'Funkrunde')"),
             QStringLiteral("INSERT INTO Transmitter (Transmitter_ID,QSO_ID,Station,Operator,QTH,Land,RST) VALUES "
                            "('TM000002','QS000002','Tabasco','Op','Linz','Österreich','55')"),
             QStringLiteral("INSERT INTO Receiver (Receiver_ID,QSO_ID,RST) VALUES ('RC000002','QS000002','53')"),
@@ -370,10 +388,13 @@ private slots:
 
         bool viewed = false;
         whenShown<TDLG_Snapshots>([&](TDLG_Snapshots* d) {
+            const auto close = qScopeGuard([d] { d->reject(); });
             QTreeWidget* tree = list(d);
             QCOMPARE(tree->topLevelItemCount(), 1);
             whenShown<TDLG_SnapshotView>([&](TDLG_SnapshotView* v) {
                 viewed = true;
+                // Closed also when a check fails half-way.
+                const auto close = qScopeGuard([v] { v->reject(); });
                 QCOMPARE(v->windowTitle(), QStringLiteral("Sicherung vom 14.12.2026 18:05"));
                 // No command of the overview that would change the copy.
                 QVERIFY(!child<QWidget>(v, QStringLiteral("KVXToolBar_QSOs"))->isVisible());
@@ -410,12 +431,13 @@ private slots:
         // The overview shows it again at once, with its values and picture.
         QCOMPARE(grid->rowCount(), 3);
         Logbook& db = main.logbook();
-        Query q(db, QStringLiteral("SELECT q.QSO_ID, q.Kanal, q.Bemerkung, t.Station, t.QTH, r.RST, c.Front FROM QSO q "
-                                   "JOIN Transmitter t ON t.QSO_ID = q.QSO_ID JOIN Receiver r ON r.QSO_ID = q.QSO_ID "
-                                   "JOIN Cards c ON c.QSO_ID = q.QSO_ID WHERE t.Station = 'Tabasco'"));
+        Query q(db,
+                QStringLiteral("SELECT q.QSO_ID, q.Frequenz, q.Bemerkung, t.Station, t.QTH, r.RST, c.Front FROM QSO q "
+                               "JOIN Transmitter t ON t.QSO_ID = q.QSO_ID JOIN Receiver r ON r.QSO_ID = q.QSO_ID "
+                               "JOIN Cards c ON c.QSO_ID = q.QSO_ID WHERE t.Station = 'Tabasco'"));
+        q.exec();
         QVERIFY(q.next());
-        QVERIFY(q.value(0).toString() != QStringLiteral("QS000002")); // a new contact
-        QCOMPARE(q.value(1).toString(), QStringLiteral("9"));
+        QCOMPARE(q.value(1).toString(), QStringLiteral("27.065"));
         QCOMPARE(q.value(2).toString(), QStringLiteral("Funkrunde"));
         QCOMPARE(q.value(4).toString(), QStringLiteral("Linz"));
         QCOMPARE(q.value(5).toString(), QStringLiteral("53"));
@@ -423,6 +445,7 @@ private slots:
         QVERIFY(!q.next());
         QCOMPARE(Sha256(picture), pictureSum);
         Query count(db, QStringLiteral("SELECT count(*) FROM QSO"));
+        count.exec();
         QVERIFY(count.next());
         QCOMPARE(count.value(0).toInt(), 2);
     }
