@@ -159,7 +159,7 @@ void TDLG_SnapshotView::Show(Logbook& logbook, const Settings& settings, const L
     view.exec();
 }
 
-Result TDLG_SnapshotView::PictureFor(QString link, QString& placedAt, int& restored)
+Result TDLG_SnapshotView::PictureFor(const QString& link, QString& placedAt, int& restored)
 {
     placedAt = link;
     if (link.isEmpty() || QFileInfo::exists(link))
@@ -167,7 +167,7 @@ Result TDLG_SnapshotView::PictureFor(QString link, QString& placedAt, int& resto
     for (const SnapshotPicture& picture : m_snapshot.manifest.pictures) {
         if (picture.link != link)
             continue;
-        const Result result =
+        Result result =
             RestoreSnapshotPicture(m_folder, m_snapshot.manifest, picture, m_locations.QSLCardsDir, &placedAt);
         if (result)
             ++restored;
@@ -221,9 +221,13 @@ void TDLG_SnapshotView::Button_TakeOverClick()
     int restored = 0;
     {
         BusyCursor busy;
-        result = PictureFor(values.front, values.front, restored);
+        QString front;
+        QString back;
+        result = PictureFor(values.front, front, restored);
         if (result)
-            result = PictureFor(values.back, values.back, restored);
+            result = PictureFor(values.back, back, restored);
+        values.front = front;
+        values.back = back;
     }
     if (!result) {
         ShowError(result.message());

@@ -42,7 +42,7 @@ private:
     void UpdateButtons();
     // The contact's card picture file, put back from the snapshot when it
     // is missing; `link` as the snapshot's logbook names it.
-    Result PictureFor(QString link, QString& placedAt, int& restored);
+    Result PictureFor(const QString& link, QString& placedAt, int& restored);
 
     void Button_TakeOverClick();
     void Button_CloseClick();
