@@ -648,7 +648,8 @@ private slots:
             QVERIFY(a->isSeparator() || !a->icon().isNull());
         }
         QCOMPARE(names, QStringList({"mHome", "mMap", "mPrefix", "mDivisions", "mImport", "mExport", "-", "mCBStations",
-                                     "-", "mExplore", "mBackup", "-", "mSetup", "-", "mHelp", "mInfo", "-", "mClose"}));
+                                     "-", "mExplore", "mBackup", "mSnapshots", "-", "mSetup", "-", "mHelp", "mInfo",
+                                     "-", "mClose"}));
         // Every item keeps a mnemonic of its own.
         QSet<QChar> keys;
         for (QAction* a : child<QMenu>(&window, "mMenu")->actions()) {
