@@ -1,5 +1,6 @@
 #include "TForm_Kalvo.h"
 
+#include "AutoBackup.h"
 #include "Backup.h"
 #include "Csv.h"
 #include "Database.h"
@@ -131,6 +132,10 @@ void TForm_Kalvo::FormCreate()
     Panel_QSO->ApplyOptions();
     Panel_QSO->LoadQSOList();
     Panel_Library->ShowLibraryImage(m_settings.values().LibraryIndex);
+
+    // Snapshots once a day while the window is open, and when it closes.
+    m_autoBackup = new AutoBackup(m_settings, m_locations, this);
+    m_autoBackup->start();
 }
 
 QString TForm_Kalvo::FolderErrorText(DataFolder folder)
@@ -512,7 +517,7 @@ void TForm_Kalvo::mSetupClick()
 {
     const QString selected = Panel_QSO->GetSelectedQSOID();
     const TSetupOptions before = m_settings.values().SetupOptions;
-    TDLG_Setup dialog(m_settings, this);
+    TDLG_Setup dialog(m_settings, m_locations.DataDir, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
     const TSetupOptions& options = m_settings.values().SetupOptions;
@@ -554,8 +559,12 @@ void TForm_Kalvo::changeEvent(QEvent* event)
 void TForm_Kalvo::closeEvent(QCloseEvent* event)
 {
     // Closing the window ends the program: settings are written now, while
-    // the window still has its placement.
+    // the window still has its placement. The snapshot follows on the
+    // closed logbook, with the settings just written.
+    const bool snapshot = !FDestroyed && FDatabaseReady && !FTerminated;
     FormDestroy();
+    if (snapshot && m_autoBackup)
+        m_autoBackup->snapshotOnClose(this);
     event->accept();
 }
 

@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <functional>
 
+class AutoBackup;
 class QAction;
 class TKVXMainMenu;
 class TKVXMenuDesigner;
@@ -88,6 +89,7 @@ private:
     TVistaGradPanel* VGradPanel_Home = nullptr;
     TPanel_QSO* Panel_QSO = nullptr;
     TPanel_Library* Panel_Library = nullptr;
+    AutoBackup* m_autoBackup = nullptr;
 
     Settings m_settings;
     Locations m_locations;

@@ -1,3 +1,4 @@
+#include "AutoBackup.h"
 #include "CommandLine.h"
 #include "HelpWindow.h"
 #include "KVXSeams.h"
@@ -29,6 +30,11 @@ int main(int argc, char** argv)
     case StartAction::Error:
         std::fputs(command.text.toLocal8Bit().constData(), stderr);
         return kExitUsageError;
+    case StartAction::Snapshot: {
+        // The helper a closing window leaves its snapshot to: no display.
+        QCoreApplication helper(argc, argv);
+        return RunSnapshotHelper();
+    }
     }
 
     KalvoApplication app(argc, argv);

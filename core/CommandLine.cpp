@@ -45,7 +45,9 @@ QString UsageText()
                           "\n"
                           "Optionen:\n"
                           "  -h, --help     Zeigt diese Hilfe an und endet.\n"
-                          "  -v, --version  Zeigt die Version an und endet.\n");
+                          "  -v, --version  Zeigt die Version an und endet.\n"
+                          "  --sicherung    Erstellt eine automatische Sicherung in den eingestellten\n"
+                          "                 Sicherungsordner und endet (ohne Fenster).\n");
 }
 
 CommandLineResult ParseCommandLine(const QStringList& arguments)
@@ -57,6 +59,8 @@ CommandLineResult ParseCommandLine(const QStringList& arguments)
     const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
     parser.addOption(help);
     parser.addOption(version);
+    const QCommandLineOption snapshot(QStringLiteral("sicherung"));
+    parser.addOption(snapshot);
     for (const QtOption& o : kQtOptions) {
         QCommandLineOption option(QString::fromLatin1(o.name));
         if (o.takesValue)
@@ -91,6 +95,8 @@ CommandLineResult ParseCommandLine(const QStringList& arguments)
     } else if (parser.isSet(version)) {
         result.action = StartAction::Version;
         result.text = VersionText() + QLatin1Char('\n');
+    } else if (parser.isSet(snapshot)) {
+        result.action = StartAction::Snapshot;
     }
     return result;
 }

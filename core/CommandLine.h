@@ -5,7 +5,9 @@
 // What a start with these arguments does. The arguments are read before any
 // window or logbook is touched, so "--help" and "--version" answer without a
 // display (over ssh, in a script).
-enum class StartAction { Run, Help, Version, Error };
+// Snapshot: "--sicherung", the background helper that finishes the
+// snapshot a closing window handed over, without a display.
+enum class StartAction { Run, Help, Version, Error, Snapshot };
 
 struct CommandLineResult {
     StartAction action = StartAction::Run;

@@ -1,5 +1,7 @@
 // The program's command line, run on the built program as a user would
 // from a terminal without a display.
+#include "Logbook.h"
+
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -15,13 +17,14 @@ class TestCommandLine : public QObject {
 
     // Starts the program without a display and with an empty home, so that
     // opening a window or touching a logbook would show.
-    Run run(const QStringList& arguments)
+    Run run(const QStringList& arguments) { return run(arguments, m_home.path()); }
+    Run run(const QStringList& arguments, const QString& home)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
             env.remove(QString::fromLatin1(name));
-        env.insert(QStringLiteral("HOME"), m_home.path());
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.path() + QStringLiteral("/.config"));
+        env.insert(QStringLiteral("HOME"), home);
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
         QProcess p;
         p.setProcessEnvironment(env);
         p.start(QStringLiteral(KALVO_PROGRAM), arguments);
@@ -98,7 +101,42 @@ private slots:
                                        "\n"
                                        "Optionen:\n"
                                        "  -h, --help     Zeigt diese Hilfe an und endet.\n"
-                                       "  -v, --version  Zeigt die Version an und endet.\n"));
+                                       "  -v, --version  Zeigt die Version an und endet.\n"
+                                       "  --sicherung    Erstellt eine automatische Sicherung in den eingestellten\n"
+                                       "                 Sicherungsordner und endet (ohne Fenster).\n"));
+    }
+
+    // The helper that finishes a snapshot left to the background by a
+    // closing window: no display, the settings file's folder.
+    void snapshotHelper()
+    {
+        QTemporaryDir home;
+        const QString data = home.path() + QStringLiteral("/Documents/Kalvo/");
+        const QString marker = home.path() + QStringLiteral("/.config/Kalvo/Sicherung-ausstehend");
+        QVERIFY(QDir().mkpath(data));
+        QVERIFY(QDir().mkpath(QFileInfo(marker).absolutePath()));
+
+        // Without a logbook there is nothing to save: a failure, said in German.
+        Run r = run({QStringLiteral("--sicherung")}, home.path());
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("\nDie automatische Sicherung ist fehlgeschlagen!\n\nDatei: ")),
+                 qPrintable(r.err));
+
+        {
+            Logbook log;
+            QVERIFY(log.open(data + QStringLiteral("Kalvo.db"), Logbook::OpenMode::CreateNew));
+            QVERIFY(log.upgrade());
+        }
+        QFile touch(marker);
+        QVERIFY(touch.open(QIODevice::WriteOnly));
+        touch.close();
+        r = run({QStringLiteral("--sicherung")}, home.path());
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.err, QString());
+        const QStringList made = QDir(data + QStringLiteral("Sicherungen")).entryList({QStringLiteral("*.zip")});
+        QCOMPARE(made.size(), 1);
+        QVERIFY(made[0].startsWith(QStringLiteral("Kalvo-Sicherung-")));
+        QVERIFY(!QFileInfo::exists(marker));
     }
 };
 

@@ -412,7 +412,7 @@ private slots:
 
         onNextDialog<TDLG_Setup>([](TDLG_Setup* d) {
             QCOMPARE(d->windowTitle(), QStringLiteral("Einstellungen"));
-            QCOMPARE(d->size(), QSize(369, 373));
+            QCOMPARE(d->size(), QSize(369, 513));
             d->findChild<TVistaQuadCheckBox*>(QStringLiteral("CheckBox_ShowFlag"))->Click();
             d->findChild<TVistaQuadCheckBox*>(QStringLiteral("CheckBox_OnlyRS"))->Click();
             d->findChild<TVistaQuadCheckBox*>(QStringLiteral("CheckBox_DrawMods"))->Click();

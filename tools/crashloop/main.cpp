@@ -1,7 +1,7 @@
 // Kills a Kalvo process with SIGKILL at random moments and checks that no
 // logbook was lost.
 //
-// Usage: crashloop [rounds=100] [contacts=5000] [write|restore|backup|all]
+// Usage: crashloop [rounds=100] [contacts=5000] [write|restore|backup|snapshot|all]
 //
 // write:   a child saves new contacts, edits and deletes existing ones
 //          through the same core functions as the editor and the main
@@ -17,7 +17,13 @@
 //          logbook is sound and is either the old one or the backup, whole.
 // backup:  the same for a backup over an older backup: the backup folder
 //          holds either the old backup or the new one, whole.
+// snapshot: a child takes an automatic snapshot (logbook and card pictures)
+//          into a folder of earlier snapshots and is killed somewhere within
+//          the time one takes. Afterwards every snapshot in the folder passes
+//          the full check, none that the kept ones need is gone, and the
+//          next snapshot succeeds.
 #include "Backup.h"
+#include "Snapshots.h"
 #include "Database.h"
 #include "Locations.h"
 #include "QSORecord.h"
@@ -328,6 +334,77 @@ int replaceRounds(bool restore, const QString& file, const QString& backupDir, i
                 restore ? "restore" : "backup", restore ? "logbook" : "backup", olds, news);
     return bad;
 }
+int snapshotRounds(const Locations& locations, const QString& folder, int rounds)
+{
+    const SnapshotSource source{locations.DatabaseFileName, locations.IniFileName, locations.DataDir,
+                                locations.QSLCardsDir};
+    const SnapshotRetention keep{3, 0, 0};
+    QDateTime when(QDate(2026, 1, 1), QTime(12, 0));
+    QRandomGenerator rng(77);
+    // Each round brings a new card picture, so that every snapshot has
+    // pictures to copy as well as the logbook.
+    auto newPicture = [&](int round) {
+        const QString name = locations.QSLCardsDir + QStringLiteral("runde-%1.jpg").arg(round);
+        QFile f(name);
+        if (!f.open(QIODevice::WriteOnly))
+            return false;
+        QByteArray bytes(300 * 1024, char(round));
+        f.write(bytes);
+        f.close();
+        Logbook db;
+        if (!db.open(locations.DatabaseFileName, Logbook::OpenMode::Existing))
+            return false;
+        return bool(GuardDb(QString(), [&] {
+            Execute(db, QStringLiteral("UPDATE Cards SET Front = ? WHERE rowid = ?"), {name, 1 + round % 500});
+        }));
+    };
+    auto work = [&] {
+        const SnapshotOutcome o = MakeSnapshot(source, folder, QStringLiteral("Test"), keep, when);
+        _exit(o.result ? 0 : 1);
+    };
+    auto allSound = [&](int* count) {
+        const QList<SnapshotInfo> list = ListSnapshots(folder);
+        *count = int(list.size());
+        for (const SnapshotInfo& s : list)
+            if (!VerifySnapshot(folder, s.fileName))
+                return false;
+        return true;
+    };
+    for (int i = 0; i < 40; ++i)
+        if (!newPicture(-1 - i))
+            return rounds;
+    if (!MakeSnapshot(source, folder, QStringLiteral("Test"), keep, when).result)
+        return rounds;
+    when = when.addDays(1);
+    if (!newPicture(0))
+        return rounds;
+    const qint64 whole = qMax<qint64>(runKilled(-1, work), 1000);
+    std::printf("snapshot rounds (one run %.1f ms)\n", double(whole) / 1000.0);
+    std::printf("round  killed after ms  snapshots  all sound  next one\n");
+    int bad = 0;
+    for (int round = 1; round <= rounds; ++round) {
+        when = when.addDays(1);
+        if (!newPicture(round))
+            return rounds;
+        int before = 0;
+        allSound(&before);
+        const qint64 delay = qint64(rng.bounded(quint32(whole * 13 / 10)));
+        std::fflush(stdout);
+        runKilled(delay, work);
+        int after = 0;
+        const bool sound = allSound(&after);
+        // The next snapshot clears what the killed one left and succeeds.
+        when = when.addSecs(60);
+        const SnapshotOutcome next = MakeSnapshot(source, folder, QStringLiteral("Test"), keep, when);
+        const bool ok = sound && after >= qMin(before, keep.keepLast) && next.result;
+        if (!ok)
+            ++bad;
+        std::printf("%5d  %15.1f  %9d  %9s  %s\n", round, double(delay) / 1000.0, after, sound ? "yes" : "NO",
+                    next.result ? "ok" : qPrintable(next.result.message()));
+    }
+    std::printf("%d of %d snapshot rounds left a damaged snapshot, lost a kept one or blocked the next\n", bad, rounds);
+    return bad;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -357,6 +434,10 @@ int main(int argc, char** argv)
         }
     }
     int bad = 0;
+    if (mode == QLatin1String("snapshot") || mode == QLatin1String("all"))
+        bad += snapshotRounds(locations, dir.path() + QStringLiteral("/Sicherungen/"), rounds);
+    if (mode == QLatin1String("snapshot"))
+        return bad == 0 ? 0 : 1;
     if (mode == QLatin1String("write") || mode == QLatin1String("all"))
         bad += writeRounds(file, rounds, committed);
     if (mode == QLatin1String("write"))
