@@ -28,6 +28,8 @@
 #include "TDLG_Preview.h"
 #include "TDLG_QSO.h"
 #include "TDLG_Setup.h"
+#include "TDLG_SnapshotView.h"
+#include "TDLG_Snapshots.h"
 #include "TDLG_Stations.h"
 #include "TDLG_Statistics.h"
 #include "TKVXLinkLabel.h"
@@ -242,6 +244,8 @@ void TForm_Kalvo::CreateMenu()
         QStringLiteral("Verzeichnis im Dateimanager öffnen"), &TForm_Kalvo::mExploreClick);
     add("mBackup", ":/icons/m_backup.png", QStringLiteral("Daten&sicherung"),
         QStringLiteral("Daten sichern und wiederherstellen"), &TForm_Kalvo::mBackupClick);
+    add("mSnapshots", ":/icons/m_backup.png", QStringLiteral("A&utomatische Sicherungen…"),
+        QStringLiteral("Automatische Sicherungen ansehen, prüfen und wiederherstellen"), &TForm_Kalvo::mSnapshotsClick);
     menu->addSeparator();
     add("mSetup", ":/icons/m_setup.png", QStringLiteral("&Einstellungen"), QStringLiteral("Programm anpassen"),
         &TForm_Kalvo::mSetupClick);
@@ -485,6 +489,30 @@ void TForm_Kalvo::mBackupClick()
     // through the window's own end, which writes the settings.
     if (restored)
         close();
+}
+
+void TForm_Kalvo::mSnapshotsClick()
+{
+    bool restored = false;
+    {
+        TDLG_Snapshots dialog(
+            m_logbook, m_settings, m_locations,
+            [this](QWidget* owner, const QString& folder, const SnapshotInfo& snapshot) {
+                TDLG_SnapshotView::Show(m_logbook, m_settings, m_locations, folder, snapshot, owner);
+            },
+            this);
+        dialog.exec();
+        restored = dialog.restored();
+    }
+    // As after the backup window's restore, the program ends now.
+    if (restored) {
+        close();
+        return;
+    }
+    // Contacts taken over from a snapshot show at once.
+    const QString selected = Panel_QSO->GetSelectedQSOID();
+    Panel_QSO->LoadQSOList();
+    Panel_QSO->SelectQSO(selected);
 }
 
 void TForm_Kalvo::mExploreClick()

@@ -62,6 +62,7 @@ private:
     void mExportClick();
     void mCBStationsClick();
     void mBackupClick();
+    void mSnapshotsClick();
     void mExploreClick();
     void mSetupClick();
     void mHelpClick();

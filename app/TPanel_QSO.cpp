@@ -614,6 +614,11 @@ void TPanel_QSO::StringGrid_QSOsKeyDown(int key, Qt::KeyboardModifiers modifiers
         emit deleteRequested();
 }
 
+void TPanel_QSO::SetToolBarVisible(bool visible)
+{
+    KVXToolBar_QSOs->setVisible(visible);
+}
+
 void TPanel_QSO::ShowNoLogbook()
 {
     FNoLogbook = true;

@@ -66,6 +66,9 @@ public:
     // filter bar is disabled and the row commands stay off.
     void ShowNoLogbook();
     void ClearQSOList();
+    // A view that only shows contacts hides the tool bar with its commands
+    // (and their keys).
+    void SetToolBarVisible(bool visible);
     QString GetSelectedQSOID() const;
     int FindQSORow(const QString& qsoId) const;
     void SelectQSO(const QString& qsoId);

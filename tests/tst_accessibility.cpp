@@ -4,6 +4,8 @@
 #include "TDLG_Backup.h"
 #include "TDLG_Preview.h"
 #include "TDLG_QSO.h"
+#include "TDLG_SnapshotView.h"
+#include "TDLG_Snapshots.h"
 #include "TDLG_Stations.h"
 #include "TForm_Kalvo.h"
 #include "TKVXDsgStringGrid.h"
@@ -271,6 +273,8 @@ private slots:
         QTest::newRow("stations") << "stations";
         QTest::newRow("backup") << "backup";
         QTest::newRow("preview") << "preview";
+        QTest::newRow("snapshots") << "snapshots";
+        QTest::newRow("snapshot view") << "snapshotview";
     }
     void otherWindows()
     {
@@ -293,6 +297,21 @@ private slots:
         } else if (window == QLatin1String("backup")) {
             whenShown<TDLG_Backup>(walk);
             clickMenuItem(&main, "mMenu", "mBackup");
+        } else if (window == QLatin1String("snapshots")) {
+            whenShown<TDLG_Snapshots>(walk);
+            clickMenuItem(&main, "mMenu", "mSnapshots");
+        } else if (window == QLatin1String("snapshotview")) {
+            const Locations& l = main.locations();
+            const SnapshotOutcome made = MakeSnapshot({l.DatabaseFileName, l.IniFileName, l.DataDir, l.QSLCardsDir},
+                                                      TDLG_Snapshots::SnapshotFolder(main.settings()),
+                                                      QStringLiteral("Täglich"), {}, QDateTime::currentDateTime());
+            QVERIFY2(made.result.ok(), qPrintable(made.result.message()));
+            whenShown<TDLG_Snapshots>([&](QDialog* d) {
+                whenShown<TDLG_SnapshotView>(walk);
+                QTest::keyClick(child<QWidget>(d, QStringLiteral("List_Snapshots")), Qt::Key_Return);
+                d->reject();
+            });
+            clickMenuItem(&main, "mMenu", "mSnapshots");
         } else {
             whenShown<TDLG_Preview>(walk);
             QTRY_VERIFY(child<QAction>(&main, "TB_QSO_Print")->isEnabled());

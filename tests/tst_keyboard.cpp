@@ -7,6 +7,7 @@
 #include "TDLG_Preview.h"
 #include "TDLG_QSO.h"
 #include "TDLG_Setup.h"
+#include "TDLG_Snapshots.h"
 #include "TDLG_Stations.h"
 #include "TForm_Kalvo.h"
 #include "TKVXDsgStringGrid.h"
@@ -204,6 +205,7 @@ private slots:
         QTest::newRow("Datensicherung") << "backup";
         QTest::newRow("Information") << "info";
         QTest::newRow("Landesliste") << "prefix";
+        QTest::newRow("Automatische Sicherungen") << "snapshots";
     }
     void simpleDialogs()
     {
@@ -215,7 +217,18 @@ private slots:
             d = std::make_unique<TDLG_Setup>(log.settings());
         else if (dialog == QLatin1String("backup"))
             d = std::make_unique<TDLG_Backup>(log.db(), log.settings(), log.locations());
-        else if (dialog == QLatin1String("info"))
+        else if (dialog == QLatin1String("snapshots")) {
+            // With one snapshot listed, so that every command can be reached.
+            AutoBackupOptions options;
+            options.Path = log.dir() + QStringLiteral("Sicherungen");
+            log.settings().set(&SettingValues::AutoBackup, options);
+            const Locations& l = log.locations();
+            QVERIFY(MakeSnapshot({l.DatabaseFileName, l.IniFileName, l.DataDir, l.QSLCardsDir}, options.Path,
+                                 QStringLiteral("Täglich"), {}, QDateTime::currentDateTime())
+                        .result.ok());
+            d = std::make_unique<TDLG_Snapshots>(log.db(), log.settings(), log.locations(),
+                                                 [](QWidget*, const QString&, const SnapshotInfo&) {});
+        } else if (dialog == QLatin1String("info"))
             d = std::make_unique<TDLG_Info>();
         else
             d = std::make_unique<TDLG_Prefix>(nullptr);

@@ -648,7 +648,8 @@ private slots:
             QVERIFY(a->isSeparator() || !a->icon().isNull());
         }
         QCOMPARE(names, QStringList({"mHome", "mMap", "mPrefix", "mDivisions", "mStatistics", "mImport", "mExport", "-",
-                                     "mCBStations", "-", "mExplore", "mBackup", "-", "mSetup", "-", "mHelp", "mInfo",
+                                     "mCBStations", "-", "mExplore", "mBackup", "mSnapshots", "-", "mSetup", "-",
+                                     "mHelp", "mInfo",
                                      "-", "mClose"}));
         // Every item keeps a mnemonic of its own.
         QSet<QChar> keys;
