@@ -945,8 +945,8 @@ SnapshotOutcome MakeSnapshot(const SnapshotSource& source, const QString& folder
         }
         if (const int e = hookError(SnapshotStep::Pictures))
             return fail(folder + kStore, SystemCauseText(e));
-        if (!QDir().mkpath(folder + kStore))
-            return fail(folder + kStore, SystemCauseText(errno ? errno : EACCES));
+        if (!MakePrivateFolder(folder + kStore, &error))
+            return fail(folder + kStore, SystemCauseText(error));
         const QString temp = folder + kStore + QStringLiteral(".teil-") + QUuid::createUuid().toString(QUuid::Id128);
         SnapshotPicture p;
         p.link = t.link;
@@ -968,7 +968,7 @@ SnapshotOutcome MakeSnapshot(const SnapshotSource& source, const QString& folder
         if (QFileInfo(target).size() == p.size && hashFile(target, &again) && again == p.sha256) {
             QFile::remove(temp);
         } else {
-            QDir().mkpath(QFileInfo(target).absolutePath());
+            MakePrivateFolder(QFileInfo(target).absolutePath());
             if (!ReplaceFile(temp, target, &error)) {
                 QFile::remove(temp);
                 return fail(target, SystemCauseText(error));
@@ -1131,7 +1131,7 @@ Result RestoreSnapshotPicture(const QString& folderIn, const SnapshotManifest& m
         *placedAt = target;
         return Result::Ok();
     }
-    if (existsAtAll(target) || !QDir().mkpath(QFileInfo(target).absolutePath()))
+    if (existsAtAll(target) || !MakePrivateFolder(QFileInfo(target).absolutePath()))
         target = freeNameIn(cards, QFileInfo(picture.link).fileName());
     const QString temp =
         QFileInfo(target).absolutePath() + QStringLiteral("/.kalvo-") + QUuid::createUuid().toString(QUuid::Id128);

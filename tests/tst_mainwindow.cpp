@@ -647,10 +647,10 @@ private slots:
             names << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
             QVERIFY(a->isSeparator() || !a->icon().isNull());
         }
-        QCOMPARE(names, QStringList({"mHome", "mMap", "mPrefix", "mDivisions", "mStatistics", "mImport", "mExport", "-",
-                                     "mCBStations", "-", "mExplore", "mBackup", "mSnapshots", "-", "mSetup", "-",
-                                     "mHelp", "mInfo",
-                                     "-", "mClose"}));
+        QCOMPARE(names,
+                 QStringList({"mHome",  "mMap",        "mPrefix", "mDivisions", "mStatistics", "mImport",    "mExport",
+                              "-",      "mCBStations", "-",       "mExplore",   "mBackup",     "mSnapshots", "-",
+                              "mSetup", "-",           "mHelp",   "mInfo",      "-",           "mClose"}));
         // Every item keeps a mnemonic of its own.
         QSet<QChar> keys;
         for (QAction* a : child<QMenu>(&window, "mMenu")->actions()) {
