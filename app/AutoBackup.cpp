@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QTimer>
+#include <QWidget>
 
 #include <cstdio>
 #include <mutex>
@@ -187,7 +188,11 @@ void AutoBackup::snapshotOnClose(QWidget* window, int waitMs)
     runInBackground(reasonText("Beim Beenden"));
     const std::shared_ptr<Job> job = m_job;
 
+    // The window is gone for the user; its logbook is already closed.
+    if (window)
+        window->hide();
     TDLG_ClosingBackup progress(window);
+    progress.setWindowModality(Qt::ApplicationModal);
     QEventLoop wait;
     QTimer poll;
     poll.setInterval(50);
