@@ -372,6 +372,29 @@ private slots:
         QCOMPARE(f.bitmap() == f.plain, rows == 0);
     }
 
+    // With KALVO_SCREENSHOTS set: the map with five capitals placed from
+    // their locators, to be compared by eye with the picture's own marks.
+    void screenshotFromLocator()
+    {
+        const QString dir = qEnvironmentVariable("KALVO_SCREENSHOTS");
+        if (dir.isEmpty())
+            QSKIP("KALVO_SCREENSHOTS names no folder");
+        MapFixture f;
+        f.log.exec(
+            QStringLiteral("INSERT INTO Home (Home_ID,Position,Breite,Laenge) VALUES ('HM000001','JO30','','')"));
+        const QStringList locators{"JO62QM", "JN18EU", "JN61GV", "IN80DK", "JO59JV"}; // Berlin Paris Rom Madrid Oslo
+        for (int i = 0; i < locators.size(); ++i) {
+            AddTestContact(f.log, i + 1, QStringLiteral("13AT10%1").arg(i), QStringLiteral("2024-01-10"), 9, 0, false,
+                           {"", "", "", locators[i]});
+            f.reopen(QStringLiteral("QS00000%1").arg(i + 1));
+            f.pressL();
+        }
+        QCOMPARE(f.mapRows().size(), 6);
+        QVERIFY(f.bitmap().save(dir + QStringLiteral("/map_fromlocator.png")));
+        QVERIFY(f.bitmap().copy(QRect(200, 450, 700, 750)).save(dir + QStringLiteral("/map_fromlocator_detail.png")));
+        QVERIFY(f.view->grab().save(dir + QStringLiteral("/mapview_window.png")));
+    }
+
     void undo_data()
     {
         QTest::addColumn<int>("answer");
