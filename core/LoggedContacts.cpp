@@ -3,6 +3,9 @@
 #include "Database.h"
 #include "Divisions.h"
 #include "Ids.h"
+#include "Maidenhead.h"
+#include "OwnStation.h"
+#include "Statistics.h"
 
 #include <algorithm>
 
@@ -116,8 +119,9 @@ Result LoadWorkedSummary(Logbook& db, const QString& call, const QString& exclud
         // With a single max() SQLite takes the other columns from the row
         // that holds the maximum: the newest contact (as the list orders).
         Query q(db, QStringLiteral("SELECT count(*) AS N,max(") + DateKeySql() +
-                        QStringLiteral("||' '||Q.Zeit||' '||Q.QSO_ID) AS Newest,Q.Datum AS Datum,Q.Kanal AS Kanal "
-                                       "FROM Transmitter T JOIN QSO Q ON Q.QSO_ID=T.QSO_ID WHERE ") +
+                        QStringLiteral(
+                            "||' '||Q.Zeit||' '||Q.QSO_ID) AS Newest,Q.Datum AS Datum,Q.Kanal AS Kanal"
+                            ",T.Position AS Position FROM Transmitter T JOIN QSO Q ON Q.QSO_ID=T.QSO_ID WHERE ") +
                         CallKeySql() + QStringLiteral("=? AND T.QSO_ID<>?"));
         q.bind(key).bind(excludeQsoId);
         q.exec();
@@ -127,6 +131,13 @@ Result LoadWorkedSummary(Logbook& db, const QString& call, const QString& exclud
         if (out.count > 0) {
             out.lastDatum = displayDate(q.text("Datum"));
             out.lastKanal = q.text("Kanal");
+            const QString locator = q.text("Position").trimmed().toUpper();
+            GeoPoint contact;
+            GeoPoint home;
+            if (LocatorToPoint(locator, contact) && ReadOwnStationPoint(db, home)) {
+                out.lastLocator = locator;
+                out.distanceKm = DistanceKm(home, contact);
+            }
         }
     });
 }
@@ -142,6 +153,8 @@ QString WorkedBeforeText(const WorkedSummary& summary, const QString& call)
         text += QStringLiteral(", zuletzt ") + summary.lastDatum;
     if (!summary.lastKanal.isEmpty())
         text += QStringLiteral(", Kanal ") + summary.lastKanal;
+    if (!summary.lastLocator.isEmpty() && summary.distanceKm >= 0)
+        text += QStringLiteral(", %1 %2").arg(summary.lastLocator, KmText(summary.distanceKm));
     if (!division.isEmpty())
         text += QStringLiteral(" · ") + division;
     return text;

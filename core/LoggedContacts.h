@@ -43,10 +43,16 @@ struct WorkedSummary {
     int count = 0;
     QString lastDatum; // "dd.mm.yyyy"
     QString lastKanal;
+    // The newest contact's locator (trimmed, upper case) and its distance
+    // from the own station; both empty / negative unless the locator is
+    // valid and the own station's position is known.
+    QString lastLocator;
+    double distanceKm = -1;
 };
 Result LoadWorkedSummary(Logbook& db, const QString& call, const QString& excludeQsoId, WorkedSummary& out);
 
-// "3 × gearbeitet, zuletzt 05.03.2024, Kanal 7 · Division 13 Germany" for
-// the summary and the call as typed; for a call never worked its division
+// "3 × gearbeitet, zuletzt 05.03.2024, Kanal 7, JN77TB 738 km ·
+// Division 13 Germany" for the summary and the call as typed (the locator
+// part only with a distance); for a call never worked its division
 // alone ("Neu · Division 13 Germany"), and the empty text when it names none.
 QString WorkedBeforeText(const WorkedSummary& summary, const QString& call);

@@ -2,6 +2,9 @@
 
 #include "Database.h"
 #include "Ids.h"
+#include "Maidenhead.h"
+#include "MapProjection.h"
+#include "OwnStation.h"
 
 namespace {
 // A position whose text is not an integer counts as 0.
@@ -106,4 +109,50 @@ Result DeleteAllMarkers(Logbook& db, MarkersToDelete which)
         }
         t.commit();
     });
+}
+
+Result OwnStationMapPixel(Logbook& db, QPoint& at)
+{
+    GeoPoint home;
+    bool known = false;
+    Result r = GuardDb(QStringLiteral("Der eigene Standort konnte nicht gelesen werden."),
+                       [&] { known = ReadOwnStationPoint(db, home); });
+    if (!r)
+        return r;
+    if (!known)
+        return Result::Fail(QStringLiteral("Der eigene Standort hat weder gültige Koordinaten noch einen gültigen "
+                                           "QTH-Locator."));
+    QPoint pixel;
+    if (!MapPixelOf(home, pixel))
+        return Result::Fail(QStringLiteral("Der eigene Standort liegt außerhalb der Karte."));
+    at = pixel;
+    return Result::Ok();
+}
+
+Result ContactMapPixel(Logbook& db, const QString& qsoId, QPoint& at)
+{
+    QString locator;
+    bool found = false;
+    Result r = GuardDb(QStringLiteral("Die Verbindung konnte nicht gelesen werden."), [&] {
+        Query q(db, QStringLiteral("SELECT Position FROM Transmitter WHERE QSO_ID = ?"));
+        q.bind(qsoId);
+        q.exec();
+        if (q.next()) {
+            found = true;
+            locator = q.text("Position");
+        }
+    });
+    if (!r)
+        return r;
+    if (!found)
+        return Result::Fail(QStringLiteral("Die Verbindung ist nicht mehr im Logbuch."));
+    GeoPoint point;
+    if (!LocatorToPoint(locator, point))
+        return Result::Fail(QStringLiteral("Die Verbindung hat keinen gültigen QTH-Locator."));
+    QPoint pixel;
+    if (!MapPixelOf(point, pixel))
+        return Result::Fail(
+            QStringLiteral("Der QTH-Locator %1 der Verbindung liegt außerhalb der Karte.").arg(locator.trimmed()));
+    at = pixel;
+    return Result::Ok();
 }

@@ -33,3 +33,11 @@ Result DeleteMarker(Logbook& db, const QString& mapId);
 enum class MarkersToDelete { Contacts, All };
 // Deletes the contacts, or every row with the own location.
 Result DeleteAllMarkers(Logbook& db, MarkersToDelete which);
+
+// Where the own station and a contact's counter station lie on the map
+// picture: the own station by its record (coordinates, else its locator),
+// a contact by the locator of its counter station (Transmitter.Position).
+// A failed result says why in German: no valid position, a position outside
+// the map, or a database error; `at` is left untouched then.
+Result OwnStationMapPixel(Logbook& db, QPoint& at);
+Result ContactMapPixel(Logbook& db, const QString& qsoId, QPoint& at);

@@ -5,6 +5,7 @@
 #include "Ids.h"
 #include "LoggedContacts.h"
 #include "Maidenhead.h"
+#include "OwnStation.h"
 
 #include <QHash>
 #include <QLocale>
@@ -97,16 +98,6 @@ struct LocatorDistances {
     int without = 0;
     int invalid = 0;
 };
-
-bool homePoint(const Logbook& db, GeoPoint& home)
-{
-    Query q(db, QStringLiteral("SELECT Breite,Laenge,Position FROM Home WHERE Home_ID=?"));
-    q.bind(QStringLiteral("HM000001"));
-    q.exec();
-    if (!q.next())
-        return false;
-    return OwnStationPoint(q.text("Breite"), q.text("Laenge"), q.text("Position"), home);
-}
 
 LocatorDistances locatorDistances(const Logbook& db, const StatsScope& scope, const GeoPoint* home)
 {
@@ -292,7 +283,7 @@ Result LoadOdxStats(const Logbook& db, const StatsScope& scope, OdxStats& out)
     OdxStats read;
     Result r = GuardDb(kReadFailed, [&] {
         GeoPoint home;
-        read.homeKnown = homePoint(db, home);
+        read.homeKnown = ReadOwnStationPoint(db, home);
         const LocatorDistances d = locatorDistances(db, scope, read.homeKnown ? &home : nullptr);
         read.withoutLocator = d.without;
         read.invalidLocator = d.invalid;
@@ -373,7 +364,7 @@ Result LoadSummaryStats(const Logbook& db, const StatsScope& scope, SummaryStats
                    });
         read.divisions = int(divisions.size());
         GeoPoint home;
-        if (homePoint(db, home)) {
+        if (ReadOwnStationPoint(db, home)) {
             const LocatorDistances d = locatorDistances(db, scope, &home);
             if (!d.valid.isEmpty())
                 read.longestKm = d.valid.constFirst().km;

@@ -20,12 +20,15 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 
 namespace {
-constexpr QRect kHelpPanelRect(20, 20, 240, 201);
+constexpr QRect kHelpPanelRect(20, 20, 240, 239);
+constexpr int kHelpButtonHeight = 28;
+constexpr int kHelpButtonMargin = 5;
 constexpr int kHelpTitleHeight = 24;
 constexpr int kHelpCloseSize = 16;
 const QColor kHelpBlue(22, 99, 167);
@@ -41,6 +44,12 @@ QString helpText()
                           "dem Kontextmenü \"Eigenen Standort markieren\".\n\n"
                           "Klicken Sie dann mit der rechten Maustaste auf die einzelnen Standorte der Verbindungen "
                           "und wählen Sie aus dem Kontextmenü \"Neue Verbindung einfügen\".");
+}
+
+QString fromLocatorTip()
+{
+    return QStringLiteral("Setzt den eigenen Standort und die in der Übersicht gewählte Verbindung an die Stelle "
+                          "ihres QTH-Locators (Taste L)");
 }
 
 QAction* addItem(QMenu* menu, const char* name, const char* icon, const QString& caption)
@@ -60,11 +69,13 @@ void colour(QWidget* w, const QColor& ground, const QColor& text)
 }
 } // namespace
 
-TMapView::TMapView(Logbook& logbook, Settings& settings, const Locations& locations, QWidget* parent)
+TMapView::TMapView(Logbook& logbook, Settings& settings, const Locations& locations, const QString& qsoId,
+                   QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
     , m_logbook(logbook)
     , m_settings(settings)
     , m_locations(locations)
+    , FQsoID(qsoId)
 {
     setObjectName(QStringLiteral("MapView"));
     setFont(KVXLook::Font(13));
@@ -145,7 +156,9 @@ void TMapView::CreateHelpPanel()
 
     HelpLabel = new QLabel(HelpPanel);
     HelpLabel->setObjectName(QStringLiteral("HelpLabel"));
-    HelpLabel->setGeometry(0, kHelpTitleHeight, kHelpPanelRect.width(), kHelpPanelRect.height() - kHelpTitleHeight);
+    const int buttonBand = kHelpButtonHeight + 2 * kHelpButtonMargin;
+    HelpLabel->setGeometry(0, kHelpTitleHeight, kHelpPanelRect.width(),
+                           kHelpPanelRect.height() - kHelpTitleHeight - buttonBand);
     HelpLabel->setTextFormat(Qt::PlainText);
     HelpLabel->setWordWrap(true);
     HelpLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -163,6 +176,22 @@ void TMapView::CreateHelpPanel()
                                   kHelpCloseSize, kHelpCloseSize);
     Button_HelpClose->setToolTip(QStringLiteral("Ausblenden"));
     connect(Button_HelpClose, &TImageButton::clicked, HelpPanel, &QWidget::hide);
+
+    // The help panel's ground behind the button, so that the band does not
+    // show the map through it.
+    auto* band = new QFrame(HelpPanel);
+    band->setObjectName(QStringLiteral("HelpButtonBand"));
+    band->setGeometry(0, kHelpPanelRect.height() - buttonBand, kHelpPanelRect.width(), buttonBand);
+    band->setStyleSheet(QStringLiteral("QFrame#HelpButtonBand { background: rgb(252, 251, 233); "
+                                       "border: 1px solid rgb(22, 99, 167); border-top: none; }"));
+    Button_FromLocator = new QPushButton(QStringLiteral("Aus Locator setzen"), HelpPanel);
+    Button_FromLocator->setObjectName(QStringLiteral("Button_FromLocator"));
+    Button_FromLocator->setAccessibleName(QStringLiteral("Aus Locator setzen"));
+    Button_FromLocator->setToolTip(fromLocatorTip());
+    Button_FromLocator->setFocusPolicy(Qt::NoFocus); // Return and Escape keep closing the map
+    Button_FromLocator->setGeometry(kHelpButtonMargin, kHelpPanelRect.height() - kHelpButtonMargin - kHelpButtonHeight,
+                                    kHelpPanelRect.width() - 2 * kHelpButtonMargin, kHelpButtonHeight);
+    connect(Button_FromLocator, &QPushButton::clicked, this, &TMapView::PM_FromLocatorClick);
 }
 
 void TMapView::CreatePopupMenu()
@@ -182,6 +211,10 @@ void TMapView::CreatePopupMenu()
     QMenu* m = PopupMenu_Map;
     PM_MarkerHome = addItem(m, "PM_MarkerHome", ":/icons/m_home.png", QStringLiteral("Eigenen &Standort markieren"));
     PM_MarkerDX = addItem(m, "PM_MarkerDX", ":/icons/map_dx.png", QStringLiteral("Neue &Verbindung einfügen"));
+    PM_FromLocator = addItem(m, "PM_FromLocator", nullptr, QStringLiteral("Aus &Locator setzen"));
+    PM_FromLocator->setShortcut(QKeySequence(Qt::Key_L));
+    PM_FromLocator->setToolTip(fromLocatorTip());
+    // The menu shows the key; while the menu is closed, keyPressEvent takes it.
     m->addSeparator()->setObjectName(QStringLiteral("N1"));
     PM_UndoLastMarker =
         addItem(m, "PM_UndoLastMarker", ":/icons/map_undo.png", QStringLiteral("&Letzte Verbindung entfernen"));
@@ -200,6 +233,7 @@ void TMapView::CreatePopupMenu()
     connect(PopupMenu_Map, &QMenu::aboutToShow, this, &TMapView::PopupMenu_MapPopup);
     connect(PM_MarkerHome, &QAction::triggered, this, &TMapView::PM_MarkerHomeClick);
     connect(PM_MarkerDX, &QAction::triggered, this, &TMapView::PM_MarkerDXClick);
+    connect(PM_FromLocator, &QAction::triggered, this, &TMapView::PM_FromLocatorClick);
     connect(PM_UndoLastMarker, &QAction::triggered, this, &TMapView::PM_UndoLastMarkerClick);
     connect(PM_DeleteAllMarker, &QAction::triggered, this, &TMapView::PM_DeleteAllMarkerClick);
     connect(PM_ShowKmLabel, &QAction::triggered, this, &TMapView::PM_ShowKmLabelClick);
@@ -335,6 +369,52 @@ void TMapView::PM_MarkerDXClick()
     DrawContact(MarkX, MarkY);
 }
 
+void TMapView::PM_FromLocatorClick()
+{
+    if (!HomePoint.Visible) {
+        QPoint at;
+        Result r = OwnStationMapPixel(m_logbook, at);
+        if (r) {
+            QString id;
+            r = InsertHomeMarker(m_logbook, at, id);
+            if (r) {
+                FMapID = id;
+                HomePoint = THomePoint{at.x(), at.y(), true};
+                DrawHomeMarker();
+            }
+        }
+        if (!r) {
+            ShowError(r.message());
+            return;
+        }
+        // With no contact chosen, marking the own location was the whole job.
+        if (FQsoID.isEmpty() || !FQsoMapID.isEmpty())
+            return;
+    }
+    if (FQsoID.isEmpty()) {
+        ShowInformation(QStringLiteral("Es ist keine Verbindung gewählt. Wählen Sie die Verbindung in der Übersicht "
+                                       "aus, bevor Sie die Karte öffnen."));
+        return;
+    }
+    if (!FQsoMapID.isEmpty()) {
+        ShowInformation(QStringLiteral("Die Verbindung ist bereits auf der Karte eingetragen."));
+        return;
+    }
+    QPoint at;
+    Result r = ContactMapPixel(m_logbook, FQsoID, at);
+    QString id;
+    if (r)
+        r = InsertContactMarker(m_logbook, at, id);
+    if (!r) {
+        ShowError(r.message());
+        return;
+    }
+    FMapID = id;
+    FLastDxPointID = id;
+    FQsoMapID = id;
+    DrawContact(at.x(), at.y());
+}
+
 void TMapView::PM_UndoLastMarkerClick()
 {
     if (FLastDxPointID.isEmpty())
@@ -350,6 +430,8 @@ void TMapView::PM_UndoLastMarkerClick()
     LoadMap();
     DrawHomeMarker();
     LoadContacts();
+    if (FLastDxPointID == FQsoMapID)
+        FQsoMapID.clear();
     FLastDxPointID.clear();
 }
 
@@ -372,6 +454,7 @@ void TMapView::PM_DeleteAllMarkerClick()
     LoadMap();
     DrawHomeMarker();
     FLastDxPointID.clear();
+    FQsoMapID.clear();
 }
 
 void TMapView::PM_ShowKmLabelClick()
@@ -493,7 +576,14 @@ void TMapView::keyPressEvent(QKeyEvent* event)
     case Qt::Key_F1:
         ShowHelpContext(HelpMap);
         return;
+    case Qt::Key_L:
+        if (event->modifiers() == Qt::NoModifier) {
+            PM_FromLocatorClick();
+            return;
+        }
+        break;
     default:
-        QDialog::keyPressEvent(event);
+        break;
     }
+    QDialog::keyPressEvent(event);
 }

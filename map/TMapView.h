@@ -13,6 +13,7 @@ class QAction;
 class QFrame;
 class QLabel;
 class QMouseEvent;
+class QPushButton;
 class QScrollArea;
 class TImageButton;
 class TKVXMenuDesigner;
@@ -22,13 +23,17 @@ class TKVXPopupMenu;
 // as large as the screen. The right mouse button marks the own location and
 // the contacts, each joined to the own location by a red line; a label shows
 // the distance to the mouse. The markers live in the Maps table.
+// "Aus Locator setzen" (key L) marks the own location from the own station's
+// record and the contact `qsoId` (the one chosen in the overview; none when
+// empty) at its counter station's locator.
 //
-//   TMapView view(settings, locations, this);
+//   TMapView view(logbook, settings, locations, selectedQsoId, this);
 //   view.exec();
 class TMapView : public QDialog {
     Q_OBJECT
 public:
-    TMapView(Logbook& logbook, Settings& settings, const Locations& locations, QWidget* parent = nullptr);
+    TMapView(Logbook& logbook, Settings& settings, const Locations& locations, const QString& qsoId = QString(),
+             QWidget* parent = nullptr);
     ~TMapView() override;
 
     // The close button's pictures: 0 normal, 1 under the mouse, 2 pressed, 3 disabled.
@@ -57,6 +62,7 @@ private:
     void PopupMenu_MapPopup();
     void PM_MarkerHomeClick();
     void PM_MarkerDXClick();
+    void PM_FromLocatorClick();
     void PM_UndoLastMarkerClick();
     void PM_DeleteAllMarkerClick();
     void PM_ShowKmLabelClick();
@@ -79,10 +85,12 @@ private:
     QLabel* HelpTitle = nullptr;
     QLabel* HelpLabel = nullptr;
     TImageButton* Button_HelpClose = nullptr;
+    QPushButton* Button_FromLocator = nullptr;
     TKVXMenuDesigner* KVXMenuDesigner1 = nullptr;
     TKVXPopupMenu* PopupMenu_Map = nullptr;
     QAction* PM_MarkerHome = nullptr;
     QAction* PM_MarkerDX = nullptr;
+    QAction* PM_FromLocator = nullptr;
     QAction* PM_UndoLastMarker = nullptr;
     QAction* PM_DeleteAllMarker = nullptr;
     QAction* PM_ShowKmLabel = nullptr;
@@ -95,6 +103,8 @@ private:
     THomePoint HomePoint;
     QString FMapID;
     QString FLastDxPointID;
+    QString FQsoID;    // the contact "Aus Locator setzen" places
+    QString FQsoMapID; // its marker once placed in this window
     QPoint FLastDown{-1, -1};
     int MarkX = 0;
     int MarkY = 0;

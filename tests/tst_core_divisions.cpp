@@ -136,6 +136,52 @@ private slots:
         QVERIFY(line(QStringLiteral("  ")).isEmpty());
     }
 
+    // The newest contact's locator and its distance from the own station.
+    void workedBeforeDistance_data()
+    {
+        QTest::addColumn<QString>("home");   // Position;Breite;Laenge of the own station, "-" for no record
+        QTest::addColumn<QString>("newest"); // the newest contact's locator
+        QTest::addColumn<QString>("line");
+        const QString head = QStringLiteral("2 × gearbeitet, zuletzt 05.03.2024, Kanal 7");
+        const QString division = QStringLiteral(" · Division 13 Germany");
+        QTest::newRow("own locator") << "JO30;;"
+                                     << "JN77TB" << head + ", JN77TB 738 km" + division;
+        QTest::newRow("own coordinates before the locator") << "JO30;50,73 N;7,10 O"
+                                                            << " jn77tb " << head + ", JN77TB 744 km" + division;
+        QTest::newRow("unreadable coordinates: the locator") << "JO30;Bonn;7"
+                                                             << "JN77TB" << head + ", JN77TB 738 km" + division;
+        QTest::newRow("thousands with a point") << "IO91;;"
+                                                << "KO85" << head + ", KO85 2.520 km" + division;
+        QTest::newRow("no own station: no distance, no locator") << "-"
+                                                                 << "JN77TB" << head + division;
+        QTest::newRow("own station without position") << ";;"
+                                                      << "JN77TB" << head + division;
+        QTest::newRow("newest contact without locator") << "JO30;;"
+                                                        << "" << head + division;
+        QTest::newRow("newest contact with an invalid locator") << "JO30;;"
+                                                                << "JN77T" << head + division;
+    }
+    void workedBeforeDistance()
+    {
+        QFETCH(QString, home);
+        QFETCH(QString, newest);
+        QFETCH(QString, line);
+        TestLogbook log;
+        if (home != QLatin1String("-")) {
+            const QStringList h = home.split(QLatin1Char(';'));
+            log.exec(QStringLiteral("INSERT INTO Home (Home_ID,Position,Breite,Laenge) VALUES ('HM000001',?,?,?)"),
+                     {h[0], h[1], h[2]});
+        }
+        // The older contact's locator does not count.
+        AddTestContact(log, 1, QStringLiteral("13AT101"), QStringLiteral("2024-01-10"), 9, 0, false,
+                       {"Klaus", "Kassel", "Deutschland", "JO41AA"});
+        AddTestContact(log, 2, QStringLiteral("13AT101"), QStringLiteral("2024-03-05"), 7, 0, false,
+                       {"Jürgen", "Graz", "Österreich", newest});
+        WorkedSummary summary;
+        QVERIFY(LoadWorkedSummary(log.db(), QStringLiteral("13AT101"), QString(), summary));
+        QCOMPARE(WorkedBeforeText(summary, QStringLiteral("13AT101")), line);
+    }
+
     void newestOfTheSameDayGoesByTime()
     {
         TestLogbook log;

@@ -8,6 +8,7 @@
 #include "Settings.h"
 #include "TImageButton.h"
 #include "TMapView.h"
+#include "contactfixture.h"
 #include "dialogtest.h"
 #include "testsupport.h"
 
@@ -15,6 +16,7 @@
 #include <QFile>
 #include <QImageReader>
 #include <QLabel>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -27,6 +29,8 @@ namespace {
 const QPoint kHome(700, 700);
 const QPoint kContact(760, 700);
 const QPoint kLineMiddle(730, 700);
+// The centre of the locator JO62qm (52.52° N, 13.375° E) on the map picture.
+const QPoint kBerlinPixel(716, 765);
 
 const char* const kMarkerItems[] = {"PM_MarkerHome", "PM_MarkerDX", "PM_UndoLastMarker", "PM_DeleteAllMarker"};
 
@@ -66,10 +70,11 @@ struct MapFixture {
 
     MapFixture() { reopen(); }
 
-    void reopen()
+    // Opens the window again, for the contact chosen in the overview (none when empty).
+    void reopen(const QString& qsoId = QString())
     {
         view.reset();
-        view = std::make_unique<TMapView>(log.db(), testSettings(), log.locations());
+        view = std::make_unique<TMapView>(log.db(), testSettings(), log.locations(), qsoId);
         view->show();
         QVERIFY(QTest::qWaitForWindowExposed(view.get()));
     }
@@ -126,6 +131,20 @@ struct MapFixture {
         choose(kHome, "PM_MarkerHome");
         choose(kContact, "PM_MarkerDX");
     }
+    QStringList messageTexts() const
+    {
+        QStringList texts;
+        for (const MessageRequest& m : messages.shown)
+            texts << m.text;
+        return texts;
+    }
+    // The key of "Aus Locator setzen", on the window as the user has it in front.
+    void pressL() const
+    {
+        view->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(view.get()));
+        QTest::keyClick(view.get(), Qt::Key_L);
+    }
     // Moves the mouse over the map without a button (hover).
     void hover(const QPoint& at) const { QTest::mouseMove(image(), at); }
 };
@@ -154,7 +173,7 @@ private slots:
 
         auto* panel = child<QWidget>(f.view.get(), "HelpPanel");
         QVERIFY(panel->isVisible());
-        QCOMPARE(panel->geometry(), QRect(20, 20, 240, 201));
+        QCOMPARE(panel->geometry(), QRect(20, 20, 240, 239));
         QCOMPARE(child<QLabel>(f.view.get(), "HelpTitle")->text(), QStringLiteral("  Verbindungen zeichnen"));
         QCOMPARE(child<QLabel>(f.view.get(), "HelpLabel")->text(),
                  QStringLiteral("Markieren Sie zuerst den eigenen Standort mit der rechten Maustaste und wählen "
@@ -178,7 +197,7 @@ private slots:
             QTest::keyClick(menu, Qt::Key_Escape);
         });
         QCOMPARE(captions,
-                 (QStringList{"Eigenen &Standort markieren", "Neue &Verbindung einfügen", "-",
+                 (QStringList{"Eigenen &Standort markieren", "Neue &Verbindung einfügen", "Aus &Locator setzen", "-",
                               "&Letzte Verbindung entfernen", "&Alle Verbindungen entfernen", "-",
                               "Entfernung ausblenden", "-", "In die &Zwischenablage kopieren",
                               "Auf dem &Drucker ausgeben", "Als &Bilddatei speichern...", "-", "&Karte schließen"}));
@@ -233,6 +252,147 @@ private slots:
         QCOMPARE(f.mapRows().last(), QStringLiteral("MP000006:700,700,1"));
         f.reopen();
         QCOMPARE(rgb(f.bitmap(), kLineMiddle), 0xFF0000u);
+    }
+
+    // The own location from the own station's record, the chosen contact from
+    // its counter station's locator, by key, button or menu.
+    void fromLocator_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("breite");
+        QTest::addColumn<QString>("laenge");
+        QTest::addColumn<QString>("home");
+        QTest::newRow("key L, coordinates of Bonn") << "key"
+                                                    << "50,73"
+                                                    << "7,10"
+                                                    << "MP000001:583,816,1";
+        QTest::newRow("button, locator JO30 alone") << "button"
+                                                    << ""
+                                                    << ""
+                                                    << "MP000001:580,824,1";
+        QTest::newRow("menu, unreadable coordinates: the locator") << "menu"
+                                                                   << "Bonn"
+                                                                   << ""
+                                                                   << "MP000001:580,824,1";
+    }
+    void fromLocator()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, breite);
+        QFETCH(QString, laenge);
+        QFETCH(QString, home);
+        MapFixture f;
+        f.log.exec(QStringLiteral("INSERT INTO Home (Home_ID,Position,Breite,Laenge) VALUES ('HM000001','JO30',?,?)"),
+                   {breite, laenge});
+        AddTestContact(f.log, 1, QStringLiteral("13AT101"), QStringLiteral("2024-01-10"), 9, 0, false,
+                       {"Klaus", "Berlin", "Deutschland", " jo62qm "});
+        f.reopen(QStringLiteral("QS000001"));
+        auto* button = child<QPushButton>(f.view.get(), "Button_FromLocator");
+        QCOMPARE(button->text(), QStringLiteral("Aus Locator setzen"));
+        QCOMPARE(button->accessibleName(), QStringLiteral("Aus Locator setzen"));
+        QVERIFY(button->toolTip().contains(QStringLiteral("(Taste L)")));
+        if (how == QLatin1String("key"))
+            f.pressL();
+        else if (how == QLatin1String("button"))
+            QTest::mouseClick(button, Qt::LeftButton);
+        else
+            f.choose(QPoint(900, 900), "PM_FromLocator");
+        QCOMPARE(f.messageTexts(), QStringList());
+        QCOMPARE(f.mapRows(), (QStringList{home, "MP000002:716,765,0"}));
+        // The flag's foot stands on the locator's pixel, joined to the house.
+        QCOMPARE(rgb(f.bitmap(), kBerlinPixel), rgb(MarkerImage(MarkerContact), QPoint(0, 15)));
+        QVERIFY(f.markerStates().at(2)); // undo takes it back
+
+        // Once placed, the contact is not placed twice; after undo it can be again.
+        f.pressL();
+        QCOMPARE(f.messageTexts(), QStringList{"Die Verbindung ist bereits auf der Karte eingetragen."});
+        QCOMPARE(f.mapRows().size(), 2);
+        f.messages.answer(MsgResult::Yes);
+        f.choose(QPoint(900, 900), "PM_UndoLastMarker");
+        QCOMPARE(f.mapRows().size(), 1);
+        f.pressL();
+        QCOMPARE(f.mapRows().last(), QStringLiteral("MP000002:716,765,0"));
+    }
+
+    // Nothing is stored when the contact or the own station has no place on the map.
+    void fromLocatorFails_data()
+    {
+        QTest::addColumn<QString>("homeLocator");
+        QTest::addColumn<QString>("contactLocator");
+        QTest::addColumn<QString>("qsoId");
+        QTest::addColumn<int>("rows"); // Maps rows afterwards
+        QTest::addColumn<QString>("message");
+        QTest::newRow("contact without locator")
+            << "JO30"
+            << ""
+            << "QS000001" << 1 << "Die Verbindung hat keinen gültigen QTH-Locator.";
+        QTest::newRow("contact with an invalid locator")
+            << "JO30"
+            << "JZ62"
+            << "QS000001" << 1 << "Die Verbindung hat keinen gültigen QTH-Locator.";
+        QTest::newRow("contact in New York")
+            << "JO30"
+            << "FN30as"
+            << "QS000001" << 1 << "Der QTH-Locator FN30as der Verbindung liegt außerhalb der Karte.";
+        QTest::newRow("no contact chosen") << "JO30"
+                                           << "JO62"
+                                           << "" << 1
+                                           << "Es ist keine Verbindung gewählt. Wählen Sie die Verbindung in der "
+                                              "Übersicht aus, bevor Sie die Karte öffnen.";
+        QTest::newRow("own station without position")
+            << ""
+            << "JO62"
+            << "QS000001" << 0 << "Der eigene Standort hat weder gültige Koordinaten noch einen gültigen QTH-Locator.";
+        QTest::newRow("own station on Tenerife") << "IL18"
+                                                 << "JO62"
+                                                 << "QS000001" << 0 << "Der eigene Standort liegt außerhalb der Karte.";
+    }
+    void fromLocatorFails()
+    {
+        QFETCH(QString, homeLocator);
+        QFETCH(QString, contactLocator);
+        QFETCH(QString, qsoId);
+        QFETCH(int, rows);
+        QFETCH(QString, message);
+        MapFixture f;
+        f.log.exec(QStringLiteral("INSERT INTO Home (Home_ID,Position,Breite,Laenge) VALUES ('HM000001',?,'','')"),
+                   {homeLocator});
+        AddTestContact(f.log, 1, QStringLiteral("13AT101"), QStringLiteral("2024-01-10"), 9, 0, false,
+                       {"Klaus", "Berlin", "Deutschland", contactLocator});
+        f.reopen(qsoId);
+        f.pressL();
+        // Without a contact, the first press marks the own location and is done.
+        if (qsoId.isEmpty()) {
+            QCOMPARE(f.messageTexts(), QStringList());
+            f.pressL();
+        }
+        // A contact's fault leaves the own location marked first.
+        QCOMPARE(f.messageTexts(), QStringList{message});
+        QCOMPARE(f.mapRows().size(), rows);
+        QCOMPARE(f.bitmap() == f.plain, rows == 0);
+    }
+
+    // With KALVO_SCREENSHOTS set: the map with five capitals placed from
+    // their locators, to be compared by eye with the picture's own marks.
+    void screenshotFromLocator()
+    {
+        const QString dir = qEnvironmentVariable("KALVO_SCREENSHOTS");
+        if (dir.isEmpty())
+            QSKIP("KALVO_SCREENSHOTS names no folder");
+        MapFixture f;
+        f.log.exec(
+            QStringLiteral("INSERT INTO Home (Home_ID,Position,Breite,Laenge) VALUES ('HM000001','JO30','','')"));
+        const QStringList locators{"JO62QM", "JN18EU", "JN61GV", "IN80DK", "JO59JV"}; // Berlin Paris Rom Madrid Oslo
+        for (int i = 0; i < locators.size(); ++i) {
+            AddTestContact(f.log, i + 1, QStringLiteral("13AT10%1").arg(i), QStringLiteral("2024-01-10"), 9, 0, false,
+                           {"", "", "", locators[i]});
+            f.reopen(QStringLiteral("QS00000%1").arg(i + 1));
+            f.pressL();
+        }
+        QCOMPARE(f.mapRows().size(), 6);
+        QVERIFY(f.bitmap().save(dir + QStringLiteral("/map_fromlocator.png")));
+        QVERIFY(f.bitmap().copy(QRect(200, 450, 700, 750)).save(dir + QStringLiteral("/map_fromlocator_detail.png")));
+        QVERIFY(f.view->grab().save(dir + QStringLiteral("/mapview_window.png")));
     }
 
     void undo_data()

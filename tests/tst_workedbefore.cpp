@@ -88,6 +88,23 @@ private slots:
                  child<QWidget>(&d, QStringLiteral("Memo_Transmitter_Adresse"))->geometry().bottom());
     }
 
+    void lineTellsTheDistanceToTheLocator()
+    {
+        TestLogbook log;
+        addContacts(log);
+        log.exec(QStringLiteral("INSERT INTO Home (Home_ID,Position,Breite,Laenge) VALUES ('HM000001','JO30','','')"));
+        TDLG_QSO d(log.db(), log.settings(), log.locations(), QString());
+        d.show();
+        QTest::keyClicks(stationEdit(&d), QStringLiteral("13AT101"));
+        const QString whole =
+            QStringLiteral("3 × gearbeitet, zuletzt 05.03.2024, Kanal 7, JN77TB 738 km · Division 13 Germany");
+        // The line may cut the division short; the tool tip has all of it.
+        QVERIFY2(
+            line(&d)->text().startsWith(QStringLiteral("3 × gearbeitet, zuletzt 05.03.2024, Kanal 7, JN77TB 738 km")),
+            qPrintable(line(&d)->text()));
+        QVERIFY(line(&d)->toolTip().contains(whole));
+    }
+
     void editedContactIsNotCounted()
     {
         TestLogbook log;
