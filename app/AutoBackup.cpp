@@ -1,9 +1,11 @@
 #include "AutoBackup.h"
 
 #include "Backup.h"
+#include "Clock.h"
 #include "IniFile.h"
 #include "Logging.h"
 #include "Messages.h"
+#include "QuitSignals.h"
 #include "Settings.h"
 #include "TDLG_ClosingBackup.h"
 
@@ -14,11 +16,17 @@
 #include <QFile>
 #include <QPointer>
 #include <QProcess>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
+#include <spawn.h>
+#include <string>
+#include <unistd.h>
 
 namespace {
 // How often the window looks whether the day's snapshot is due.
@@ -27,10 +35,38 @@ constexpr int kCheckEveryMs = 15 * 60 * 1000;
 constexpr int kFirstCheckMs = 20 * 1000;
 constexpr qint64 kDaySecs = qint64(24) * 3600;
 constexpr qint64 kWeekSecs = 7 * kDaySecs;
+// How long the helper waits for a folder that another snapshot holds.
+constexpr int kHelperAttempts = 10;
+constexpr unsigned long kHelperWaitMs = 500;
 
 QString reasonText(const char* utf8)
 {
     return QString::fromUtf8(utf8);
+}
+
+// The closing snapshot while it runs, for the exit handler below.
+std::atomic<std::atomic<bool>*> gClosingCancel{nullptr};
+std::string gHelperProgram;
+
+// When the display goes away (a logout), Qt ends the program with exit()
+// from the closing wait while the snapshot thread still hashes; the exit
+// handlers would unload the libraries under it. This handler runs first:
+// it hands the snapshot to the helper (the marker makes the next start
+// take it if that fails) and ends the process without the others.
+void exitDuringClosingSnapshot()
+{
+    std::atomic<bool>* cancel = gClosingCancel.load();
+    if (!cancel)
+        return;
+    cancel->store(true);
+    char* const arguments[] = {const_cast<char*>(gHelperProgram.c_str()), const_cast<char*>("--sicherung"), nullptr};
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+    pid_t pid = 0;
+    posix_spawn(&pid, gHelperProgram.c_str(), nullptr, &attributes, arguments, environ);
+    posix_spawnattr_destroy(&attributes);
+    std::_Exit(1);
 }
 } // namespace
 
@@ -68,8 +104,7 @@ bool AutoBackup::enabled() const
 
 QString AutoBackup::folder() const
 {
-    const QString path = m_settings.values().AutoBackup.Path;
-    return path.isEmpty() ? DefaultSnapshotFolder() : path;
+    return SnapshotFolder(m_settings.values().AutoBackup.Path, m_locations.DataDir);
 }
 
 SnapshotSource AutoBackup::source() const
@@ -99,8 +134,16 @@ void AutoBackup::start()
     m_timer->start();
     if (!enabled())
         return;
+    const QList<SnapshotInfo> all = ListSnapshots(folder());
+    const auto ahead = std::find_if(all.cbegin(), all.cend(), [](const SnapshotInfo& s) { return s.future; });
+    if (ahead != all.cend())
+        ShowWarning(
+            QStringLiteral("Im Sicherungsordner liegen automatische Sicherungen mit einem Datum in der "
+                           "Zukunft (bis %1). Stimmt die Uhr des Rechners?\r\n\r\nDiese Sicherungen werden "
+                           "behalten, zählen aber nicht als letzte Sicherung.\r\n\r\nSicherungsordner: %2")
+                .arg(BackupStampText(BackupStamp(ahead->made.toLocalTime())), QDir::toNativeSeparators(folder())));
     const QDateTime last = lastSnapshot();
-    if (last.isValid() && last.secsTo(QDateTime::currentDateTimeUtc()) > kWeekSecs)
+    if (last.isValid() && last.secsTo(Now().toUTC()) > kWeekSecs)
         ShowWarning(QStringLiteral("Seit dem %1 wurde keine automatische Sicherung mehr erstellt.\r\n\r\n"
                                    "Sicherungsordner: %2\r\n\r\nIst der Datenträger angeschlossen? Den Ordner "
                                    "können Sie unter „Einstellungen“ ändern.")
@@ -112,9 +155,9 @@ void AutoBackup::checkDue()
 {
     if (!enabled() || m_running)
         return;
-    const bool pending = QFileInfo::exists(PendingSnapshotMarker(m_locations.SettingsDir));
+    const bool pending = PendingSnapshotMarkerExists(m_locations.SettingsDir);
     const QDateTime last = lastSnapshot();
-    if (pending || !last.isValid() || last.secsTo(QDateTime::currentDateTimeUtc()) >= kDaySecs)
+    if (pending || !last.isValid() || last.secsTo(Now().toUTC()) >= kDaySecs)
         runInBackground(pending ? reasonText("Nachgeholt") : reasonText("Täglich"));
 }
 
@@ -138,7 +181,7 @@ void AutoBackup::runInBackground(const QString& reason)
             job->progressTotal = total;
             job->progressWhat = what;
         };
-        job->outcome = MakeSnapshot(from, to, reason, keep, QDateTime::currentDateTime(), control);
+        job->outcome = MakeSnapshot(from, to, reason, keep, Now(), control);
         if (job->outcome.result && !job->outcome.cancelled && !job->outcome.busy)
             QFile::remove(marker);
         job->done = true;
@@ -182,11 +225,21 @@ void AutoBackup::snapshotOnClose(QWidget* window, int waitMs)
     cancelRunning();
     if (!enabled() || !QFileInfo::exists(m_locations.DatabaseFileName))
         return;
-    QFile marker(PendingSnapshotMarker(m_locations.SettingsDir));
-    if (marker.open(QIODevice::WriteOnly))
-        marker.close();
+    WritePendingSnapshotMarker(m_locations.SettingsDir);
+    if (QuitSignals::sessionEnding()) {
+        // The session ends the program: nothing may keep it waiting.
+        handToHelper();
+        return;
+    }
+    static const bool exitHandled = [] {
+        InitSnapshotLibraries();
+        gHelperProgram = QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString();
+        return std::atexit(exitDuringClosingSnapshot) == 0;
+    }();
+    Q_UNUSED(exitHandled);
     runInBackground(reasonText("Beim Beenden"));
     const std::shared_ptr<Job> job = m_job;
+    gClosingCancel = &job->cancel;
 
     // The window is gone for the user; its logbook is already closed.
     if (window)
@@ -199,7 +252,7 @@ void AutoBackup::snapshotOnClose(QWidget* window, int waitMs)
     QElapsedTimer elapsed;
     elapsed.start();
     connect(&poll, &QTimer::timeout, &wait, [&] {
-        if (job->done || elapsed.elapsed() >= waitMs || progress.toBackground()) {
+        if (job->done || elapsed.elapsed() >= waitMs || progress.toBackground() || QuitSignals::sessionEnding()) {
             wait.quit();
             return;
         }
@@ -213,6 +266,7 @@ void AutoBackup::snapshotOnClose(QWidget* window, int waitMs)
     wait.exec();
     poll.stop();
     progress.hide();
+    gClosingCancel = nullptr;
 
     if (job->done) {
         m_thread.join();
@@ -223,6 +277,11 @@ void AutoBackup::snapshotOnClose(QWidget* window, int waitMs)
                       QDir::toNativeSeparators(folder()));
         return;
     }
+    handToHelper();
+}
+
+void AutoBackup::handToHelper()
+{
     // The rest is left to a helper: it starts over on the closed logbook.
     cancelRunning();
     const bool started =
@@ -244,10 +303,17 @@ int RunSnapshotHelper()
     }
     const SnapshotSource source{locations.DatabaseFileName, locations.IniFileName, locations.DataDir,
                                 locations.QSLCardsDir};
-    const QString folder = options.Path.isEmpty() ? DefaultSnapshotFolder() : options.Path;
-    const SnapshotOutcome outcome = MakeSnapshot(
-        source, folder, QString::fromUtf8("Beim Beenden"),
-        SnapshotRetention{options.KeepLast, options.KeepWeeks, options.KeepMonths}, QDateTime::currentDateTime());
+    const QString folder = SnapshotFolder(options.Path, locations.DataDir);
+    // The window that left the snapshot to this helper may still be ending
+    // and hold the folder's lock for a moment.
+    SnapshotOutcome outcome;
+    for (int attempt = 0; attempt < kHelperAttempts; ++attempt) {
+        outcome = MakeSnapshot(source, folder, QString::fromUtf8("Beim Beenden"),
+                               SnapshotRetention{options.KeepLast, options.KeepWeeks, options.KeepMonths}, Now());
+        if (!outcome.busy)
+            break;
+        QThread::msleep(kHelperWaitMs);
+    }
     if (!outcome.result) {
         QString said = outcome.result.message() + QLatin1Char('\n');
         said.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

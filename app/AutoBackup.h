@@ -58,6 +58,7 @@ private:
     SnapshotRetention retention() const;
     void runInBackground(const QString& reason);
     void cancelRunning();
+    void handToHelper();
     void report(const SnapshotOutcome& outcome);
 
     const Settings& m_settings;

@@ -11,9 +11,11 @@
 
 namespace {
 int g_fds[2] = {-1, -1};
+volatile std::sig_atomic_t g_ending = 0;
 
 void onSignal(int)
 {
+    g_ending = 1;
     const char byte = 1;
     const int saved = errno;
     [[maybe_unused]] const ssize_t written = ::write(g_fds[0], &byte, 1);
@@ -45,6 +47,11 @@ QuitSignals::~QuitSignals()
             ::close(fd);
         fd = -1;
     }
+}
+
+bool QuitSignals::sessionEnding()
+{
+    return g_ending != 0;
 }
 
 void QuitSignals::received()

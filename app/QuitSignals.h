@@ -13,6 +13,10 @@ public:
     explicit QuitSignals(QObject* parent = nullptr);
     ~QuitSignals() override;
 
+    // Whether the session ends the program (a signal came): nothing may
+    // then keep it waiting.
+    static bool sessionEnding();
+
 private:
     void received();
     QSocketNotifier* m_notifier = nullptr;

@@ -1,15 +1,33 @@
 #include "RaiseServer.h"
 
 #include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QStandardPaths>
 #include <QWidget>
+
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 const QByteArray kRequest = QByteArrayLiteral("raise\n");
 // A request is one short line; a peer that sends more is not one of ours.
 constexpr qint64 kMaxRequest = 64;
+
+// Whether `path` is a folder of this user's that nobody else may enter
+// (not a link; its mode is set to 0700 as Qt does for the runtime folder);
+// with `create`, it is made when missing.
+bool privateFolder(const QByteArray& path, bool create)
+{
+    if (create && ::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
+        return false;
+    struct stat st {};
+    if (::lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
+        return false;
+    return (st.st_mode & 077) == 0 || ::chmod(path.constData(), 0700) == 0;
+}
 } // namespace
 
 RaiseServer::RaiseServer(const QString& serverName, QWidget* window, QObject* parent)
@@ -28,10 +46,16 @@ QString RaiseServer::serverName(const QString& lockFile)
 {
     const QByteArray hash = QCryptographicHash::hash(lockFile.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
     const QString name = QStringLiteral("kalvo-") + QString::fromLatin1(hash);
-    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    // Without a runtime folder Qt puts the socket into the temporary folder;
-    // the name still differs per user, since the lock lies in the user's home.
-    return runtime.isEmpty() ? name : runtime + QLatin1Char('/') + name;
+    // The session's runtime folder, but only while it is the user's own and
+    // nobody else's to enter; else (no session, or a folder someone else
+    // made in its place) a folder of the user's own beside the lock. Never
+    // the shared temporary folder, where another user could be listening.
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && privateFolder(runtime, false))
+        return QFile::decodeName(runtime) + QLatin1Char('/') + name;
+    const QString beside = QFileInfo(lockFile).absolutePath() + QStringLiteral("/.kalvo-laufzeit");
+    privateFolder(QFile::encodeName(beside), true);
+    return beside + QLatin1Char('/') + name;
 }
 
 bool RaiseServer::listen()

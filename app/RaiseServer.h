@@ -24,7 +24,8 @@ public:
     bool listen();
     QString fullServerName() const;
 
-    // The socket's name for a logbook's lock file: in the runtime folder,
+    // The socket's name for a logbook's lock file: in the runtime folder
+    // (or, without a private one, in a folder of the user's beside the lock),
     // named after the lock's path, so that two logbooks or two users never
     // share one.
     static QString serverName(const QString& lockFile);

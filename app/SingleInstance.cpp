@@ -17,7 +17,7 @@ namespace {
 // Opens our own regular lock file; never a link, never somebody else's file.
 int openLockFile(const QByteArray& path)
 {
-    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
     if (fd < 0)
         return fd;
     struct stat st {};
@@ -46,7 +46,20 @@ SingleInstance::SingleInstance(const QString& lockFile)
         m_fd = openLockFile(native);
     }
     if (m_fd < 0) {
-        // No lock can be had at all; a start must not fail on that.
+        struct stat st {};
+        if (::lstat(native.constData(), &st) == 0) {
+            // A folder or another user's file holds the name: running without
+            // the guard would let two windows change one logbook.
+            m_refusal = QStringLiteral("An der Stelle der Startsperre „%1“ liegt ein Ordner oder eine Datei, die "
+                                       "nicht von Kalvo stammt.\r\n\r\nOhne diese Sperre könnten zwei Fenster "
+                                       "dasselbe Logbuch ändern; Kalvo startet deshalb nicht. Entfernen oder "
+                                       "verschieben Sie es und starten Sie Kalvo erneut.")
+                            .arg(lockFile);
+            m_acquired = false;
+            return;
+        }
+        // Nothing there and none can be made (a read-only folder): a start
+        // must not fail on that.
         m_acquired = true;
         return;
     }

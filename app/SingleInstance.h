@@ -7,7 +7,9 @@
 // starts from. The guard is the kernel's lock on that file, which ends with
 // the process that holds it: a file left behind by a crashed copy, an empty
 // one or one with garbage in it never blocks a start; only a running copy
-// does. A link planted at the file's name is never followed.
+// does. A link planted at the file's name is never followed (it is
+// replaced by the lock file); a folder or another user's file there makes
+// the start refuse, never run unguarded.
 class SingleInstance {
 public:
     explicit SingleInstance(const QString& lockFile);
@@ -16,10 +18,14 @@ public:
     SingleInstance& operator=(const SingleInstance&) = delete;
 
     bool acquired() const { return m_acquired; }
+    // Why the start must not go on although no copy runs: something that is
+    // not the lock file holds its name. Empty otherwise.
+    QString refusal() const { return m_refusal; }
     // The lock file of a logbook file.
     static QString lockPath(const QString& logbookFile);
 
 private:
     int m_fd = -1;
     bool m_acquired = false;
+    QString m_refusal;
 };

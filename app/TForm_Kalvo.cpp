@@ -1,5 +1,7 @@
 #include "TForm_Kalvo.h"
 
+#include "Snapshots.h"
+
 #include "AutoBackup.h"
 #include "Backup.h"
 #include "Csv.h"
@@ -18,6 +20,7 @@
 #include "Logging.h"
 #include "Messages.h"
 #include "QSORecord.h"
+#include "Snapshots.h"
 #include "TDLG_Backup.h"
 #include "TDLG_Divisions.h"
 #include "TDLG_Export.h"
@@ -269,6 +272,7 @@ bool TForm_Kalvo::OpenDatabase()
 {
     // What an interrupted restore left is sorted out before anything opens.
     const QString recovered = RecoverInterruptedRestore(m_locations.DataDir);
+    RemoveSnapshotLeftovers(m_locations.DataDir);
     if (!recovered.isEmpty())
         ShowInformation(recovered);
     if (LogbookIsReadOnly(m_locations.DatabaseFileName))

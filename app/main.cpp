@@ -50,6 +50,10 @@ int main(int argc, char** argv)
     createDataFolder(locations, DataFolder::Data);
     const QString lockFile = SingleInstance::lockPath(locations.DatabaseFileName);
     SingleInstance guard(lockFile);
+    if (!guard.refusal().isEmpty()) {
+        ShowError(guard.refusal());
+        return 1;
+    }
     if (!guard.acquired()) {
         ShowPlainNotice(QStringLiteral("Kalvo wurde bereits gestartet!"));
         // Then the running copy comes to the front.

@@ -46,10 +46,9 @@ QString DateText(const QDateTime& made)
 }
 } // namespace
 
-QString TDLG_Snapshots::SnapshotFolder(const Settings& settings)
+QString TDLG_Snapshots::SnapshotFolder(const Settings& settings, const Locations& locations)
 {
-    const QString path = settings.values().AutoBackup.Path.trimmed();
-    return path.isEmpty() ? DefaultSnapshotFolder() : path;
+    return ::SnapshotFolder(settings.values().AutoBackup.Path.trimmed(), locations.DataDir);
 }
 
 QString TDLG_Snapshots::SizeText(qint64 bytes)
@@ -176,7 +175,7 @@ void TDLG_Snapshots::CreateButtons()
 
 void TDLG_Snapshots::LoadSnapshots()
 {
-    m_folder = SnapshotFolder(m_settings);
+    m_folder = SnapshotFolder(m_settings, m_locations);
     Edit_Folder->setText(QDir::toNativeSeparators(m_folder));
     Edit_Folder->setToolTip(PlainToolTip(QDir::toNativeSeparators(m_folder)));
 
@@ -194,7 +193,9 @@ void TDLG_Snapshots::LoadSnapshots()
             item->setText(ColContacts, QString::number(s.manifest.contacts));
             item->setText(ColPictures, QString::number(s.manifest.pictures.size()));
             item->setText(ColSize, SizeText(s.size + s.manifest.picturesBytes()));
-            item->setText(ColChecked, QStringLiteral("ja"));
+            item->setText(ColChecked, s.future    ? QStringLiteral("Datum in der Zukunft")
+                                      : s.checked ? QStringLiteral("ja")
+                                                  : QStringLiteral("nein"));
         } else {
             item->setText(ColSize, SizeText(s.size));
             item->setText(ColChecked, QStringLiteral("nicht lesbar"));

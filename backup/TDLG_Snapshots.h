@@ -39,7 +39,7 @@ public:
 
     // The folder the automatic backup writes into: the settings' one, or
     // the default when none is set.
-    static QString SnapshotFolder(const Settings& settings);
+    static QString SnapshotFolder(const Settings& settings, const Locations& locations);
     // A size as the list shows it: "512 Bytes", "12,3 MB".
     static QString SizeText(qint64 bytes);
 

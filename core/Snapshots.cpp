@@ -1,14 +1,16 @@
 #include "Snapshots.h"
 
 #include "Backup.h"
+#include "Clock.h"
 #include "CommandLine.h"
 #include "Locations.h"
 #include "LogbookCheck.h"
 #include "Logging.h"
 #include "SafeFiles.h"
+#include "SnapshotArchive.h"
+#include "SnapshotStore.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -17,72 +19,36 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QUuid>
 
 #include <algorithm>
-#include <archive.h>
-#include <archive_entry.h>
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
-#include <openssl/evp.h>
+#include <mutex>
 #include <sqlite3.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace snapshot;
+
 namespace {
 
 std::function<int(SnapshotStep)> gStepHook;
 
-constexpr qint64 kChunk = 1 << 20;
-constexpr qint64 kManifestLimit = qint64(64) * 1024 * 1024;
-
 const QString kPrefix = QStringLiteral("Kalvo-Sicherung-");
 const QString kSuffix = QStringLiteral(".zip");
 const QString kPart = QStringLiteral(".teil");
-const QString kStore = QStringLiteral("Karten/");
+const char* const kLockName = ".sperre";
+const char* const kCheckedName = ".kalvo-geprueft";
+// The record of checked snapshots is a few lines per snapshot.
+constexpr qint64 kCheckedLimit = qint64(1) << 20;
 
 int hookError(SnapshotStep step)
 {
     return gStepHook ? gStepHook(step) : 0;
-}
-
-// SHA-256 through libcrypto, which uses the processor's SHA instructions:
-// four times as fast as a plain implementation, and gigabytes of scans
-// are read through it.
-class Sha256 {
-public:
-    Sha256()
-        : m_ctx(EVP_MD_CTX_new())
-    {
-        EVP_DigestInit_ex(m_ctx, EVP_sha256(), nullptr);
-    }
-    ~Sha256() { EVP_MD_CTX_free(m_ctx); }
-    Sha256(const Sha256&) = delete;
-    Sha256& operator=(const Sha256&) = delete;
-    void addData(QByteArrayView data) { EVP_DigestUpdate(m_ctx, data.data(), size_t(data.size())); }
-    QString hex()
-    {
-        unsigned char digest[EVP_MAX_MD_SIZE];
-        unsigned int size = 0;
-        EVP_DigestFinal_ex(m_ctx, digest, &size);
-        return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(digest), int(size)).toHex());
-    }
-    static QString of(const QByteArray& data)
-    {
-        Sha256 h;
-        h.addData(data);
-        return h.hex();
-    }
-
-private:
-    EVP_MD_CTX* m_ctx;
-};
-
-bool cancelled(const SnapshotControl& control)
-{
-    return control.cancel && control.cancel->load();
 }
 
 QString withSeparator(const QString& dir)
@@ -97,8 +63,14 @@ QString quoted(const QString& path)
 
 bool existsAtAll(const QString& path)
 {
-    const QFileInfo info(path);
-    return info.exists() || info.isSymLink();
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+// A regular file of this user's at `path`, not followed if a link.
+bool ownRegularFile(const QString& path)
+{
+    return ownedFile(AT_FDCWD, QFile::encodeName(path).constData());
 }
 
 Result failure(const QString& firstLine, const QString& file, const QString& cause)
@@ -113,133 +85,54 @@ QString snapshotFailed()
 }
 
 // The folder's lock, held while a snapshot is written or pruned, so that
-// the background helper and a new start never write at the same time.
+// the background helper and a new start never write at the same time. Only
+// a regular file of the user's serves; anything else at its name is left
+// alone, and no snapshot is written without the lock.
 class FolderLock {
 public:
     explicit FolderLock(const QString& folder)
+        : m_file(folder + QString::fromLatin1(kLockName))
     {
-        const QByteArray name = QFile::encodeName(folder + QStringLiteral(".sperre"));
-        m_fd = ::open(name.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (m_fd >= 0 && ::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
-            ::close(m_fd);
-            m_fd = -1;
+        m_fd =
+            ::open(QFile::encodeName(m_file).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
+        struct stat st {};
+        if (m_fd < 0 || ::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+            m_error = m_fd < 0 ? errno : EPERM;
+            release();
+            return;
+        }
+        if (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+            release();
             m_busy = true;
         }
     }
-    ~FolderLock()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
+    ~FolderLock() { release(); }
     FolderLock(const FolderLock&) = delete;
     FolderLock& operator=(const FolderLock&) = delete;
     bool busy() const { return m_busy; }
+    bool held() const { return m_fd >= 0; }
+    Result refusal() const
+    {
+        const QString cause =
+            m_error == ELOOP || m_error == EPERM || m_error == ENXIO
+                ? QStringLiteral("An der Stelle der Sperrdatei liegt eine Verknüpfung oder eine fremde Datei. "
+                                 "Kalvo lässt sie unverändert und sichert nicht ohne Sperre; entfernen Sie sie.")
+                : SystemCauseText(m_error);
+        return failure(snapshotFailed(), m_file, cause);
+    }
 
 private:
+    void release()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+    QString m_file;
     int m_fd = -1;
+    int m_error = 0;
     bool m_busy = false;
 };
-
-// Hashes a whole file; false when it cannot be read.
-bool hashFile(const QString& path, QString* sha, qint64* size = nullptr, const SnapshotControl* control = nullptr)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    Sha256 hash;
-    QByteArray buffer(int(kChunk), Qt::Uninitialized);
-    qint64 total = 0;
-    for (;;) {
-        if (control && cancelled(*control))
-            return false;
-        const qint64 n = file.read(buffer.data(), kChunk);
-        if (n < 0)
-            return false;
-        if (n == 0)
-            break;
-        hash.addData(QByteArrayView(buffer.constData(), n));
-        total += n;
-    }
-    *sha = hash.hex();
-    if (size)
-        *size = total;
-    return true;
-}
-
-// Copies `from` into a new file `to` (never following a link there),
-// hashing what it reads; `sync` waits until it is on the disk (a snapshot
-// syncs its whole folder once instead). On failure `to` is gone and
-// `error` holds errno (0 for a cancel).
-bool copyHashing(const QString& from, const QString& to, QString* sha, qint64* size, int* error,
-                 const SnapshotControl& control, const std::function<void(qint64)>& advanced, bool sync)
-{
-    *error = 0;
-    const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) {
-        *error = errno;
-        return false;
-    }
-    const int out =
-        ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (out < 0) {
-        *error = errno;
-        ::close(in);
-        return false;
-    }
-    Sha256 hash;
-    QByteArray buffer(int(kChunk), Qt::Uninitialized);
-    qint64 total = 0;
-    bool ok = true;
-    for (;;) {
-        if (cancelled(control)) {
-            ok = false;
-            break;
-        }
-        const ssize_t n = ::read(in, buffer.data(), size_t(kChunk));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            *error = errno;
-            ok = false;
-            break;
-        }
-        if (n == 0)
-            break;
-        hash.addData(QByteArrayView(buffer.constData(), n));
-        for (ssize_t written = 0; written < n;) {
-            const ssize_t w = ::write(out, buffer.constData() + written, size_t(n - written));
-            if (w < 0 && errno == EINTR)
-                continue;
-            if (w <= 0) {
-                *error = w < 0 ? errno : ENOSPC;
-                ok = false;
-                break;
-            }
-            written += w;
-        }
-        if (!ok)
-            break;
-        total += n;
-        if (advanced)
-            advanced(n);
-    }
-    if (ok && sync && ::fsync(out) != 0) {
-        *error = errno;
-        ok = false;
-    }
-    if (::close(out) != 0 && ok) {
-        *error = errno;
-        ok = false;
-    }
-    ::close(in);
-    if (!ok) {
-        ::unlink(QFile::encodeName(to).constData());
-        return false;
-    }
-    *sha = hash.hex();
-    *size = total;
-    return true;
-}
 
 bool syncFileSystem(const QString& folder, int* error)
 {
@@ -254,216 +147,9 @@ bool syncFileSystem(const QString& folder, int* error)
     return ok;
 }
 
-QString storedName(const QString& sha, const QString& link)
-{
-    QString suffix = QFileInfo(link).suffix().toLower();
-    suffix.remove(QRegularExpression(QStringLiteral("[^a-z0-9]")));
-    return kStore + sha.left(2) + QLatin1Char('/') + sha + (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
-}
-
 qint64 modifiedMs(const QFileInfo& info)
 {
     return info.lastModified().toMSecsSinceEpoch();
-}
-
-// --- The archive ---------------------------------------------------------
-
-struct ArchiveWriter {
-    archive* a = archive_write_new();
-    ~ArchiveWriter() { archive_write_free(a); }
-};
-
-struct ArchiveReader {
-    archive* a = archive_read_new();
-    ~ArchiveReader() { archive_read_free(a); }
-};
-
-QString archiveCause(archive* a)
-{
-    const int e = archive_errno(a);
-    if (e > 0)
-        return SystemCauseText(e);
-    const char* said = archive_error_string(a);
-    return said ? QString::fromUtf8(said) : QStringLiteral("Unbekannter Fehler beim Schreiben des Archivs.");
-}
-
-struct ArchiveMember {
-    QString name;
-    QString sourceFile; // empty: `data`
-    QByteArray data;
-};
-
-// Writes the members into a new zip file `target` and syncs it.
-bool writeArchive(const QString& target, const QList<ArchiveMember>& members, const SnapshotControl& control,
-                  QString* reason, const std::function<void(qint64)>& advanced)
-{
-    const int fd =
-        ::open(QFile::encodeName(target).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        *reason = SystemCauseText(errno);
-        return false;
-    }
-    bool ok = true;
-    {
-        ArchiveWriter w;
-        archive_write_set_format_zip(w.a);
-        // The logbook is mostly text: fast deflate halves it and more.
-        archive_write_set_options(w.a, "zip:compression=deflate,zip:compression-level=1");
-        if (archive_write_open_fd(w.a, fd) != ARCHIVE_OK) {
-            *reason = archiveCause(w.a);
-            ok = false;
-        }
-        QByteArray buffer(int(kChunk), Qt::Uninitialized);
-        for (const ArchiveMember& m : members) {
-            if (!ok)
-                break;
-            QFile file(m.sourceFile);
-            qint64 size = m.data.size();
-            if (!m.sourceFile.isEmpty()) {
-                if (!file.open(QIODevice::ReadOnly)) {
-                    *reason = SystemCauseText(EIO);
-                    ok = false;
-                    break;
-                }
-                size = file.size();
-            }
-            archive_entry* entry = archive_entry_new();
-            archive_entry_set_pathname_utf8(entry, m.name.toUtf8().constData());
-            archive_entry_set_filetype(entry, AE_IFREG);
-            archive_entry_set_perm(entry, 0600);
-            archive_entry_set_size(entry, size);
-            archive_entry_set_mtime(entry, QDateTime::currentSecsSinceEpoch(), 0);
-            if (archive_write_header(w.a, entry) != ARCHIVE_OK) {
-                *reason = archiveCause(w.a);
-                ok = false;
-            }
-            archive_entry_free(entry);
-            if (!ok)
-                break;
-            if (m.sourceFile.isEmpty()) {
-                ok = archive_write_data(w.a, m.data.constData(), size_t(m.data.size())) == m.data.size();
-            } else {
-                for (;;) {
-                    if (cancelled(control)) {
-                        ok = false;
-                        break;
-                    }
-                    const qint64 n = file.read(buffer.data(), kChunk);
-                    if (n <= 0)
-                        break;
-                    if (archive_write_data(w.a, buffer.constData(), size_t(n)) != n) {
-                        ok = false;
-                        break;
-                    }
-                    if (advanced)
-                        advanced(n);
-                }
-            }
-            if (!ok && reason->isEmpty() && !cancelled(control))
-                *reason = archiveCause(w.a);
-        }
-        if (ok && archive_write_close(w.a) != ARCHIVE_OK) {
-            *reason = archiveCause(w.a);
-            ok = false;
-        }
-    }
-    if (ok && ::fsync(fd) != 0) {
-        *reason = SystemCauseText(errno);
-        ok = false;
-    }
-    ::close(fd);
-    if (!ok)
-        ::unlink(QFile::encodeName(target).constData());
-    return ok;
-}
-
-// Reads the archive's members in order. `visit` gets each name and returns
-// what to do with it: Skip, Hash (its checksum lands in `sums`), or Stop.
-// A member named `extractName` is also written into `extractTo`.
-enum class Visit { Skip, Read, Stop };
-bool readArchive(const QString& file, const std::function<Visit(const QString&)>& visit,
-                 const std::function<void(const QString& name, const QByteArray& data)>& small,
-                 QHash<QString, QString>* sums, QString* reason, const QString& extractName = QString(),
-                 const QString& extractTo = QString())
-{
-    ArchiveReader r;
-    archive_read_support_format_zip(r.a);
-    if (archive_read_open_filename(r.a, QFile::encodeName(file).constData(), size_t(kChunk)) != ARCHIVE_OK) {
-        *reason = archiveCause(r.a);
-        return false;
-    }
-    archive_entry* entry = nullptr;
-    for (;;) {
-        const int rc = archive_read_next_header(r.a, &entry);
-        if (rc == ARCHIVE_EOF)
-            return true;
-        if (rc != ARCHIVE_OK) {
-            *reason = archiveCause(r.a);
-            return false;
-        }
-        const char* utf8 = archive_entry_pathname_utf8(entry);
-        const QString name = utf8 ? QString::fromUtf8(utf8) : QString::fromLocal8Bit(archive_entry_pathname(entry));
-        const Visit what = visit(name);
-        if (what == Visit::Stop)
-            return true;
-        if (what == Visit::Skip) {
-            archive_read_data_skip(r.a);
-            continue;
-        }
-        QFile out(extractTo);
-        const bool extract = !extractName.isEmpty() && name == extractName;
-        if (extract && !out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            *reason = SystemCauseText(errno ? errno : EEXIST);
-            return false;
-        }
-        Sha256 hash;
-        QByteArray whole;
-        const bool keep = bool(small) && archive_entry_size(entry) <= kManifestLimit;
-        QByteArray buffer(int(kChunk), Qt::Uninitialized);
-        for (;;) {
-            const la_ssize_t n = archive_read_data(r.a, buffer.data(), size_t(kChunk));
-            if (n < 0) {
-                *reason = archiveCause(r.a);
-                return false;
-            }
-            if (n == 0)
-                break;
-            hash.addData(QByteArrayView(buffer.constData(), n));
-            if (keep)
-                whole.append(buffer.constData(), n);
-            if (extract && out.write(buffer.constData(), n) != n) {
-                *reason = SystemCauseText(ENOSPC);
-                return false;
-            }
-        }
-        if (extract && (!out.flush() || ::fsync(out.handle()) != 0)) {
-            *reason = SystemCauseText(errno);
-            return false;
-        }
-        if (sums)
-            sums->insert(name, hash.hex());
-        if (keep)
-            small(name, whole);
-    }
-}
-
-bool readManifest(const QString& archive, SnapshotManifest& out, QString* reason)
-{
-    bool found = false;
-    QString why;
-    const bool ok = readArchive(
-        archive, [](const QString& name) { return name == SnapshotManifestName() ? Visit::Read : Visit::Skip; },
-        [&](const QString&, const QByteArray& data) {
-            found = SnapshotManifest::fromJson(data, out, &why);
-            if (!found && why.isEmpty())
-                why = QStringLiteral("Das Inhaltsverzeichnis ist beschädigt.");
-        },
-        nullptr, reason);
-    if (ok && !found && reason)
-        *reason = why.isEmpty()
-                      ? QStringLiteral("Das Archiv enthält kein Inhaltsverzeichnis „%1“.").arg(SnapshotManifestName())
-                      : why;
-    return ok && found;
 }
 
 QDateTime timeFromName(const QString& fileName)
@@ -471,6 +157,13 @@ QDateTime timeFromName(const QString& fileName)
     QString stamp = QFileInfo(fileName).fileName().mid(kPrefix.size(), 19);
     QDateTime t = QDateTime::fromString(stamp, QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
     return t;
+}
+
+const QRegularExpression& snapshotName()
+{
+    static const QRegularExpression re(
+        QStringLiteral("^Kalvo-Sicherung-\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-\\d\\d(-\\d{1,6})?\\.zip$"));
+    return re;
 }
 
 struct SqliteHandle {
@@ -521,21 +214,98 @@ bool readCopy(const QString& file, int* version, int* contacts, QStringList* lin
     return rc == SQLITE_OK;
 }
 
-QString freeNameIn(const QString& dir, const QString& fileName)
+// --- The record of checked snapshots --------------------------------------
+//
+// ".kalvo-geprueft" in the folder names each snapshot that this program's
+// full check found sound, with the file's identity (device, inode, size,
+// modification time): a file put in its place later is not the one that
+// was checked. The record counts only while it is the user's alone; a
+// folder that cannot be written keeps what was checked in this run.
+
+std::mutex gCheckedLock;
+QSet<QString> gCheckedHere;
+
+QString identity(const QString& file)
 {
-    const QFileInfo info(fileName);
-    const QString base = info.completeBaseName();
-    const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
-    QString name = dir + info.fileName();
-    for (int i = 2; existsAtAll(name); ++i)
-        name = dir + base + QStringLiteral("-%1").arg(i) + suffix;
-    return name;
+    struct stat st {};
+    if (::lstat(QFile::encodeName(file).constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+        return QString();
+    return QStringLiteral("%1\t%2\t%3\t%4\t%5.%6")
+        .arg(QFileInfo(file).fileName())
+        .arg(quint64(st.st_dev))
+        .arg(quint64(st.st_ino))
+        .arg(qint64(st.st_size))
+        .arg(qint64(st.st_mtim.tv_sec))
+        .arg(qint64(st.st_mtim.tv_nsec));
 }
 
-// Removes what `retention` does not keep, then every stored picture that no
-// kept snapshot names. A snapshot whose manifest cannot be read keeps every
-// picture (what it names is unknown).
-int prune(const QString& folder, const SnapshotRetention& retention, const QDateTime& now)
+QStringList readCheckedRecord(const QString& folder)
+{
+    const QByteArray name = QFile::encodeName(folder + QString::fromLatin1(kCheckedName));
+    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return {};
+    struct stat st {};
+    QByteArray data;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+        (st.st_mode & (S_IWGRP | S_IWOTH)) == 0 && st.st_size <= kCheckedLimit) {
+        data.resize(qsizetype(st.st_size));
+        const ssize_t n = ::read(fd, data.data(), size_t(data.size()));
+        data.resize(n < 0 ? 0 : qsizetype(n));
+    }
+    ::close(fd);
+    return QString::fromUtf8(data).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+void writeCheckedRecord(const QString& folder, const QStringList& lines)
+{
+    const QString record = folder + QString::fromLatin1(kCheckedName);
+    const QString temp = record + QStringLiteral(".teil-") + QUuid::createUuid().toString(QUuid::Id128);
+    const int fd =
+        ::open(QFile::encodeName(temp).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return;
+    const QByteArray data = lines.join(QLatin1Char('\n')).toUtf8() + '\n';
+    const bool ok = ::write(fd, data.constData(), size_t(data.size())) == ssize_t(data.size());
+    ::close(fd);
+    if (!ok || ::rename(QFile::encodeName(temp).constData(), QFile::encodeName(record).constData()) != 0)
+        ::unlink(QFile::encodeName(temp).constData());
+}
+
+void setChecked(const QString& folder, const QString& archive, bool checked)
+{
+    const QString id = identity(archive);
+    const QString name = QFileInfo(archive).fileName() + QLatin1Char('\t');
+    const std::lock_guard<std::mutex> guard(gCheckedLock);
+    QStringList lines;
+    for (const QString& line : readCheckedRecord(folder))
+        if (!line.startsWith(name) && existsAtAll(folder + line.section(QLatin1Char('\t'), 0, 0)))
+            lines << line;
+    if (checked && !id.isEmpty()) {
+        lines << id;
+        gCheckedHere.insert(id);
+    } else {
+        gCheckedHere.remove(id);
+    }
+    writeCheckedRecord(folder, lines);
+}
+
+bool isChecked(const QString& folder, const QString& archive)
+{
+    const QString id = identity(archive);
+    if (id.isEmpty())
+        return false;
+    const std::lock_guard<std::mutex> guard(gCheckedLock);
+    return gCheckedHere.contains(id) || readCheckedRecord(folder).contains(id);
+}
+
+// --- Removing --------------------------------------------------------------
+
+// Removes what `retention` does not keep (never `keep`, the snapshot just
+// written), then every stored picture that no kept snapshot names. Only
+// snapshots of the user's that can be read are removed; one that cannot be
+// read keeps every picture (what it names is unknown).
+int prune(const QString& folder, const SnapshotRetention& retention, const QDateTime& now, const QString& keep)
 {
     const QList<SnapshotInfo> all = ListSnapshots(folder);
     QList<QDateTime> made;
@@ -545,11 +315,16 @@ int prune(const QString& folder, const SnapshotRetention& retention, const QDate
     int removed = 0;
     QSet<int> gone;
     for (int i : remove) {
-        if (QFile::remove(all[i].fileName)) {
+        const SnapshotInfo& s = all[i];
+        if (s.fileName == keep || !s.readable || !ownRegularFile(s.fileName))
+            continue;
+        if (::unlink(QFile::encodeName(s.fileName).constData()) == 0) {
             ++removed;
             gone.insert(i);
         }
     }
+    if (removed)
+        qCInfo(lcBackup) << "snapshot: removed" << removed << "old snapshots in" << folder;
     QSet<QString> named;
     for (int i = 0; i < all.size(); ++i) {
         if (gone.contains(i))
@@ -559,15 +334,10 @@ int prune(const QString& folder, const SnapshotRetention& retention, const QDate
         for (const SnapshotPicture& p : all[i].manifest.pictures)
             named.insert(p.stored);
     }
-    QDirIterator it(folder + kStore, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
-        const QString relative = file.mid(folder.size());
-        if (!named.contains(relative) && !QFileInfo(file).fileName().startsWith(QLatin1Char('.')))
-            QFile::remove(file);
-    }
-    if (removed)
-        qCInfo(lcBackup) << "snapshot: removed" << removed << "old snapshots in" << folder;
+    PictureStore store(folder);
+    QString why;
+    if (store.open(false, &why))
+        store.prune(named);
     return removed;
 }
 
@@ -589,16 +359,18 @@ Result prepareFolder(const QString& folder)
     return Result::Ok();
 }
 
-// Leftovers of a snapshot that was cut off: its unfinished files.
+// Leftovers of snapshots and checks that were cut off: files of the user's
+// with the names they give their unfinished files, and nothing else.
 void removeLeftovers(const QString& folder)
 {
-    const QStringList parts = QDir(folder).entryList({QStringLiteral("*") + kPart}, QDir::Files | QDir::Hidden);
-    for (const QString& name : parts)
-        QFile::remove(folder + name);
-    QDirIterator it(folder + kStore, {QStringLiteral(".teil-*")}, QDir::Files | QDir::Hidden,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        QFile::remove(it.next());
+    static const QRegularExpression parts(
+        QStringLiteral("^(Kalvo-Sicherung-\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-\\d\\d(-\\d{1,6})?\\.(zip|db)\\.teil"
+                       "|\\.pruefung-[0-9a-f]{32}\\.db"
+                       "|\\.kalvo-geprueft\\.teil-[0-9a-f]{32})(-journal|-wal|-shm)?$"));
+    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names)
+        if (parts.match(name).hasMatch() && ownRegularFile(folder + name))
+            ::unlink(QFile::encodeName(folder + name).constData());
 }
 
 } // namespace
@@ -676,11 +448,19 @@ bool SnapshotManifest::fromJson(const QByteArray& json, SnapshotManifest& out, Q
         p.size = qint64(j.value(QStringLiteral("groesse")).toDouble());
         p.modified = qint64(j.value(QStringLiteral("geaendert")).toDouble());
         p.stored = j.value(QStringLiteral("ablage")).toString();
-        // A stored name leads only into the store, never out of the folder.
-        if (!p.stored.startsWith(kStore) || p.stored.contains(QStringLiteral("..")) || p.sha256.size() != 64) {
+        // A stored name leads only into the store, never out of the folder,
+        // and is the picture's own checksum.
+        static const QRegularExpression hex(QStringLiteral("^[0-9a-f]{64}$"));
+        const bool legacy = snapshot::isStoredName(p.stored, true);
+        if (!hex.match(p.sha256).hasMatch() || (!legacy && !snapshot::isStoredName(p.stored)) ||
+            !p.stored.section(QLatin1Char('/'), 2).startsWith(p.sha256)) {
             if (reason)
                 *reason = QStringLiteral("Das Inhaltsverzeichnis der Sicherung nennt eine ungültige Karte.");
             return false;
+        }
+        if (legacy) {
+            p.legacyStored = p.stored;
+            p.stored = snapshot::storedName(p.sha256, p.link);
         }
         m.pictures << p;
     }
@@ -731,9 +511,47 @@ QString SnapshotSettingsName()
     return QStringLiteral("Kalvo.ini");
 }
 
+QString SnapshotFolder(const QString& path, const QString& dataDir)
+{
+    if (path.isEmpty())
+        return DefaultSnapshotFolder();
+    // A relative folder lies in the data folder, never wherever the program
+    // happened to be started from.
+    const QString folder = QDir::isAbsolutePath(path) ? path : withSeparator(dataDir) + path;
+    return withSeparator(QDir::cleanPath(folder));
+}
+
 QString PendingSnapshotMarker(const QString& settingsDir)
 {
     return withSeparator(settingsDir) + QStringLiteral("Sicherung-ausstehend");
+}
+
+bool WritePendingSnapshotMarker(const QString& settingsDir)
+{
+    const QByteArray name = QFile::encodeName(PendingSnapshotMarker(settingsDir));
+    int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
+    struct stat st {};
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())) {
+        ::close(fd);
+        fd = -1;
+        errno = EPERM;
+    }
+    if (fd < 0 && (errno == ELOOP || errno == EPERM || errno == ENXIO)) {
+        // Something else at the marker's name (a link goes, never what it
+        // points to); the marker is made anew.
+        ::unlink(name.constData());
+        fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    }
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
+
+bool PendingSnapshotMarkerExists(const QString& settingsDir)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(PendingSnapshotMarker(settingsDir)).constData(), &st) == 0;
 }
 
 void SetSnapshotStepHook(std::function<int(SnapshotStep)> hook)
@@ -749,9 +567,13 @@ QList<SnapshotInfo> ListSnapshots(const QString& folderIn)
     if (folderIn.isEmpty())
         return list;
     const QString folder = withSeparator(folderIn);
-    const QFileInfoList files =
-        QDir(folder).entryInfoList({kPrefix + QStringLiteral("*") + kSuffix}, QDir::Files, QDir::Name | QDir::Reversed);
+    const QDateTime ahead = Now().toUTC().addSecs(kSnapshotClockSlackSecs);
+    // A link at a snapshot's name is nobody's snapshot.
+    const QFileInfoList files = QDir(folder).entryInfoList({kPrefix + QStringLiteral("*") + kSuffix},
+                                                           QDir::Files | QDir::NoSymLinks, QDir::Name | QDir::Reversed);
     for (const QFileInfo& file : files) {
+        if (!snapshotName().match(file.fileName()).hasMatch())
+            continue;
         SnapshotInfo info;
         info.fileName = file.absoluteFilePath();
         info.size = file.size();
@@ -760,6 +582,8 @@ QList<SnapshotInfo> ListSnapshots(const QString& folderIn)
         info.made = info.readable ? info.manifest.made : timeFromName(info.fileName);
         if (!info.made.isValid())
             info.made = file.lastModified();
+        info.future = info.made.toUTC() > ahead;
+        info.checked = info.readable && isChecked(folder, info.fileName);
         list << info;
     }
     std::stable_sort(list.begin(), list.end(),
@@ -771,18 +595,25 @@ QDateTime LastSnapshotTime(const QString& folder)
 {
     const QList<SnapshotInfo> list = ListSnapshots(folder);
     for (const SnapshotInfo& s : list)
-        if (s.readable)
+        if (s.readable && !s.future)
             return s.made;
     return QDateTime();
 }
 
 QList<int> SnapshotsToRemove(const QList<QDateTime>& made, const QDateTime& now, const SnapshotRetention& retention)
 {
+    const QDateTime ahead = now.toUTC().addSecs(kSnapshotClockSlackSecs);
     QList<int> order;
-    for (int i = 0; i < made.size(); ++i)
-        order << i;
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return made[a] > made[b]; });
     QSet<int> keep;
+    for (int i = 0; i < made.size(); ++i) {
+        // A snapshot from the future has an unknown age: it stays, and the
+        // ones of now are counted as if it were not there.
+        if (made[i].toUTC() > ahead)
+            keep.insert(i);
+        else
+            order << i;
+    }
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return made[a] > made[b]; });
     for (int k = 0; k < order.size() && k < qMax(1, retention.keepLast); ++k)
         keep.insert(order[k]);
     // The newest of each week and of each month within their reach.
@@ -815,6 +646,233 @@ QList<int> SnapshotsToRemove(const QList<QDateTime>& made, const QDateTime& now,
 
 // --- Taking a snapshot ---------------------------------------------------
 
+namespace {
+
+// One snapshot being taken: its files, its report and its failure.
+struct Taking {
+    const SnapshotControl& control;
+    SnapshotOutcome& outcome;
+    QString folder;
+
+    SnapshotOutcome fail(const QString& file, const QString& cause)
+    {
+        outcome.result = failure(snapshotFailed(), file, cause);
+        return outcome;
+    }
+    SnapshotOutcome stop()
+    {
+        outcome.cancelled = true;
+        outcome.result = Result::Ok();
+        qCInfo(lcBackup) << "snapshot: cancelled";
+        return outcome;
+    }
+    void report(qint64 done, qint64 total, const QString& what) const
+    {
+        if (control.progress)
+            control.progress(done, total, what);
+    }
+};
+
+struct PictureTodo {
+    QString link, file;
+    QFileInfo info;
+};
+
+// The pictures the links name: new ones into the store, known ones only
+// named. False when the snapshot cannot go on (`t.outcome` says why).
+bool storePictures(Taking& t, const QStringList& links, const QHash<QString, SnapshotPicture>& known)
+{
+    SnapshotManifest& m = t.outcome.manifest;
+    QList<PictureTodo> todo;
+    qint64 bytes = 0;
+    QSet<QString> seen;
+    for (const QString& link : links) {
+        if (seen.contains(link))
+            continue;
+        seen.insert(link);
+        const QString file = QDir::isAbsolutePath(link) ? link : m.dataDir + link;
+        const QFileInfo info(file);
+        if (!info.isFile()) {
+            m.missing << link;
+            continue;
+        }
+        todo << PictureTodo{link, file, info};
+        bytes += info.size();
+    }
+    if (todo.isEmpty())
+        return true;
+    PictureStore store(t.folder);
+    QString why;
+    if (!store.open(true, &why)) {
+        t.fail(store.path(), why);
+        return false;
+    }
+    store.removeLeftovers();
+    qint64 done = 0;
+    int number = 0;
+    for (const PictureTodo& p : todo) {
+        ++number;
+        if (cancelled(t.control)) {
+            t.stop();
+            return false;
+        }
+        const QString step = QStringLiteral("Karte %1 von %2…").arg(number).arg(todo.size());
+        t.report(done, bytes, step);
+        // A picture whose file is unchanged since the last snapshot keeps its
+        // checksum; reading gigabytes of scans again would take minutes.
+        const auto hit = known.constFind(p.link);
+        if (hit != known.cend() && hit->size == p.info.size() && hit->modified == modifiedMs(p.info) &&
+            store.storedSize(hit->stored) == hit->size) {
+            SnapshotPicture same = *hit;
+            same.legacyStored.clear();
+            m.pictures << same;
+            done += p.info.size();
+            continue;
+        }
+        if (const int e = hookError(SnapshotStep::Pictures)) {
+            t.fail(store.path(), SystemCauseText(e));
+            return false;
+        }
+        const int in = ::open(QFile::encodeName(p.file).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (in < 0) {
+            t.fail(p.file, SystemCauseText(errno));
+            return false;
+        }
+        SnapshotPicture picture;
+        picture.link = p.link;
+        picture.modified = modifiedMs(p.info);
+        bool copied = false;
+        int error = 0;
+        QString failedAt;
+        const bool ok = store.add(in, p.link, &picture, &copied, &error, &failedAt, t.control, [&](qint64 n) {
+            done += n;
+            t.report(done, bytes, step);
+        });
+        ::close(in);
+        if (!ok) {
+            if (cancelled(t.control))
+                t.stop();
+            else
+                t.fail(failedAt, error == EEXIST ? QStringLiteral("An dieser Stelle liegt eine fremde Datei; Kalvo "
+                                                                  "lässt sie unverändert.")
+                                 : error == EIO  ? QStringLiteral("Die gespeicherte Karte stimmt nicht mit dem "
+                                                                   "Original überein.")
+                                                 : SystemCauseText(error));
+            return false;
+        }
+        if (copied)
+            ++t.outcome.picturesCopied;
+        m.pictures << picture;
+    }
+    return true;
+}
+
+// The archive with the manifest, the logbook copy and the settings,
+// written as "….zip.teil" and read back whole.
+bool writeChecked(Taking& t, const QString& partArchive, const QString& partLogbook, const QString& settingsFile)
+{
+    SnapshotManifest& m = t.outcome.manifest;
+    QList<ArchiveMember> members;
+    QByteArray settings;
+    QFile ini(settingsFile);
+    if (QFileInfo(settingsFile).isFile() && ini.open(QIODevice::ReadOnly)) {
+        settings = ini.read(kManifestLimit);
+        m.settingsSha256 = Sha256::of(settings);
+        m.settingsSize = settings.size();
+    }
+    members << ArchiveMember{SnapshotManifestName(), QString(), m.toJson()};
+    members << ArchiveMember{SnapshotLogbookName(), partLogbook, QByteArray()};
+    if (!m.settingsSha256.isEmpty())
+        members << ArchiveMember{SnapshotSettingsName(), QString(), settings};
+
+    if (cancelled(t.control)) {
+        t.stop();
+        return false;
+    }
+    t.report(0, m.logbookSize, QStringLiteral("Archiv wird geschrieben…"));
+    if (const int e = hookError(SnapshotStep::Archive)) {
+        t.fail(partArchive, SystemCauseText(e));
+        return false;
+    }
+    qint64 written = 0;
+    QString why;
+    if (!writeArchive(partArchive, members, t.control, &why, [&](qint64 n) {
+            written += n;
+            t.report(written, m.logbookSize, QStringLiteral("Archiv wird geschrieben…"));
+        })) {
+        if (cancelled(t.control))
+            t.stop();
+        else
+            t.fail(partArchive, why);
+        return false;
+    }
+
+    // Read back what reached the disk.
+    t.report(1, 1, QStringLiteral("Sicherung wird geprüft…"));
+    QHash<QString, QString> sums;
+    SnapshotManifest back;
+    if (const int e = hookError(SnapshotStep::Verify)) {
+        t.fail(partArchive, SystemCauseText(e));
+        return false;
+    }
+    ArchiveRead how;
+    how.visit = [](const QString&) { return Visit::Read; };
+    how.limit = [&m](const QString& name) {
+        if (name == SnapshotLogbookName())
+            return m.logbookSize;
+        return name == SnapshotSettingsName() ? m.settingsSize : kManifestLimit;
+    };
+    how.small = [&](const QString& n, const QByteArray& data) {
+        if (n == SnapshotManifestName())
+            SnapshotManifest::fromJson(data, back);
+    };
+    how.sums = &sums;
+    if (!readArchive(partArchive, how, &why)) {
+        t.fail(partArchive, why);
+        return false;
+    }
+    if (sums.value(SnapshotLogbookName()) != m.logbookSha256 || back.logbookSha256 != m.logbookSha256 ||
+        (!m.settingsSha256.isEmpty() && sums.value(SnapshotSettingsName()) != m.settingsSha256)) {
+        t.fail(partArchive, QStringLiteral("Die Prüfung der Sicherung ist fehlgeschlagen: das Archiv stimmt nicht "
+                                           "mit dem Logbuch überein."));
+        return false;
+    }
+    return true;
+}
+
+// What the last snapshot knew of each picture; pictures of the old store
+// move into the new one first.
+QHash<QString, SnapshotPicture> knownPictures(const QString& folder)
+{
+    QHash<QString, SnapshotPicture> known;
+    QList<SnapshotPicture> legacy;
+    bool newest = true;
+    for (const SnapshotInfo& s : ListSnapshots(folder)) {
+        if (!s.readable)
+            continue;
+        for (const SnapshotPicture& p : s.manifest.pictures) {
+            if (newest)
+                known.insert(p.link, p);
+            if (!p.legacyStored.isEmpty())
+                legacy << p;
+        }
+        newest = false;
+    }
+    if (!legacy.isEmpty()) {
+        PictureStore store(folder);
+        QString why;
+        if (store.open(true, &why)) {
+            const int moved = store.adoptLegacy(legacy);
+            qCInfo(lcBackup) << "snapshot: moved" << moved << "pictures into" << store.path();
+        } else {
+            qCWarning(lcBackup) << "snapshot: the old pictures stay where they are:" << why;
+        }
+    }
+    return known;
+}
+
+} // namespace
+
 SnapshotOutcome MakeSnapshot(const SnapshotSource& source, const QString& folderIn, const QString& reason,
                              const SnapshotRetention& retention, const QDateTime& now, const SnapshotControl& control)
 {
@@ -834,18 +892,12 @@ SnapshotOutcome MakeSnapshot(const SnapshotSource& source, const QString& folder
         outcome.busy = true;
         return outcome;
     }
-    removeLeftovers(folder);
-
-    // A picture whose file is unchanged since the last snapshot keeps its
-    // checksum; reading gigabytes of scans again would take minutes.
-    QHash<QString, SnapshotPicture> known;
-    for (const SnapshotInfo& s : ListSnapshots(folder)) {
-        if (!s.readable)
-            continue;
-        for (const SnapshotPicture& p : s.manifest.pictures)
-            known.insert(p.link, p);
-        break;
+    if (!lock.held()) {
+        outcome.result = lock.refusal();
+        return outcome;
     }
+    removeLeftovers(folder);
+    const QHash<QString, SnapshotPicture> known = knownPictures(folder);
 
     QString name = SnapshotFileName(now);
     for (int i = 2; existsAtAll(folder + name); ++i)
@@ -861,39 +913,25 @@ SnapshotOutcome MakeSnapshot(const SnapshotSource& source, const QString& folder
                 RemoveFileAndJournal(f);
         }
     } cleanup{{partArchive, partLogbook}};
-
-    auto fail = [&](const QString& file, const QString& cause) {
-        outcome.result = failure(snapshotFailed(), file, cause);
-        return outcome;
-    };
-    auto stop = [&] {
-        outcome.cancelled = true;
-        outcome.result = Result::Ok();
-        qCInfo(lcBackup) << "snapshot: cancelled";
-        return outcome;
-    };
-    auto report = [&](qint64 done, qint64 total, const QString& what) {
-        if (control.progress)
-            control.progress(done, total, what);
-    };
+    Taking t{control, outcome, folder};
 
     // The logbook, through the engine's online backup, then checked.
-    report(0, 1, QStringLiteral("Logbuch wird gesichert…"));
+    t.report(0, 1, QStringLiteral("Logbuch wird gesichert…"));
     int error = 0;
     if (!CreateFreshFile(partLogbook, 0600, &error))
-        return fail(partLogbook, SystemCauseText(error));
+        return t.fail(partLogbook, SystemCauseText(error));
     QString why;
     if (const int e = hookError(SnapshotStep::CopyLogbook))
-        return fail(partLogbook, SystemCauseText(e));
+        return t.fail(partLogbook, SystemCauseText(e));
     if (!CopyDatabaseFile(source.logbookFile, partLogbook, &why))
-        return fail(source.logbookFile, why);
+        return t.fail(source.logbookFile, why);
     if (cancelled(control))
-        return stop();
+        return t.stop();
     const LogbookCheck check = CheckLogbookFile(partLogbook);
     if (const int e = hookError(SnapshotStep::CheckLogbook))
-        return fail(partLogbook, SystemCauseText(e));
+        return t.fail(partLogbook, SystemCauseText(e));
     if (!check.sound() || !check.contactTables)
-        return fail(source.logbookFile, LogbookRefusalText(check, source.logbookFile));
+        return t.fail(source.logbookFile, LogbookRefusalText(check, source.logbookFile));
 
     SnapshotManifest& m = outcome.manifest;
     m.program = VersionText();
@@ -904,151 +942,35 @@ SnapshotOutcome MakeSnapshot(const SnapshotSource& source, const QString& folder
     m.logbookModified = modifiedMs(QFileInfo(source.logbookFile));
     QStringList links;
     if (!readCopy(partLogbook, &m.userVersion, &m.contacts, &links, &why))
-        return fail(partLogbook, why);
+        return t.fail(partLogbook, why);
     if (!hashFile(partLogbook, &m.logbookSha256, &m.logbookSize))
-        return fail(partLogbook, SystemCauseText(EIO));
-
-    // The pictures: new ones into the store, known ones only named.
-    struct Todo {
-        QString link, file;
-        QFileInfo info;
-    };
-    QList<Todo> todo;
-    qint64 bytes = 0;
-    QSet<QString> seen;
-    for (const QString& link : links) {
-        if (seen.contains(link))
-            continue;
-        seen.insert(link);
-        const QString file = QDir::isAbsolutePath(link) ? link : m.dataDir + link;
-        const QFileInfo info(file);
-        if (!info.isFile()) {
-            m.missing << link;
-            continue;
-        }
-        todo << Todo{link, file, info};
-        bytes += info.size();
-    }
-    qint64 done = 0;
-    int number = 0;
-    for (const Todo& t : todo) {
-        ++number;
-        if (cancelled(control))
-            return stop();
-        report(done, bytes, QStringLiteral("Karte %1 von %2…").arg(number).arg(todo.size()));
-        const auto hit = known.constFind(t.link);
-        if (hit != known.cend() && hit->size == t.info.size() && hit->modified == modifiedMs(t.info) &&
-            QFileInfo(folder + hit->stored).size() == hit->size) {
-            m.pictures << *hit;
-            done += t.info.size();
-            continue;
-        }
-        if (const int e = hookError(SnapshotStep::Pictures))
-            return fail(folder + kStore, SystemCauseText(e));
-        if (!MakePrivateFolder(folder + kStore, &error))
-            return fail(folder + kStore, SystemCauseText(error));
-        const QString temp = folder + kStore + QStringLiteral(".teil-") + QUuid::createUuid().toString(QUuid::Id128);
-        SnapshotPicture p;
-        p.link = t.link;
-        p.modified = modifiedMs(t.info);
-        if (!copyHashing(
-                t.file, temp, &p.sha256, &p.size, &error, control,
-                [&](qint64 n) {
-                    done += n;
-                    report(done, bytes, QStringLiteral("Karte %1 von %2…").arg(number).arg(todo.size()));
-                },
-                false)) {
-            if (cancelled(control))
-                return stop();
-            return fail(error == ENOENT || error == EACCES ? t.file : temp, SystemCauseText(error));
-        }
-        p.stored = storedName(p.sha256, t.link);
-        const QString target = folder + p.stored;
-        QString again;
-        if (QFileInfo(target).size() == p.size && hashFile(target, &again) && again == p.sha256) {
-            QFile::remove(temp);
-        } else {
-            MakePrivateFolder(QFileInfo(target).absolutePath());
-            if (!ReplaceFile(temp, target, &error)) {
-                QFile::remove(temp);
-                return fail(target, SystemCauseText(error));
-            }
-            // What reached the store is read back before a snapshot names it.
-            if (!hashFile(target, &again) || again != p.sha256) {
-                QFile::remove(target);
-                return fail(target, QStringLiteral("Die gespeicherte Karte stimmt nicht mit dem Original überein."));
-            }
-            ++outcome.picturesCopied;
-        }
-        m.pictures << p;
-    }
-
-    QList<ArchiveMember> members;
-    const QFileInfo ini(source.settingsFile);
-    QByteArray settings;
-    if (ini.isFile()) {
-        QFile file(source.settingsFile);
-        if (file.open(QIODevice::ReadOnly)) {
-            settings = file.readAll();
-            m.settingsSha256 = Sha256::of(settings);
-            m.settingsSize = settings.size();
-        }
-    }
-    members << ArchiveMember{SnapshotManifestName(), QString(), m.toJson()};
-    members << ArchiveMember{SnapshotLogbookName(), partLogbook, QByteArray()};
-    if (!m.settingsSha256.isEmpty())
-        members << ArchiveMember{SnapshotSettingsName(), QString(), settings};
-
-    if (cancelled(control))
-        return stop();
-    report(0, m.logbookSize, QStringLiteral("Archiv wird geschrieben…"));
-    if (const int e = hookError(SnapshotStep::Archive))
-        return fail(partArchive, SystemCauseText(e));
-    qint64 written = 0;
-    if (!writeArchive(partArchive, members, control, &why, [&](qint64 n) {
-            written += n;
-            report(written, m.logbookSize, QStringLiteral("Archiv wird geschrieben…"));
-        })) {
-        if (cancelled(control))
-            return stop();
-        return fail(partArchive, why);
-    }
-
-    // Read back what reached the disk.
-    report(1, 1, QStringLiteral("Sicherung wird geprüft…"));
-    QHash<QString, QString> sums;
-    SnapshotManifest back;
-    if (const int e = hookError(SnapshotStep::Verify))
-        return fail(partArchive, SystemCauseText(e));
-    if (!readArchive(
-            partArchive, [](const QString&) { return Visit::Read; },
-            [&](const QString& n, const QByteArray& data) {
-                if (n == SnapshotManifestName())
-                    SnapshotManifest::fromJson(data, back);
-            },
-            &sums, &why))
-        return fail(partArchive, why);
-    if (sums.value(SnapshotLogbookName()) != m.logbookSha256 || back.logbookSha256 != m.logbookSha256 ||
-        (!m.settingsSha256.isEmpty() && sums.value(SnapshotSettingsName()) != m.settingsSha256))
-        return fail(partArchive, QStringLiteral("Die Prüfung der Sicherung ist fehlgeschlagen: das Archiv stimmt nicht "
-                                                "mit dem Logbuch überein."));
+        return t.fail(partLogbook, SystemCauseText(EIO));
+    if (!storePictures(t, links, known) || !writeChecked(t, partArchive, partLogbook, source.settingsFile))
+        return outcome;
 
     // The new pictures and the archive reach the disk before the snapshot
     // gets its name: one sync of the folder's file system for all of them.
     if (outcome.picturesCopied > 0 && !syncFileSystem(folder, &error))
-        return fail(folder, SystemCauseText(error));
+        return t.fail(folder, SystemCauseText(error));
     if (const int e = hookError(SnapshotStep::Publish))
-        return fail(archive, SystemCauseText(e));
-    if (::rename(QFile::encodeName(partArchive).constData(), QFile::encodeName(archive).constData()) != 0)
-        return fail(archive, SystemCauseText(errno));
+        return t.fail(archive, SystemCauseText(e));
+    // Never over a file that appeared meanwhile.
+    // (A folder without hard links, as on a stick, takes the rename.)
+    if (::link(QFile::encodeName(partArchive).constData(), QFile::encodeName(archive).constData()) != 0 &&
+        (errno == EEXIST ||
+         ::rename(QFile::encodeName(partArchive).constData(), QFile::encodeName(archive).constData()) != 0))
+        return t.fail(archive, SystemCauseText(errno));
+    RemoveFileAndJournal(partArchive);
     SyncPath(folder);
     outcome.fileName = archive;
+    setChecked(folder, archive, true);
     qCInfo(lcBackup) << "snapshot:" << archive << m.contacts << "contacts," << m.pictures.size() << "pictures,"
                      << outcome.picturesCopied << "new";
 
-    // Only now, with the new snapshot checked, may old ones go.
+    // Only now, with the new snapshot checked, may old ones go; never the
+    // one just written, whatever the clock says of the others.
     if (hookError(SnapshotStep::Prune) == 0)
-        outcome.removed = prune(folder, retention, now);
+        outcome.removed = prune(folder, retention, now, archive);
     return outcome;
 }
 
@@ -1058,20 +980,30 @@ Result ExtractSnapshotLogbook(const QString& archive, const QString& targetFile,
 {
     SnapshotManifest m;
     QString why;
+    const QString unreadable = QStringLiteral("Die Sicherung kann nicht gelesen werden!");
+    const QString notExtracted = QStringLiteral("Die Sicherung kann nicht ausgepackt werden!");
     if (!readManifest(archive, m, &why))
-        return failure(QStringLiteral("Die Sicherung kann nicht gelesen werden!"), archive, why);
-    if (existsAtAll(targetFile))
-        return failure(QStringLiteral("Die Sicherung kann nicht ausgepackt werden!"), targetFile,
-                       SystemCauseText(EEXIST));
+        return failure(unreadable, archive, why);
+    const QByteArray target = QFile::encodeName(targetFile);
+    const int fd = ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return failure(notExtracted, archive, SystemCauseText(errno));
     QHash<QString, QString> sums;
-    if (!readArchive(
-            archive, [](const QString& name) { return name == SnapshotLogbookName() ? Visit::Read : Visit::Skip; },
-            nullptr, &sums, &why, SnapshotLogbookName(), targetFile)) {
-        QFile::remove(targetFile);
-        return failure(QStringLiteral("Die Sicherung kann nicht ausgepackt werden!"), targetFile, why);
+    ArchiveRead how;
+    how.visit = [](const QString& name) { return name == SnapshotLogbookName() ? Visit::Read : Visit::Skip; };
+    // The logbook may not inflate beyond the size the manifest gives it.
+    how.limit = [&m](const QString&) { return m.logbookSize; };
+    how.sums = &sums;
+    how.extractName = SnapshotLogbookName();
+    how.extractFd = fd;
+    const bool ok = readArchive(archive, how, &why);
+    ::close(fd);
+    if (!ok) {
+        RemoveFileAndJournal(targetFile);
+        return failure(notExtracted, archive, why);
     }
     if (sums.value(SnapshotLogbookName()) != m.logbookSha256) {
-        QFile::remove(targetFile);
+        RemoveFileAndJournal(targetFile);
         return failure(QStringLiteral("Die Sicherung ist beschädigt!"), archive,
                        QStringLiteral("Das Logbuch im Archiv stimmt nicht mit seiner Prüfsumme überein."));
     }
@@ -1083,175 +1015,47 @@ Result ExtractSnapshotLogbook(const QString& archive, const QString& targetFile,
 Result VerifySnapshot(const QString& folderIn, const QString& archive, SnapshotManifest* manifest)
 {
     const QString folder = withSeparator(folderIn);
-    const QString temp =
-        folder + QStringLiteral(".pruefung-") + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".db");
+    // The logbook is unpacked into a private folder of its own, never beside
+    // the snapshots: a read-only folder holds sound snapshots too.
+    QTemporaryDir work(QDir::tempPath() + QStringLiteral("/kalvo-pruefung-XXXXXX"));
+    if (!work.isValid())
+        return failure(QStringLiteral("Die Sicherung kann nicht geprüft werden!"), archive, SystemCauseText(EACCES));
+    const QString temp = work.path() + QLatin1Char('/') + SnapshotLogbookName();
     SnapshotManifest m;
     Result extracted = ExtractSnapshotLogbook(archive, temp, &m);
-    if (!extracted)
+    if (!extracted) {
+        setChecked(folder, archive, false);
         return extracted;
+    }
     const LogbookCheck check = CheckLogbookFile(temp);
     RemoveFileAndJournal(temp);
     const QString broken = QStringLiteral("Die Sicherung ist beschädigt!");
+    Result result = Result::Ok();
     if (!check.sound() || !check.contactTables)
-        return failure(broken, archive, LogbookRefusalText(check, QFileInfo(archive).fileName()));
+        result = failure(broken, archive, LogbookRefusalText(check, QFileInfo(archive).fileName()));
+    PictureStore store(folder);
+    QString why;
+    store.open(false, &why);
     for (const SnapshotPicture& p : m.pictures) {
+        if (!result)
+            break;
+        const int fd = store.openStored(p);
         QString sha;
-        if (!hashFile(folder + p.stored, &sha))
-            return failure(broken, folder + p.stored,
-                           QStringLiteral("Die gesicherte Karte zu %1 fehlt.").arg(quoted(p.link)));
-        if (sha != p.sha256)
-            return failure(broken, folder + p.stored,
-                           QStringLiteral("Die gesicherte Karte zu %1 stimmt nicht mit ihrer Prüfsumme überein.")
-                               .arg(quoted(p.link)));
+        const bool read = fd >= 0 && hashFd(fd, &sha, nullptr, p.size);
+        if (fd >= 0)
+            ::close(fd);
+        if (fd < 0)
+            result = failure(broken, archive,
+                             QStringLiteral("Die gesicherte Karte zu %1 fehlt in der Kartenablage (%2).")
+                                 .arg(quoted(p.link), quoted(folder + p.stored)));
+        else if (!read || sha != p.sha256)
+            result = failure(broken, archive,
+                             QStringLiteral("Die gesicherte Karte zu %1 stimmt nicht mit ihrer Prüfsumme überein "
+                                            "(%2).")
+                                 .arg(quoted(p.link), quoted(folder + p.stored)));
     }
-    if (manifest)
+    setChecked(folder, archive, bool(result));
+    if (result && manifest)
         *manifest = m;
-    return Result::Ok();
-}
-
-// --- Putting back --------------------------------------------------------
-
-Result RestoreSnapshotPicture(const QString& folderIn, const SnapshotManifest& manifest, const SnapshotPicture& picture,
-                              const QString& qslCardsDirIn, QString* placedAt)
-{
-    const QString folder = withSeparator(folderIn);
-    const QString cards = withSeparator(qslCardsDirIn);
-    const QString stored = folder + picture.stored;
-    const QString failed = QStringLiteral("Die Karte %1 konnte nicht zurückgelegt werden!").arg(quoted(picture.link));
-    if (!QFileInfo(stored).isFile())
-        return failure(failed, stored, SystemCauseText(ENOENT));
-
-    QString target = picture.link;
-    if (!manifest.qslCardsDir.isEmpty() && picture.link.startsWith(manifest.qslCardsDir))
-        target = cards + picture.link.mid(manifest.qslCardsDir.size());
-    else if (!QDir::isAbsolutePath(target))
-        target = cards + QFileInfo(target).fileName();
-    QString sha;
-    if (QFileInfo(target).isFile() && hashFile(target, &sha) && sha == picture.sha256) {
-        *placedAt = target;
-        return Result::Ok();
-    }
-    if (existsAtAll(target) || !MakePrivateFolder(QFileInfo(target).absolutePath()))
-        target = freeNameIn(cards, QFileInfo(picture.link).fileName());
-    const QString temp =
-        QFileInfo(target).absolutePath() + QStringLiteral("/.kalvo-") + QUuid::createUuid().toString(QUuid::Id128);
-    qint64 size = 0;
-    int error = 0;
-    if (!copyHashing(stored, temp, &sha, &size, &error, {}, nullptr, true))
-        return failure(failed, temp, SystemCauseText(error));
-    if (sha != picture.sha256) {
-        QFile::remove(temp);
-        return failure(failed, stored,
-                       QStringLiteral("Die gesicherte Karte stimmt nicht mit ihrer Prüfsumme überein."));
-    }
-    // The name was free a moment ago; a link instead of rename never
-    // replaces a file that appeared meanwhile.
-    if (::link(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0) {
-        error = errno;
-        QFile::remove(temp);
-        return failure(failed, target, SystemCauseText(error));
-    }
-    QFile::remove(temp);
-    *placedAt = target;
-    return Result::Ok();
-}
-
-SnapshotRestoreOutcome RestoreSnapshot(Logbook& logbook, const SnapshotSource& source, const QString& folderIn,
-                                       const QString& archive, const SnapshotRetention& retention, const QDateTime& now,
-                                       const SnapshotControl& control)
-{
-    Q_UNUSED(retention);
-    SnapshotRestoreOutcome outcome;
-    const QString folder = withSeparator(folderIn);
-    const QString work = withSeparator(source.dataDir) + QStringLiteral(".sicherung-") +
-                         QUuid::createUuid().toString(QUuid::Id128) + QLatin1Char('/');
-    struct RemoveWork {
-        QString dir;
-        ~RemoveWork() { QDir(dir).removeRecursively(); }
-    } removeWork{work};
-    int error = 0;
-    if (!MakePrivateFolder(work, &error)) {
-        outcome.result =
-            failure(QStringLiteral("Die Sicherung kann nicht ausgepackt werden!"), work, SystemCauseText(error));
-        return outcome;
-    }
-    // The snapshot is unpacked and checked before anything changes.
-    SnapshotManifest m;
-    outcome.result = ExtractSnapshotLogbook(archive, work + LogbookFileName(), &m);
-    if (!outcome.result)
-        return outcome;
-    for (const SnapshotPicture& p : m.pictures) {
-        if (!QFileInfo(folder + p.stored).isFile()) {
-            outcome.result = failure(QStringLiteral("Die Sicherung ist unvollständig!"), folder + p.stored,
-                                     QStringLiteral("Die gesicherte Karte zu %1 fehlt.").arg(quoted(p.link)));
-            return outcome;
-        }
-    }
-
-    // The state of now becomes a snapshot of its own, so the restore can be
-    // undone; nothing is pruned meanwhile (it could take what is restored).
-    SnapshotRetention keepAll;
-    keepAll.keepLast = INT_MAX;
-    const SnapshotOutcome kept =
-        MakeSnapshot(source, folder, QStringLiteral("Vor der Wiederherstellung"), keepAll, now, control);
-    if (!kept.result || kept.busy || kept.cancelled) {
-        outcome.result = kept.result ? Result::Fail(QStringLiteral("Der jetzige Stand konnte nicht gesichert werden; "
-                                                                   "die Wiederherstellung unterbleibt."))
-                                     : Result::Fail(kept.result.message() +
-                                                    QStringLiteral("\r\n\r\nDer jetzige Stand konnte nicht gesichert "
-                                                                   "werden; die Wiederherstellung unterbleibt."));
-        return outcome;
-    }
-    outcome.keptAs = kept.fileName;
-
-    // The pictures go back first; where a place was taken, the restored
-    // logbook names the new place.
-    QHash<QString, QString> moved;
-    for (const SnapshotPicture& p : m.pictures) {
-        QString placed;
-        outcome.result = RestoreSnapshotPicture(folder, m, p, source.qslCardsDir, &placed);
-        if (!outcome.result)
-            return outcome;
-        ++outcome.picturesPlaced;
-        if (placed != p.link) {
-            moved.insert(p.link, placed);
-            ++outcome.picturesMoved;
-        }
-    }
-    if (!moved.isEmpty()) {
-        SqliteHandle h;
-        int rc = sqlite3_open_v2(QFile::encodeName(work + LogbookFileName()).constData(), &h.db,
-                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
-        if (rc == SQLITE_OK)
-            rc = sqlite3_exec(h.db, "BEGIN", nullptr, nullptr, nullptr);
-        for (auto it = moved.cbegin(); rc == SQLITE_OK && it != moved.cend(); ++it) {
-            for (const char* sql :
-                 {"UPDATE Cards SET Front = ?2 WHERE Front = ?1", "UPDATE Cards SET Back = ?2 WHERE Back = ?1"}) {
-                sqlite3_stmt* st = nullptr;
-                rc = sqlite3_prepare_v2(h.db, sql, -1, &st, nullptr);
-                const QByteArray from = it.key().toUtf8();
-                const QByteArray to = it.value().toUtf8();
-                if (rc == SQLITE_OK) {
-                    sqlite3_bind_text(st, 1, from.constData(), int(from.size()), SQLITE_TRANSIENT);
-                    sqlite3_bind_text(st, 2, to.constData(), int(to.size()), SQLITE_TRANSIENT);
-                    rc = sqlite3_step(st) == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(h.db);
-                }
-                sqlite3_finalize(st);
-                if (rc != SQLITE_OK)
-                    break;
-            }
-        }
-        if (rc == SQLITE_OK)
-            rc = sqlite3_exec(h.db, "COMMIT", nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK) {
-            outcome.result = failure(QStringLiteral("Die Verweise auf die Karten konnten nicht angepasst werden!"),
-                                     work + LogbookFileName(), QString::fromUtf8(sqlite3_errstr(rc)));
-            return outcome;
-        }
-    }
-
-    outcome.result = RestoreDatabase(logbook, source.dataDir, work);
-    if (outcome.result)
-        qCInfo(lcBackup) << "snapshot: restored" << archive << "kept the state before as" << outcome.keptAs;
-    return outcome;
+    return result;
 }

@@ -17,9 +17,12 @@ class Logbook;
 // that any file manager opens: "Inhalt.json" (what it holds, with
 // checksums), "Kalvo.db" (the logbook, copied with the engine's online
 // backup) and "Kalvo.ini" (the settings). The pictures are not inside: each
-// lies once in the folder's "Karten/" store under its SHA-256 checksum
-// ("Karten/3f/3f…9a.jpg"), and a snapshot's "Inhalt.json" names the ones it
-// holds, so a picture already stored is never copied again.
+// lies once in the folder's store "Kalvo-Kartenablage/" under its SHA-256
+// checksum ("Kalvo-Kartenablage/3f/3f…9a.jpg"), and a snapshot's
+// "Inhalt.json" names the ones it holds, so a picture already stored is
+// never copied again. Nothing in the folder is removed or replaced unless
+// its name has the form of the snapshots' own files and it belongs to the
+// user; a snapshot file is read with bounded work whoever made it.
 //
 // A snapshot is written as "….zip.teil", checked (the logbook passes the
 // engine's integrity check, every entry and every new picture matches its
@@ -42,8 +45,12 @@ struct SnapshotPicture {
     QString sha256;      // lower-case hex
     qint64 size = 0;     // bytes
     qint64 modified = 0; // the original's modification time, ms since the epoch
-    // The stored copy, relative to the backup folder: "Karten/3f/3f….jpg".
+    // The stored copy, relative to the backup folder:
+    // "Kalvo-Kartenablage/3f/3f….jpg".
     QString stored;
+    // Where versions up to 1.4 stored it ("Karten/3f/3f….jpg"); empty for
+    // snapshots of this version. The next snapshot moves such pictures.
+    QString legacyStored;
 };
 
 // "Inhalt.json".
@@ -75,6 +82,12 @@ struct SnapshotInfo {
     QDateTime made;        // from the manifest; from the name when that is unreadable
     qint64 size = 0;       // the archive's bytes (pictures not counted)
     bool readable = false; // the manifest could be read
+    // This program's full check ran on this very file and found it sound:
+    // when it was written, or by "Prüfen" since.
+    bool checked = false;
+    // Dated after now (a clock that was wrong): its age is unknown, so it
+    // is kept and never counts as the last snapshot.
+    bool future = false;
     SnapshotManifest manifest;
 };
 
@@ -88,6 +101,9 @@ struct SnapshotSource {
 
 // "~/Dokumente/Kalvo/Sicherungen/" (the desktop's documents folder).
 QString DefaultSnapshotFolder();
+// The folder the settings' `Path` names: empty is the default folder, a
+// relative path lies in the data folder. Ends with "/".
+QString SnapshotFolder(const QString& path, const QString& dataDir);
 // "Kalvo-Sicherung-2026-12-16_09-15-30.zip" in local time.
 QString SnapshotFileName(const QDateTime& made);
 // "Inhalt.json", "Kalvo.db", "Kalvo.ini" inside the archive.
@@ -109,6 +125,12 @@ enum class SnapshotStep {
     Prune,        // old snapshots and unnamed pictures are removed
 };
 void SetSnapshotStepHook(std::function<int(SnapshotStep)> hook);
+
+// Loads the checksum library now, so that its own clean-up at exit() is
+// registered before the caller's: a handler registered afterwards runs
+// first and can end the process before the library is unloaded under a
+// snapshot thread that still runs.
+void InitSnapshotLibraries();
 
 // What a running snapshot reports, and how it is stopped. Both may be empty.
 struct SnapshotControl {
@@ -141,10 +163,14 @@ SnapshotOutcome MakeSnapshot(const SnapshotSource& source, const QString& folder
 // The snapshots in the folder, newest first; an unreadable folder gives none.
 QList<SnapshotInfo> ListSnapshots(const QString& folder);
 // When the newest snapshot in the folder was taken; invalid when none.
+// Snapshots dated in the future do not count.
 QDateTime LastSnapshotTime(const QString& folder);
+// How far a snapshot may lie ahead of the clock and still count as taken.
+constexpr qint64 kSnapshotClockSlackSecs = 10 * 60;
 
 // Of snapshots taken at `made`, the indexes of those that `retention` does
-// not keep at `now`. The newest is always kept.
+// not keep at `now`. The newest is always kept, and so is every snapshot
+// dated after `now` (its age is unknown).
 QList<int> SnapshotsToRemove(const QList<QDateTime>& made, const QDateTime& now, const SnapshotRetention& retention);
 
 // Reads the archive back whole: the manifest, every entry against its
@@ -156,13 +182,17 @@ Result VerifySnapshot(const QString& folder, const QString& archive, SnapshotMan
 // and checks it against the manifest's checksum.
 Result ExtractSnapshotLogbook(const QString& archive, const QString& targetFile, SnapshotManifest* manifest = nullptr);
 
-// Puts one picture of the snapshot back: at its old place when that is free
-// (or already holds the same picture), else under a free name in
-// `qslCardsDir`. A picture that lay in the snapshot's own "QSLCards/" goes
-// to the same name in today's `qslCardsDir`. `placedAt` gets the file the
-// link must now name.
+// Puts one picture of the snapshot back. A picture that lay in the
+// snapshot's own "QSLCards/" goes to the same name in today's
+// `qslCardsDir`. Any other goes back to its recorded place only when that
+// place lies in the user's home outside hidden folders, has a card
+// picture's extension, its folder exists (reached without a link) and no
+// file is there (or the same picture is); otherwise it goes into
+// `qslCardsDir` under a free name. Files are made new, never through a
+// link, mode 0600. `placedAt` gets the file the link must now name;
+// `created` whether a new file was made there.
 Result RestoreSnapshotPicture(const QString& folder, const SnapshotManifest& manifest, const SnapshotPicture& picture,
-                              const QString& qslCardsDir, QString* placedAt);
+                              const QString& qslCardsDir, QString* placedAt, bool* created = nullptr);
 
 struct SnapshotRestoreOutcome {
     Result result = Result::Ok();
@@ -185,3 +215,12 @@ SnapshotRestoreOutcome RestoreSnapshot(Logbook& logbook, const SnapshotSource& s
 // The file beside the settings that says a snapshot on closing was handed
 // to the background and has not yet finished; the next start takes it.
 QString PendingSnapshotMarker(const QString& settingsDir);
+// Writes the marker (a new empty file of the user's; never through a link)
+// and tells whether one is there.
+bool WritePendingSnapshotMarker(const QString& settingsDir);
+bool PendingSnapshotMarkerExists(const QString& settingsDir);
+
+// Removes what restores of snapshots that were cut off left in the data
+// folder (".sicherung-<id>/" with a copy of a logbook): only folders of
+// that form that belong to the user, with the files in them.
+void RemoveSnapshotLeftovers(const QString& dataDir);

@@ -303,7 +303,7 @@ private slots:
         } else if (window == QLatin1String("snapshotview")) {
             const Locations& l = main.locations();
             const SnapshotOutcome made = MakeSnapshot({l.DatabaseFileName, l.IniFileName, l.DataDir, l.QSLCardsDir},
-                                                      TDLG_Snapshots::SnapshotFolder(main.settings()),
+                                                      TDLG_Snapshots::SnapshotFolder(main.settings(), main.locations()),
                                                       QStringLiteral("Täglich"), {}, QDateTime::currentDateTime());
             QVERIFY2(made.result.ok(), qPrintable(made.result.message()));
             whenShown<TDLG_Snapshots>([&](QDialog* d) {

@@ -104,7 +104,9 @@ private slots:
 void TestCoreSnapshots::restoresContactsAndPicturesIntoAnEmptyHome()
 {
     QTemporaryDir outside;
-    const QString outsidePicture = outside.path() + QStringLiteral("/Scans/Rueckseite 1.png");
+    // A picture outside the data folder, elsewhere in the home.
+    const QString outsidePicture = QDir::homePath() + QStringLiteral("/Scans/Rueckseite 1.png");
+    QDir(QDir::homePath() + QStringLiteral("/Scans")).removeRecursively();
     QString insidePicture;
     QString folder;
     QStringList before;
@@ -331,7 +333,7 @@ void TestCoreSnapshots::takenPlaceMovesPictureIntoCards()
     TestLogbook log;
     QTemporaryDir elsewhere;
     const QString folder = elsewhere.path() + QStringLiteral("/S/");
-    const QString scan = elsewhere.path() + QStringLiteral("/scan.png");
+    const QString scan = QDir::homePath() + QStringLiteral("/scan.png");
     writeFile(scan, "alte Karte");
     addContact(log.db(), QStringLiteral("A"), scan);
     const SnapshotOutcome made = MakeSnapshot(sourceOf(log.locations()), folder, QString(), {}, kNow);

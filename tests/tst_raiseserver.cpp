@@ -99,6 +99,39 @@ private slots:
         QVERIFY(!RaiseServer::requestRaise(name()));
     }
 
+    void socketNeverInAFolderOfSomebodyElse_data()
+    {
+        QTest::addColumn<QString>("runtime");
+        QTest::newRow("no runtime folder") << QString();
+        // A link planted in the runtime folder's place, as another user could.
+        QTest::newRow("link as runtime folder") << QStringLiteral("link");
+    }
+    void socketNeverInAFolderOfSomebodyElse()
+    {
+        QFETCH(QString, runtime);
+        const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+        QTemporaryDir dir;
+        QTemporaryDir elsewhere;
+        if (runtime.isEmpty()) {
+            qunsetenv("XDG_RUNTIME_DIR");
+        } else {
+            QVERIFY(QFile::link(elsewhere.path(), dir.path() + QStringLiteral("/run")));
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir.path() + QStringLiteral("/run")));
+        }
+        const QString lock = dir.path() + QStringLiteral("/Kalvo.db.lock");
+        const QString name = RaiseServer::serverName(lock);
+        qputenv("XDG_RUNTIME_DIR", saved);
+        QVERIFY2(name.startsWith(dir.path() + QStringLiteral("/.kalvo-laufzeit/kalvo-")), qPrintable(name));
+        QCOMPARE(QFileInfo(dir.path() + QStringLiteral("/.kalvo-laufzeit")).permissions(),
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadUser |
+                     QFileDevice::WriteUser | QFileDevice::ExeUser);
+        QWidget window;
+        RaiseServer server(name, &window);
+        QVERIFY(server.listen());
+        QVERIFY(RaiseServer::requestRaise(name));
+        QVERIFY(QDir(elsewhere.path()).isEmpty());
+    }
+
     void namesDifferPerLogbook()
     {
         const QString a = RaiseServer::serverName(QStringLiteral("/home/a/Documents/Kalvo/Kalvo.db.lock"));

@@ -193,7 +193,7 @@ private slots:
             f.messages.shown[0].text.startsWith(QStringLiteral("Die Sicherung vom 14.12.2026 18:05 ist in Ordnung")),
             qPrintable(f.messages.shown[0].text));
 
-        QDirIterator it(f.folder() + QStringLiteral("/Karten"), QDir::Files, QDirIterator::Subdirectories);
+        QDirIterator it(f.folder() + QStringLiteral("/Kalvo-Kartenablage"), QDir::Files, QDirIterator::Subdirectories);
         QVERIFY(it.hasNext());
         const QString stored = it.next();
         QFile::setPermissions(stored, QFile::ReadOwner | QFile::WriteOwner);
@@ -372,7 +372,7 @@ private slots:
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
         QVERIFY(main.databaseReady());
-        const QString folder = TDLG_Snapshots::SnapshotFolder(main.settings());
+        const QString folder = TDLG_Snapshots::SnapshotFolder(main.settings(), main.locations());
         const SnapshotOutcome made =
             MakeSnapshot(SourceOf(main.locations()), folder, QStringLiteral("Täglich"), {}, At(14, 18, 5));
         QVERIFY2(made.result.ok(), qPrintable(made.result.message()));

@@ -397,6 +397,21 @@ private slots:
         QVERIFY(!third.acquired());
     }
 
+    void folderAtTheLockRefusesTheStart()
+    {
+        // A folder at the lock's name cannot be locked: the start refuses
+        // with the reason instead of running unguarded.
+        QTemporaryDir dir;
+        const QString path = SingleInstance::lockPath(dir.path() + QStringLiteral("/Kalvo.db"));
+        QVERIFY(QDir().mkpath(path + QStringLiteral("/innen")));
+        SingleInstance guard(path);
+        QVERIFY(!guard.acquired());
+        QVERIFY2(guard.refusal().contains(path), qPrintable(guard.refusal()));
+        QVERIFY(QFileInfo(path + QStringLiteral("/innen")).isDir());
+        SingleInstance second(path);
+        QVERIFY(!second.acquired());
+    }
+
     void leftoverLockNeverBlocksAStart_data()
     {
         QTest::addColumn<QByteArray>("content");

@@ -1,7 +1,7 @@
 // Kills a Kalvo process with SIGKILL at random moments and checks that no
 // logbook was lost.
 //
-// Usage: crashloop [rounds=100] [contacts=5000] [write|restore|backup|snapshot|all]
+// Usage: crashloop [rounds=100] [contacts=5000] [write|restore|backup|snapshot|snapshot-restore|all]
 //
 // write:   a child saves new contacts, edits and deletes existing ones
 //          through the same core functions as the editor and the main
@@ -22,6 +22,11 @@
 //          the time one takes. Afterwards every snapshot in the folder passes
 //          the full check, none that the kept ones need is gone, and the
 //          next snapshot succeeds.
+// snapshot-restore: a child restores an automatic snapshot (with card
+//          pictures to put back) over the logbook and is killed somewhere
+//          within the time that takes. After what the next start does the
+//          logbook is sound and the old one or the snapshot's, and no work
+//          folder or half picture is left.
 #include "Backup.h"
 #include "Database.h"
 #include "Locations.h"
@@ -405,6 +410,113 @@ int snapshotRounds(const Locations& locations, const QString& folder, int rounds
     std::printf("%d of %d snapshot rounds left a damaged snapshot, lost a kept one or blocked the next\n", bad, rounds);
     return bad;
 }
+
+// A child restores a snapshot of more contacts (with card pictures that
+// are gone from QSLCards/) over the logbook and is killed somewhere within
+// the time a restore takes. After what the next start does, the logbook is
+// sound and either the old one or the snapshot's, whole, and nothing that
+// the cut-off restore made is left: no work folder, no half picture.
+int snapshotRestoreRounds(const Locations& locations, const QString& folder, int rounds)
+{
+    const SnapshotSource source{locations.DatabaseFileName, locations.IniFileName, locations.DataDir,
+                                locations.QSLCardsDir};
+    const QString file = locations.DatabaseFileName;
+    const QDateTime when(QDate(2026, 3, 1), QTime(12, 0));
+    QStringList pictures;
+    {
+        Logbook db;
+        if (!db.open(file, Logbook::OpenMode::Existing))
+            return rounds;
+        for (int i = 0; i < 30; ++i) {
+            const QString name = locations.QSLCardsDir + QStringLiteral("karte-%1.jpg").arg(i);
+            if (!putBytes(name, QByteArray(qsizetype(200) * 1024, char('a' + i % 26))))
+                return rounds;
+            pictures << name;
+            if (!GuardDb(QString(), [&] {
+                    Execute(db, QStringLiteral("UPDATE Cards SET Front = ? WHERE rowid = ?"), {name, 1 + i});
+                }))
+                return rounds;
+        }
+    }
+    const SnapshotOutcome made = MakeSnapshot(source, folder, QStringLiteral("Test"), {}, when);
+    if (!made.result)
+        return rounds;
+    const int snapshotCount = check(file).contacts;
+    {
+        Logbook db;
+        if (!db.open(file, Logbook::OpenMode::Existing) || !GuardDb(QString(), [&] {
+                for (const char* table : {"Transmitter", "Receiver", "Cards"})
+                    Execute(db, QStringLiteral("DELETE FROM %1 WHERE QSO_ID IN (SELECT QSO_ID FROM QSO WHERE "
+                                               "rowid % 2 = 0)")
+                                    .arg(QLatin1String(table)));
+                Execute(db, QStringLiteral("DELETE FROM QSO WHERE rowid % 2 = 0"));
+            }))
+            return rounds;
+    }
+    const QByteArray current = bytesOf(file);
+    const int currentCount = check(file).contacts;
+    auto reset = [&] {
+        for (const QString& p : pictures)
+            QFile::remove(p);
+        // Only the snapshot restored from stays in the folder.
+        for (const QFileInfo& f : QDir(folder).entryInfoList({QStringLiteral("Kalvo-Sicherung-*")}, QDir::Files))
+            if (f.absoluteFilePath() != made.fileName)
+                QFile::remove(f.absoluteFilePath());
+        return putBytes(file, current);
+    };
+    auto work = [&] {
+        Logbook logbook;
+        if (!logbook.open(file, Logbook::OpenMode::Existing))
+            _exit(2);
+        const SnapshotRestoreOutcome r = RestoreSnapshot(logbook, source, folder, made.fileName, {}, when.addDays(1));
+        _exit(r.result ? 0 : 1);
+    };
+    auto leftovers = [&] {
+        int n = QDir(locations.DataDir)
+                    .entryList({QStringLiteral(".sicherung-*"), RestoreTempFileName() + QStringLiteral("*")},
+                               QDir::AllEntries | QDir::Hidden | QDir::System)
+                    .size();
+        // A picture is there whole or not at all.
+        for (const QFileInfo& f : QDir(locations.QSLCardsDir).entryInfoList(QDir::Files | QDir::Hidden))
+            if (f.size() != qint64(200) * 1024)
+                ++n;
+        return n;
+    };
+    if (!reset())
+        return rounds;
+    const qint64 whole = qMax<qint64>(runKilled(-1, work), 1000);
+    std::printf("snapshot restore rounds (%d and %d contacts, one run %.1f ms)\n", currentCount, snapshotCount,
+                double(whole) / 1000.0);
+    std::printf("round  killed after ms  contacts  integrity  is   leftovers\n");
+    int bad = 0;
+    int lost = 0;
+    int left = 0;
+    QRandomGenerator rng(31);
+    for (int round = 1; round <= rounds; ++round) {
+        if (!reset())
+            return rounds;
+        const qint64 delay = qint64(rng.bounded(quint32(whole * 13 / 10)));
+        std::fflush(stdout);
+        runKilled(delay, work);
+        // What the next start does before it opens the logbook.
+        (void)RecoverInterruptedRestore(locations.DataDir);
+        RemoveSnapshotLeftovers(locations.DataDir);
+        const Check c = check(file);
+        const bool intact = sound(c) && (c.contacts == currentCount || c.contacts == snapshotCount);
+        const int n = leftovers();
+        lost += intact ? 0 : 1;
+        left += n;
+        if (!intact || n > 0)
+            ++bad;
+        std::printf("%5d  %15.1f  %8d  %9s  %-4s %9d\n", round, double(delay) / 1000.0, c.contacts,
+                    qPrintable(c.integrity), c.contacts == currentCount ? "old" : "new", n);
+    }
+    if (!reset())
+        return rounds;
+    std::printf("%d of %d snapshot restore rounds went wrong: %d logbooks lost, %d leftovers\n", bad, rounds, lost,
+                left);
+    return bad;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -437,6 +549,10 @@ int main(int argc, char** argv)
     if (mode == QLatin1String("snapshot") || mode == QLatin1String("all"))
         bad += snapshotRounds(locations, dir.path() + QStringLiteral("/Sicherungen/"), rounds);
     if (mode == QLatin1String("snapshot"))
+        return bad == 0 ? 0 : 1;
+    if (mode == QLatin1String("snapshot-restore") || mode == QLatin1String("all"))
+        bad += snapshotRestoreRounds(locations, dir.path() + QStringLiteral("/Wiederherstellung/"), rounds);
+    if (mode == QLatin1String("snapshot-restore"))
         return bad == 0 ? 0 : 1;
     if (mode == QLatin1String("write") || mode == QLatin1String("all"))
         bad += writeRounds(file, rounds, committed);
