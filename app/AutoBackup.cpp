@@ -59,16 +59,24 @@ void exitDuringClosingSnapshot()
     if (!cancel)
         return;
     cancel->store(true);
-    char* const arguments[] = {const_cast<char*>(gHelperProgram.c_str()), const_cast<char*>("--sicherung"), nullptr};
+    if (AutoBackup::StartHelperAtExit)
+        AutoBackup::StartHelperAtExit(gHelperProgram.c_str());
+    std::_Exit(1);
+}
+
+void spawnHelper(const char* program)
+{
+    char* const arguments[] = {const_cast<char*>(program), const_cast<char*>("--sicherung"), nullptr};
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
     pid_t pid = 0;
-    posix_spawn(&pid, gHelperProgram.c_str(), nullptr, &attributes, arguments, environ);
+    posix_spawn(&pid, program, nullptr, &attributes, arguments, environ);
     posix_spawnattr_destroy(&attributes);
-    std::_Exit(1);
 }
 } // namespace
+
+void (*AutoBackup::StartHelperAtExit)(const char*) = spawnHelper;
 
 std::function<bool(const QString&, const QStringList&)> AutoBackup::StartHelper =
     [](const QString& program, const QStringList& arguments) { return QProcess::startDetached(program, arguments); };

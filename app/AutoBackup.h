@@ -48,6 +48,9 @@ public:
 
     // How the background helper is started; tests replace it.
     static std::function<bool(const QString& program, const QStringList& arguments)> StartHelper;
+    // How it is started from the exit handler, when the program is ended
+    // under a closing snapshot (no Qt there, only the system's calls).
+    static void (*StartHelperAtExit)(const char* program);
 
 signals:
     void finished(bool ok);

@@ -517,8 +517,7 @@ QString SnapshotFolder(const QString& path, const QString& dataDir)
         return DefaultSnapshotFolder();
     // A relative folder lies in the data folder, never wherever the program
     // happened to be started from.
-    const QString folder = QDir::isAbsolutePath(path) ? path : withSeparator(dataDir) + path;
-    return withSeparator(QDir::cleanPath(folder));
+    return QDir::isAbsolutePath(path) ? path : withSeparator(dataDir) + path;
 }
 
 QString PendingSnapshotMarker(const QString& settingsDir)

@@ -102,7 +102,7 @@ struct SnapshotSource {
 // "~/Dokumente/Kalvo/Sicherungen/" (the desktop's documents folder).
 QString DefaultSnapshotFolder();
 // The folder the settings' `Path` names: empty is the default folder, a
-// relative path lies in the data folder. Ends with "/".
+// relative path lies in the data folder.
 QString SnapshotFolder(const QString& path, const QString& dataDir);
 // "Kalvo-Sicherung-2026-12-16_09-15-30.zip" in local time.
 QString SnapshotFileName(const QDateTime& made);

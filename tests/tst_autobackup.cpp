@@ -19,6 +19,10 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 // What was said about snapshots (a test machine has no help file and no printer).
 QStringList shownTexts(const ScriptedMessages& messages)
@@ -112,6 +116,54 @@ private slots:
         const QString folder = home.documents() + QStringLiteral("Sicherungen/");
         QCOMPARE(ListSnapshots(folder).size(), 0);
         QCOMPARE(QDir(folder).entryList({QStringLiteral("*.teil")}, QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    void lostDisplayDuringClosingSnapshot()
+    {
+        // The display goes away while the closing snapshot runs: Qt ends the
+        // program with exit() from the closing wait. The program hands the
+        // snapshot to the helper and ends at once, never crashing under the
+        // snapshot thread. It runs in a process of its own.
+        FreshHome home;
+        home.makeLogbook(kOneContact);
+        const QString started = home.dir.path() + QStringLiteral("/helfer-gestartet");
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("KALVO_TEST_CHILD"), started);
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("closingUnderExit")});
+        QVERIFY(child.waitForFinished(30000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 1);
+        QVERIFY(QFileInfo::exists(started));
+        QVERIFY(QFileInfo::exists(PendingSnapshotMarker(home.config())));
+    }
+
+    void closingUnderExit()
+    {
+        const QByteArray started = qgetenv("KALVO_TEST_CHILD");
+        if (started.isEmpty())
+            QSKIP("The process that lostDisplayDuringClosingSnapshot starts.");
+        static QByteArray flag;
+        flag = started;
+        AutoBackup::StartHelperAtExit = [](const char*) {
+            const int fd = ::open(flag.constData(), O_WRONLY | O_CREAT, 0600);
+            if (fd >= 0)
+                ::close(fd);
+        };
+        SetSnapshotStepHook([](SnapshotStep step) {
+            if (step == SnapshotStep::CopyLogbook)
+                QThread::msleep(3000);
+            return 0;
+        });
+        TForm_Kalvo window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        // As the platform plugin does when the X connection breaks: from
+        // within the closing wait.
+        QTimer::singleShot(500, [] { std::exit(1); });
+        window.close();
+        QFAIL("The program should have ended.");
     }
 
     void failureIsShownOnceWithFolder()

@@ -525,9 +525,9 @@ void TestSnapshotSafety::checkedMeansThisProgramChecked()
 void TestSnapshotSafety::relativeFolderLiesInTheDataFolder()
 {
     QCOMPARE(SnapshotFolder(QStringLiteral("Sicherungen"), QStringLiteral("/home/u/Dokumente/Kalvo/")),
-             QStringLiteral("/home/u/Dokumente/Kalvo/Sicherungen/"));
+             QStringLiteral("/home/u/Dokumente/Kalvo/Sicherungen"));
     QCOMPARE(SnapshotFolder(QStringLiteral("/media/stick/S"), QStringLiteral("/home/u/Dokumente/Kalvo/")),
-             QStringLiteral("/media/stick/S/"));
+             QStringLiteral("/media/stick/S"));
     QCOMPARE(SnapshotFolder(QString(), QStringLiteral("/x/")), DefaultSnapshotFolder());
 }
 
