@@ -131,7 +131,7 @@ private slots:
         QImage before = bitmap;
         const Result result = LoadImageFile(pngAsJpg, bitmap);
         QVERIFY(!result);
-        QVERIFY(result.message().startsWith(QStringLiteral("Die Bilddatei \"") + QDir::toNativeSeparators(pngAsJpg)));
+        QVERIFY(result.message().startsWith(QStringLiteral("Die Bilddatei „") + QDir::toNativeSeparators(pngAsJpg)));
         QCOMPARE(bitmap, before);
     }
 
