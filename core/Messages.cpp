@@ -151,7 +151,7 @@ QString NoPrinterText(const QString& lineBreak)
            lineBreak + lineBreak +
            QString::fromUtf8("Bitte richten Sie in den Druckereinstellungen Ihrer Arbeitsumgebung einen Drucker ein "
                              "und legen Sie ihn als Standarddrucker fest. Ist kein Gerät vorhanden, können Sie einen "
-                             "PDF-Drucker einrichten, unter Debian z.B. mit dem Paket \"printer-driver-cups-pdf\", "
+                             "PDF-Drucker einrichten, unter Debian z.B. mit dem Paket „printer-driver-cups-pdf“, "
                              "und das Problem beheben.");
 }
 
