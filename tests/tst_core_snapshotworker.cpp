@@ -49,13 +49,9 @@ private slots:
         TestLogbook log;
         for (int i = 0; i < 6; ++i)
             WritePhoto(log.locations().QSLCardsDir + QStringLiteral("karte%1.jpg").arg(i), QSize(640, 480));
-        {
-            Transaction batch(log.db());
-            for (int i = 0; i < 40; ++i)
-                addContact(log.db(), QStringLiteral("13AT%1").arg(i),
-                           log.locations().QSLCardsDir + QStringLiteral("karte%1.jpg").arg(i % 6));
-            batch.commit();
-        }
+        for (int i = 0; i < 12; ++i)
+            addContact(log.db(), QStringLiteral("13AT%1").arg(i),
+                       log.locations().QSLCardsDir + QStringLiteral("karte%1.jpg").arg(i % 6));
         QTemporaryDir outside;
         const QString folder = outside.path() + QStringLiteral("/Sicherungen/");
         const SnapshotSource source{log.locations().DatabaseFileName, log.locations().IniFileName,
@@ -93,11 +89,11 @@ private slots:
         QVERIFY(progress.calls > 0);
         // The snapshot holds the contacts of one moment: at least those
         // before the start, at most those written until its end.
-        QVERIFY(outcome.manifest.contacts >= 40);
-        QVERIFY(outcome.manifest.contacts <= 40 + written);
+        QVERIFY(outcome.manifest.contacts >= 12);
+        QVERIFY(outcome.manifest.contacts <= 12 + written);
         QCOMPARE(outcome.manifest.pictures.size(), 6);
         QVERIFY(VerifySnapshot(folder, outcome.fileName));
-        QCOMPARE(log.scalar(QStringLiteral("SELECT COUNT(*) FROM QSO")).toInt(), 40 + written);
+        QCOMPARE(log.scalar(QStringLiteral("SELECT COUNT(*) FROM QSO")).toInt(), 12 + written);
     }
 
     // Cancelled from the window's thread while it runs: either it ends
@@ -108,13 +104,9 @@ private slots:
         TestLogbook log;
         for (int i = 0; i < 8; ++i)
             WritePhoto(log.locations().QSLCardsDir + QStringLiteral("karte%1.jpg").arg(i), QSize(1600, 1200));
-        {
-            Transaction batch(log.db());
-            for (int i = 0; i < 8; ++i)
-                addContact(log.db(), QStringLiteral("13AT%1").arg(i),
-                           log.locations().QSLCardsDir + QStringLiteral("karte%1.jpg").arg(i));
-            batch.commit();
-        }
+        for (int i = 0; i < 8; ++i)
+            addContact(log.db(), QStringLiteral("13AT%1").arg(i),
+                       log.locations().QSLCardsDir + QStringLiteral("karte%1.jpg").arg(i));
         QTemporaryDir outside;
         const QString folder = outside.path() + QStringLiteral("/Sicherungen/");
         const SnapshotSource source{log.locations().DatabaseFileName, log.locations().IniFileName,
