@@ -1,5 +1,7 @@
 #include "TKVXDateEdit.h"
 
+#include "core/Clock.h"
+
 #include <QCalendarWidget>
 #include <QKeyEvent>
 #include <QLocale>
@@ -21,7 +23,7 @@ int yearOf(const QString& digits)
 
 TKVXDateEdit::TKVXDateEdit(QWidget* parent)
     : TKVXSectionEdit(parent)
-    , FDate(QDate::currentDate())
+    , FDate(Now().date())
 {
     SetAllowedLength(10);
     Button_Kalender = new QToolButton(this);

@@ -4,6 +4,7 @@
 #include "Database.h"
 #include "EngineText.h"
 #include "Ids.h"
+#include "Logging.h"
 #include "RawStatement.h"
 
 #include <QFileInfo>
@@ -350,16 +351,21 @@ Result ContactImport::run(Logbook& db, const ImportOptions& options, ImportSumma
             if (progress && ++n % kProgressEvery == 0 && !progress(rec.position, rec.size))
                 return false;
             if (!rec.read.fault.isEmpty()) {
+                qCDebug(lcExchange) << "record" << rec.number << "faulty, not imported:" << rec.read.fault;
                 s.faults << rec.faultText;
                 return true;
             }
             ContactValues& c = rec.read.contact;
-            if (!duplicates.check(c, rec.number, isCsv()).isEmpty()) {
+            if (const QString same = duplicates.check(c, rec.number, isCsv()); !same.isEmpty()) {
+                qCDebug(lcExchange) << "record" << rec.number << "duplicate:" << same
+                                    << (options.importDuplicates ? "imported all the same" : "skipped");
                 if (!options.importDuplicates) {
                     ++s.duplicatesSkipped;
                     return true;
                 }
                 ++s.duplicatesImported;
+            } else {
+                qCDebug(lcExchange) << "record" << rec.number << "new, imported";
             }
             if (!rec.read.ownStation && options.ownStation == OwnStationSource::Home)
                 FillOwnStation(c.receiver, home);
@@ -378,6 +384,8 @@ Result ContactImport::run(Logbook& db, const ImportOptions& options, ImportSumma
         return Result::Ok();
     }
     s.notTaken = sortedCounts(notTaken);
+    qCInfo(lcExchange) << "import done:" << s.imported << "imported," << s.duplicatesSkipped << "duplicates skipped,"
+                       << s.faults.size() << "faulty";
     summary = std::move(s);
     if (progress)
         progress(1, 1);

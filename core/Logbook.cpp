@@ -102,7 +102,7 @@ Result Logbook::reopen()
 Result Logbook::openFile(const QString& fileName, bool create, bool acceptNewer, int* newerVersion)
 {
     BusyCursor busy;
-    const QString what = QStringLiteral("Das Logbuch \"%1\" konnte nicht geöffnet werden.").arg(fileName);
+    const QString what = QStringLiteral("Das Logbuch „%1“ konnte nicht geöffnet werden.").arg(fileName);
     const auto refuse = [&](const QString& message) {
         qCWarning(lcDb) << "not opened:" << fileName << message;
         close();

@@ -10,3 +10,4 @@ Q_DECLARE_LOGGING_CATEGORY(lcBackup)   // kalvo.backup: backup, restore and thei
 Q_DECLARE_LOGGING_CATEGORY(lcStart)    // kalvo.start: locations, settings, the logbook chosen
 Q_DECLARE_LOGGING_CATEGORY(lcMessages) // kalvo.messages: every message shown to the user
 Q_DECLARE_LOGGING_CATEGORY(lcPrint)    // kalvo.print: print jobs and PDF files
+Q_DECLARE_LOGGING_CATEGORY(lcExchange) // kalvo.exchange: import and export, what became of each record

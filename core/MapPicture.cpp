@@ -182,8 +182,7 @@ Result SaveMapPicture(const QImage& map, const QString& fileName, MapFileType ty
     if (type == MapFileType::Jpeg)
         writer.setQuality(90);
     if (!writer.write(map.convertToFormat(QImage::Format_RGB888)))
-        return Result::Fail(
-            WithReason(QStringLiteral("Die Karte konnte nicht als \"%1\" gespeichert werden.").arg(fileName),
-                       writer.errorString()));
+        return Result::Fail(WithReason(
+            QStringLiteral("Die Karte konnte nicht als „%1“ gespeichert werden.").arg(fileName), writer.errorString()));
     return Result::Ok();
 }

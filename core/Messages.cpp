@@ -151,24 +151,24 @@ QString NoPrinterText(const QString& lineBreak)
            lineBreak + lineBreak +
            QString::fromUtf8("Bitte richten Sie in den Druckereinstellungen Ihrer Arbeitsumgebung einen Drucker ein "
                              "und legen Sie ihn als Standarddrucker fest. Ist kein Gerät vorhanden, können Sie einen "
-                             "PDF-Drucker einrichten, unter Debian z.B. mit dem Paket \"printer-driver-cups-pdf\", "
+                             "PDF-Drucker einrichten, unter Debian z.B. mit dem Paket „printer-driver-cups-pdf“, "
                              "und das Problem beheben.");
 }
 
 QString NoBrowserText(const QString& address)
 {
     return QString::fromUtf8("Es konnte kein Webbrowser geöffnet werden.") + QStringLiteral("\n\n") +
-           QString::fromUtf8("Bitte öffnen Sie die Seite \"%1\" selbst in einem Webbrowser.").arg(address);
+           QString::fromUtf8("Bitte öffnen Sie die Seite „%1“ selbst in einem Webbrowser.").arg(address);
 }
 
 QString NoProgramText(const QString& path)
 {
     const QString shown = QDir::toNativeSeparators(path);
     if (QFileInfo(path).isDir())
-        return QString::fromUtf8("Es ist kein Dateimanager eingerichtet, der das Verzeichnis \"%1\" öffnen kann.")
+        return QString::fromUtf8("Es ist kein Dateimanager eingerichtet, der das Verzeichnis „%1“ öffnen kann.")
                    .arg(shown) +
                QStringLiteral("\n\n") + QString::fromUtf8("Bitte öffnen Sie das Verzeichnis selbst.");
-    return QString::fromUtf8("Es ist kein Programm eingerichtet, das die Datei \"%1\" öffnen kann.").arg(shown) +
+    return QString::fromUtf8("Es ist kein Programm eingerichtet, das die Datei „%1“ öffnen kann.").arg(shown) +
            QStringLiteral("\n\n") +
            QString::fromUtf8("Bitte öffnen Sie die Datei selbst mit einem passenden Programm.");
 }

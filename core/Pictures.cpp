@@ -41,7 +41,7 @@ QString readerReason(const QImageReader& reader)
 
 QString quotedFile(const QString& fileName)
 {
-    return QStringLiteral(" \"") + QDir::toNativeSeparators(fileName) + QStringLiteral("\"");
+    return QStringLiteral(" „") + QDir::toNativeSeparators(fileName) + QStringLiteral("“");
 }
 
 Result readFailure(const QString& subject, const QString& fileName, const QString& reason)

@@ -18,7 +18,7 @@ QString PdfFileName(const QString& chosen)
 Result SavePagesAsPdf(const TPreviewPages& pages, const QString& fileName, const TPageProgress& progress, bool& stopped)
 {
     stopped = false;
-    const QString failed = QStringLiteral("Die PDF-Datei \"%1\" konnte nicht geschrieben werden.").arg(fileName);
+    const QString failed = QStringLiteral("Die PDF-Datei „%1“ konnte nicht geschrieben werden.").arg(fileName);
     const QSize paper = pages.Paper();
     if (pages.PageCount() == 0 || paper.isEmpty())
         return Result::Fail(WithReason(failed, QStringLiteral("Die Vorschau enthält keine Seiten.")));

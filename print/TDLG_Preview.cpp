@@ -526,7 +526,7 @@ void TDLG_Preview::TB_SaveClick()
         return;
     const QString fileName = PdfFileName(chosen);
     if (QFileInfo::exists(fileName) &&
-        ShowConfirmation(QStringLiteral("Die Datei \"%1\" existiert bereits! Überschreiben?").arg(fileName),
+        ShowConfirmation(QStringLiteral("Die Datei „%1“ existiert bereits! Überschreiben?").arg(fileName),
                          MsgButtons::YesNo) != MsgResult::Yes)
         return;
     FinishPagination();

@@ -11,6 +11,11 @@ kalvo_install_deps() {
   pkgs+=(qt6-translations-l10n fonts-liberation desktop-file-utils appstream file dpkg-dev man-db lintian)
   # A dark desktop theme for the test that the windows stay readable under one.
   pkgs+=(qt6ct)
+  # The compiler cache of every build, and the suite without waiting for
+  # disk syncs (the tests of the save paths keep them).
+  pkgs+=(ccache eatmydata)
+  # scripts/lint-tidy.py, the cache of the lint.
+  pkgs+=(python3)
   local missing=()
   for p in "${pkgs[@]}"; do
     dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
@@ -23,6 +28,17 @@ kalvo_install_deps() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# The compiler cache: paths below the clone are hashed relative to it (the
+# build maps them in the debug information, CMakeLists.txt), so that a fresh
+# clone in another folder (CI's) finds what an earlier build of the same
+# sources left. The precompiled Qt headers need the sloppiness.
+kalvo_ccache_env() {
+  local root="$1"
+  export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}"
+  export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
+  export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-10G}"
+}
+
 # Configures and builds the tree in ROOT/build. Further arguments go to the
 # configure step (scripts/test adds -DKALVO_WERROR=ON). The compile commands
 # are kept for scripts/lint; ccache is used when it is there.
@@ -32,7 +48,10 @@ kalvo_build() {
   local jobs
   jobs=$(nproc 2>/dev/null || echo 2)
   local args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_EXPORT_COMPILE_COMMANDS=ON)
-  command -v ccache >/dev/null && args+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  if command -v ccache >/dev/null; then
+    kalvo_ccache_env "$root"
+    args+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  fi
   cmake -S "$root" -B "$root/build" "${args[@]}" "$@" >/dev/null
   cmake --build "$root/build" -j "$jobs"
 }

@@ -35,6 +35,7 @@ inline constexpr double kKmJO40 = 178.74;
 
 inline void FillStatsFixture(const TestLogbook& log)
 {
+    Transaction batch(log.db());
     int n = 0;
     for (const FixtureContact& c : kStatsFixture) {
         const QString num = QStringLiteral("%1").arg(++n, 6, 10, QLatin1Char('0'));
@@ -50,4 +51,5 @@ inline void FillStatsFixture(const TestLogbook& log)
                   c.card ? QStringLiteral("/karten/vorne.jpg") : QString(), QString()});
     }
     log.exec(QStringLiteral("INSERT INTO Home (Home_ID,Position,Breite,Laenge) VALUES ('HM000001','JO31','','')"));
+    batch.commit();
 }

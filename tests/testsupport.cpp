@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QImageWriter>
 #include <QRect>
+#include <QRegularExpression>
 #include <sqlite3.h>
 #include <stdexcept>
 
@@ -37,6 +38,18 @@ TestLogbook::~TestLogbook()
     m_logbook.close();
 }
 
+namespace {
+// Statements that cannot run inside a transaction, or end or begin one.
+bool OutsideTransaction(const QString& statement)
+{
+    static const QRegularExpression re(
+        QStringLiteral(
+            "^\\s*(BEGIN|COMMIT|END|ROLLBACK|SAVEPOINT|RELEASE|VACUUM|ATTACH|DETACH|PRAGMA\\s+journal_mode)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    return re.match(statement).hasMatch();
+}
+} // namespace
+
 void RunSqlOnFile(const QString& file, const QStringList& statements)
 {
     sqlite3* db = nullptr;
@@ -46,15 +59,31 @@ void RunSqlOnFile(const QString& file, const QStringList& statements)
         sqlite3_close(db);
         throw std::runtime_error(text);
     }
-    for (const QString& s : statements) {
+    const auto run = [db](const QString& s) {
         char* error = nullptr;
         if (sqlite3_exec(db, s.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
             const std::string text = std::string(error ? error : "error") + " in " + s.toStdString();
             sqlite3_free(error);
-            sqlite3_close(db);
+            sqlite3_close(db); // rolls back what is open
             throw std::runtime_error(text);
         }
+    };
+    // All in one transaction: each statement on its own would wait for a sync
+    // of the disk. Statements that steer transactions themselves run alone.
+    bool open = false;
+    for (const QString& s : statements) {
+        const bool alone = OutsideTransaction(s);
+        if (open && alone) {
+            run(QStringLiteral("COMMIT"));
+            open = false;
+        } else if (!alone && sqlite3_get_autocommit(db) != 0) {
+            run(QStringLiteral("BEGIN"));
+            open = true;
+        }
+        run(s);
     }
+    if (open)
+        run(QStringLiteral("COMMIT"));
     sqlite3_close(db);
 }
 

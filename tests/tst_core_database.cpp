@@ -259,7 +259,7 @@ private slots:
         Logbook db;
         const Result r = db.open(file, Logbook::OpenMode::Existing);
         QVERIFY(!r);
-        QVERIFY(r.message().startsWith(QStringLiteral("Das Logbuch \"%1\" konnte nicht geöffnet werden.").arg(file)));
+        QVERIFY(r.message().startsWith(QStringLiteral("Das Logbuch „%1“ konnte nicht geöffnet werden.").arg(file)));
         QVERIFY(r.message().contains(QStringLiteral("not a database")));
         QVERIFY(!db.isOpen());
     }

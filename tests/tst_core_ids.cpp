@@ -21,8 +21,10 @@ private slots:
         QFETCH(QStringList, keys);
         QFETCH(QString, next);
         TestLogbook log;
+        Transaction batch(log.db());
         for (const QString& k : keys)
             log.exec(QStringLiteral("INSERT INTO QSO (QSO_ID) VALUES (?)"), {k});
+        batch.commit();
         QCOMPARE(GetNextID(log.db(), QStringLiteral("QS"), QStringLiteral("QSO"), QStringLiteral("QSO_ID")), next);
     }
 

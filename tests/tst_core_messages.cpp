@@ -65,7 +65,7 @@ private slots:
         QVERIFY(dialog.text.contains(QStringLiteral("auftreten.\r\n\r\nBitte richten Sie")));
         // A Linux user is sent to the desktop's printer settings and to a
         // PDF printer from Debian, not to a Windows start menu.
-        QVERIFY(box.text.contains(QStringLiteral("\"printer-driver-cups-pdf\"")));
+        QVERIFY(box.text.contains(QStringLiteral("„printer-driver-cups-pdf“")));
         QVERIFY(!box.text.contains(QStringLiteral("Windows")));
         QCOMPARE(QString(dialog.text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")), box.text);
     }
@@ -131,7 +131,7 @@ private slots:
         QImage before = bitmap;
         const Result result = LoadImageFile(pngAsJpg, bitmap);
         QVERIFY(!result);
-        QVERIFY(result.message().startsWith(QStringLiteral("Die Bilddatei \"") + QDir::toNativeSeparators(pngAsJpg)));
+        QVERIFY(result.message().startsWith(QStringLiteral("Die Bilddatei „") + QDir::toNativeSeparators(pngAsJpg)));
         QCOMPARE(bitmap, before);
     }
 

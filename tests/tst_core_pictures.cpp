@@ -137,14 +137,14 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("message");
         QTest::newRow("no picture") << "text"
-                                    << "Die QSL-Vorderseite \"%1\" konnte nicht gelesen werden.\n\nDie Datei ist kein "
+                                    << "Die QSL-Vorderseite „%1“ konnte nicht gelesen werden.\n\nDie Datei ist kein "
                                        "Bild in einem lesbaren Format.";
         QTest::newRow("damaged") << "damaged"
-                                 << "Die QSL-Vorderseite \"%1\" konnte nicht gelesen werden.\n\nDie Bilddaten sind "
+                                 << "Die QSL-Vorderseite „%1“ konnte nicht gelesen werden.\n\nDie Bilddaten sind "
                                     "ungültig oder beschädigt.";
         QTest::newRow("too large")
             << "huge"
-            << "Die QSL-Vorderseite \"%1\" kann nicht angezeigt werden, weil das Bild zu groß ist (12000 × 12000 "
+            << "Die QSL-Vorderseite „%1“ kann nicht angezeigt werden, weil das Bild zu groß ist (12000 × 12000 "
                "Bildpunkte).\n\nBilder im Format BMP oder PNG werden bis 33 Megapixel gelesen, Fotos im Format JPEG "
                "auch größer. Bitte speichern Sie das Bild verkleinert oder als JPEG.";
     }

@@ -352,9 +352,11 @@ private slots:
         QFETCH(QStringList, found);
         TestLogbook log;
         const QStringList stations{"AxB 1000", "DX 100%", "a_b", "C\\D"};
+        Transaction fill(log.db());
         for (int i = 0; i < stations.size(); ++i)
             addContact(log, QStringLiteral("QS%1").arg(i + 1, 6, 10, QLatin1Char('0')),
                        {"2026-12-15", "10:00:00", "", 1, "", 1, 0, 0, 0, ""}, stations[i], QStringLiteral("Malta"));
+        fill.commit();
         QCOMPARE(ids(read(log.db(), filter(search, SearchColumn::Station, Period::All, SortOrder::None))), found);
     }
 
@@ -370,10 +372,12 @@ private slots:
     {
         QFETCH(int, step);
         TestLogbook log;
+        Transaction fill(log.db());
         for (int i = 1; i <= 20; ++i)
             addContact(log, QStringLiteral("QS%1").arg(i, 6, 10, QLatin1Char('0')),
                        {"2026-12-15", "10:00:00", "", i, "", 1, 0, 0, 0, ""}, QStringLiteral("S%1").arg(i % 3),
                        QStringLiteral("Malta"));
+        fill.commit();
         const QSOFilter f = filter(QString(), SearchColumn::Station, Period::All, SortOrder::Station);
         int parts = 0;
         const QList<QSOListRow> whole = read(log.db(), f, INT_MAX, &parts);

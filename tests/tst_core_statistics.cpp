@@ -113,6 +113,7 @@ private slots:
 
     void rankingKeepsTwenty()
     {
+        Transaction batch(m_log->db());
         for (int i = 0; i < 25; ++i)
             m_log->exec(
                 QStringLiteral("INSERT INTO Transmitter (Transmitter_ID,QSO_ID,Land) VALUES (?,?,?)"),
@@ -120,6 +121,7 @@ private slots:
         for (int i = 0; i < 25; ++i)
             m_log->exec(QStringLiteral("INSERT INTO QSO (QSO_ID,Datum) VALUES (?,'2025-01-01')"),
                         {QStringLiteral("QX%1").arg(i)});
+        batch.commit();
         RankingStats s;
         QVERIFY(LoadCountryRanking(m_log->db(), m_all, s));
         QCOMPARE(s.worked, 29);
@@ -147,6 +149,7 @@ private slots:
 
     void odxKeepsTwentyFive()
     {
+        Transaction batch(m_log->db());
         for (int i = 0; i < 30; ++i) {
             const QString id = QStringLiteral("QY%1").arg(i, 2, 10, QLatin1Char('0'));
             m_log->exec(QStringLiteral("INSERT INTO QSO (QSO_ID,Datum,Zeit) VALUES (?,'2025-05-01',?)"),
@@ -155,6 +158,7 @@ private slots:
                                        "VALUES (?,?,?,'KM72')"),
                         {QStringLiteral("TY%1").arg(i), id, QStringLiteral("5AT%1").arg(i)});
         }
+        batch.commit();
         OdxStats s;
         QVERIFY(LoadOdxStats(m_log->db(), m_all, s));
         QCOMPARE(s.contacts.size(), OdxSize);

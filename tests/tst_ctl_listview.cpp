@@ -544,8 +544,8 @@ void TestListView::csvWithoutProgramToOpenIt()
     SetLinkOpener(nullptr);
     QCOMPARE(messages.shown.size(), 2);
     QCOMPARE(messages.shown[1].kind, MsgKind::Error);
-    QCOMPARE(messages.shown[1].text, QStringLiteral("Es ist kein Programm eingerichtet, das die Datei \"") + file +
-                                         QStringLiteral("\" öffnen kann.\n\nBitte öffnen Sie die Datei selbst mit "
+    QCOMPARE(messages.shown[1].text, QStringLiteral("Es ist kein Programm eingerichtet, das die Datei „") + file +
+                                         QStringLiteral("“ öffnen kann.\n\nBitte öffnen Sie die Datei selbst mit "
                                                         "einem passenden Programm."));
 }
 

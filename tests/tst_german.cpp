@@ -148,8 +148,8 @@ private slots:
         QCOMPARE(messages.shown.size(), 1);
         QCOMPARE(messages.shown.first().caption, QStringLiteral("Fehler"));
         QCOMPARE(messages.shown.first().text,
-                 QStringLiteral("Es konnte kein Webbrowser geöffnet werden.\n\nBitte öffnen Sie die Seite \"") + page +
-                     QStringLiteral("\" selbst in einem Webbrowser."));
+                 QStringLiteral("Es konnte kein Webbrowser geöffnet werden.\n\nBitte öffnen Sie die Seite „") + page +
+                     QStringLiteral("“ selbst in einem Webbrowser."));
         // With a browser nothing is said.
         browser = true;
         clickChild(d.get(), QStringLiteral("Button_Koordinaten"));

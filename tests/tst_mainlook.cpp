@@ -337,7 +337,7 @@ private slots:
         QCOMPARE(messages.shown.first().caption, QStringLiteral("Fehler"));
         // A German sentence first, then what it means and what to do, the
         // engine's own text in brackets.
-        QVERIFY(messages.shown.first().text.startsWith(QStringLiteral("Das Logbuch \"")));
+        QVERIFY(messages.shown.first().text.startsWith(QStringLiteral("Das Logbuch „")));
         QVERIFY2(messages.shown.first().text.contains(QStringLiteral("konnte nicht geöffnet werden.\n\nDie Datei „")) &&
                      messages.shown.first().text.endsWith(QStringLiteral(
                          "“ ist keine Kalvo-Datenbank. Spielen Sie eine Datensicherung zurück oder wählen Sie die "

@@ -714,8 +714,8 @@ private slots:
         QCOMPARE(messages.shown.size(), 1);
         QCOMPARE(messages.shown[0].kind, MsgKind::Error);
         QCOMPARE(messages.shown[0].text,
-                 QStringLiteral("Es ist kein Dateimanager eingerichtet, der das Verzeichnis \"") + home.documents() +
-                     QStringLiteral("\" öffnen kann.\n\nBitte öffnen Sie das Verzeichnis "
+                 QStringLiteral("Es ist kein Dateimanager eingerichtet, der das Verzeichnis „") + home.documents() +
+                     QStringLiteral("“ öffnen kann.\n\nBitte öffnen Sie das Verzeichnis "
                                     "selbst."));
         SetLinkOpener(nullptr);
         messages.shown.clear();

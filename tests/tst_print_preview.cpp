@@ -475,7 +475,7 @@ private slots:
         clickToolButton(&preview, "TB_Save");
         QCOMPARE(messages.shown.size(), 1);
         QCOMPARE(messages.shown[0].caption, QStringLiteral("Bestätigen"));
-        QCOMPARE(messages.shown[0].text, QStringLiteral("Die Datei \"%1\" existiert bereits! Überschreiben?").arg(pdf));
+        QCOMPARE(messages.shown[0].text, QStringLiteral("Die Datei „%1“ existiert bereits! Überschreiben?").arg(pdf));
         QCOMPARE(QFileInfo(pdf).size(), 10);
         messages.answer(MsgResult::Yes);
         files.answer(pdf);

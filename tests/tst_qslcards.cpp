@@ -317,8 +317,8 @@ private slots:
         // The message names the file and the side, in German.
         QCOMPARE(
             messages.shown.first().text,
-            QStringLiteral("Die QSL-Vorderseite \"") + QDir::toNativeSeparators(damaged) +
-                QStringLiteral("\" konnte nicht gelesen werden.\n\nDie Datei ist kein Bild in einem lesbaren Format."));
+            QStringLiteral("Die QSL-Vorderseite „") + QDir::toNativeSeparators(damaged) +
+                QStringLiteral("“ konnte nicht gelesen werden.\n\nDie Datei ist kein Bild in einem lesbaren Format."));
         QCOMPARE(box.FileName(), good);
         QCOMPARE(box.Picture(), before);
         QCOMPARE(spy.size(), 0);
@@ -331,7 +331,7 @@ private slots:
         QCOMPARE(box.FileName(), damaged);
         QVERIFY(box.Picture().isNull());
         TQSLCardBox back(TQSLCardBox::Back);
-        QVERIFY(back.SetFileName(damaged).message().startsWith(QStringLiteral("Die QSL-Rückseite \"")));
+        QVERIFY(back.SetFileName(damaged).message().startsWith(QStringLiteral("Die QSL-Rückseite „")));
 
         // The viewer is not shown; the message is.
         ModalWatch watch;

@@ -715,9 +715,9 @@ private slots:
         // Once, naming the file and the side.
         QCOMPARE(messages.shown.size(), 1);
         QCOMPARE(messages.shown[0].kind, MsgKind::Error);
-        QVERIFY2(messages.shown[0].text.startsWith(QStringLiteral("Die QSL-Vorderseite \"") +
+        QVERIFY2(messages.shown[0].text.startsWith(QStringLiteral("Die QSL-Vorderseite „") +
                                                    QDir::toNativeSeparators(broken) +
-                                                   QStringLiteral("\" konnte nicht gelesen werden.")),
+                                                   QStringLiteral("“ konnte nicht gelesen werden.")),
                  qPrintable(messages.shown[0].text));
         QVERIFY(cardBox(&d, "Image_QSL_Front")->Picture().isNull());
         QCOMPARE(cardBox(&d, "Image_QSL_Front")->FileName(), broken);
