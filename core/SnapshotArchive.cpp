@@ -1,5 +1,6 @@
 #include "SnapshotArchive.h"
 
+#include "Clock.h"
 #include "SafeFiles.h"
 
 #include <QDateTime>
@@ -247,7 +248,7 @@ bool writeArchive(const QString& target, const QList<ArchiveMember>& members, co
             archive_entry_set_filetype(entry, AE_IFREG);
             archive_entry_set_perm(entry, 0600);
             archive_entry_set_size(entry, size);
-            archive_entry_set_mtime(entry, QDateTime::currentSecsSinceEpoch(), 0);
+            archive_entry_set_mtime(entry, Now().toSecsSinceEpoch(), 0);
             if (archive_write_header(w.a, entry) != ARCHIVE_OK) {
                 *reason = archiveCause(w.a);
                 ok = false;
