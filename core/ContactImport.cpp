@@ -317,13 +317,16 @@ Result ContactImport::preview(Logbook& db, const ImportOptions& options, QList<I
             e.zeit = c.qso.zeit.isValid() ? c.qso.zeit.toString(QStringLiteral("HH:mm")) : QString();
             e.kanal = c.qso.kanal;
             e.frequenz = c.qso.frequenz;
-            e.notes = rec.read.notes.join(QStringLiteral("; "));
             if (!rec.read.fault.isEmpty()) {
                 e.state = ImportState::Faulty;
                 e.reason = rec.read.fault;
-            } else if (QString same = duplicates.check(c, rec.number, isCsv()); !same.isEmpty()) {
-                e.state = ImportState::Duplicate;
-                e.reason = same;
+            } else {
+                // What was made of a record that is taken; a faulty one is not.
+                e.notes = rec.read.notes.join(QStringLiteral("; "));
+                if (QString same = duplicates.check(c, rec.number, isCsv()); !same.isEmpty()) {
+                    e.state = ImportState::Duplicate;
+                    e.reason = same;
+                }
             }
             list << e;
             return true;
