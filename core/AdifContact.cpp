@@ -451,7 +451,7 @@ QDateTime localMoment(const QDate& date, const QTime& time, const QTimeZone& zon
     const QDateTime start = QDateTime(date, time, QTimeZone::utc());
     for (int minutes = 1; minutes <= 24 * 60; ++minutes) {
         const QDateTime later = start.addSecs(qint64(minutes) * 60);
-        const QDateTime moment(later.date(), later.time(), zone);
+        QDateTime moment(later.date(), later.time(), zone);
         if (moment.isValid())
             return moment;
     }
