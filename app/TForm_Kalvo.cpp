@@ -4,6 +4,7 @@
 
 #include "AutoBackup.h"
 #include "Backup.h"
+#include "ContactImport.h"
 #include "Csv.h"
 #include "Database.h"
 #include "FileDialogs.h"
@@ -48,10 +49,13 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMimeData>
 #include <QPointer>
 #include <QPrinterInfo>
 #include <QScreen>
@@ -161,6 +165,7 @@ QString TForm_Kalvo::FolderErrorText(DataFolder folder)
 
 void TForm_Kalvo::CreateLayout()
 {
+    setAcceptDrops(true);
     auto* central = new QWidget(this);
     central->setObjectName(QStringLiteral("Form_Kalvo_Client"));
     central->setAutoFillBackground(true);
@@ -461,7 +466,14 @@ void TForm_Kalvo::mStatisticsClick()
 
 void TForm_Kalvo::mImportClick()
 {
-    TDLG_Import dialog(m_logbook, this);
+    RunImport(QString());
+}
+
+void TForm_Kalvo::RunImport(const QString& fileName)
+{
+    TDLG_Import dialog(m_logbook, m_settings, this);
+    if (!fileName.isEmpty())
+        dialog.OpenFile(fileName);
     if (dialog.exec() != QDialog::Accepted)
         return;
     const QString selected = Panel_QSO->GetSelectedQSOID();
@@ -471,8 +483,25 @@ void TForm_Kalvo::mImportClick()
 
 void TForm_Kalvo::mExportClick()
 {
-    TDLG_Export dialog(m_logbook, Panel_QSO->Statement(), this);
+    TDLG_Export dialog(m_logbook, m_settings, Panel_QSO->Statement(), this);
     dialog.exec();
+}
+
+void TForm_Kalvo::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (FDatabaseReady && !DroppedImportFile(event->mimeData()->urls()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void TForm_Kalvo::dropEvent(QDropEvent* event)
+{
+    const QString fileName = FDatabaseReady ? DroppedImportFile(event->mimeData()->urls()) : QString();
+    if (fileName.isEmpty())
+        return;
+    event->acceptProposedAction();
+    // The file manager's drag ends first; the dialog opens after it.
+    QMetaObject::invokeMethod(
+        this, [this, fileName] { RunImport(fileName); }, Qt::QueuedConnection);
 }
 
 void TForm_Kalvo::mCBStationsClick()

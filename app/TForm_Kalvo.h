@@ -59,6 +59,7 @@ private:
     void mDivisionsClick();
     void mStatisticsClick();
     void mImportClick();
+    void RunImport(const QString& fileName);
     void mExportClick();
     void mCBStationsClick();
     void mBackupClick();
@@ -72,6 +73,9 @@ private:
 protected:
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // An ADIF or CSV file dropped from a file manager opens the import.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void FormCreate();

@@ -9,6 +9,7 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
 #include <cstring>
 
 const char* const kAdifVersion = "3.1.4";
@@ -256,11 +257,6 @@ void AdifReader::setData(const QByteArray& bytes, AdifFormat format)
     }
     if (FData.startsWith("\xEF\xBB\xBF"))
         FPos = 3;
-    // One invalid sequence makes the whole file Windows-1252: a file is
-    // written in one code page, and Latin-1 or Windows-1252 text is almost
-    // never valid UTF-8 by chance (an umlaut byte is followed by a letter,
-    // never by a continuation byte).
-    FWindows1252 = !IsValidUtf8(FData);
 }
 
 qsizetype AdifReader::position() const
@@ -277,10 +273,64 @@ AdifStep AdifReader::next(AdifRecord& record, QString& reason)
     return FFormat == AdifFormat::Adx ? nextAdx(record, reason) : nextAdi(record, reason);
 }
 
-QString AdifReader::decode(qsizetype from, qsizetype length) const
+// Latin-1 or Windows-1252 text is almost never valid UTF-8 by chance (an
+// umlaut byte is followed by a letter, never by a continuation byte), so a
+// value that is valid UTF-8 is taken as such and any other as Windows-1252.
+// Deciding per value keeps a file whose program let a few stray bytes into
+// one field readable everywhere else.
+QString AdifReader::decode(qsizetype from, qsizetype length, bool& windows1252)
 {
     const QByteArrayView bytes(FData.constData() + from, length);
-    return FWindows1252 ? FromWindows1252(bytes) : QString::fromUtf8(bytes);
+    windows1252 =
+        FEncoding == AdifEncoding::Windows1252 || (FEncoding == AdifEncoding::PerValue && !IsValidUtf8(bytes));
+    if (!windows1252)
+        return QString::fromUtf8(bytes);
+    // ASCII reads the same either way.
+    windows1252 = std::any_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) >= 0x80; });
+    FWindows1252 = FWindows1252 || windows1252;
+    return FromWindows1252(bytes);
+}
+
+bool AdifReader::cleanEnd(qsizetype pos) const
+{
+    while (pos < FData.size() && isBlank(FData[pos]))
+        ++pos;
+    return pos >= FData.size() || FData[pos] == '<';
+}
+
+// Whether an "<EOR>" stands between `from` and `end`.
+bool AdifReader::crossesEor(qsizetype from, qsizetype end) const
+{
+    const char* const data = FData.constData();
+    for (qsizetype p = from; p < end;) {
+        const void* found = std::memchr(data + p, '<', size_t(end - p));
+        if (!found)
+            return false;
+        p = static_cast<const char*>(found) - data;
+        if (p + 5 <= end && sameLetters(QByteArrayView(data + p, 5), "<EOR>"))
+            return true;
+        ++p;
+    }
+    return false;
+}
+
+// Goes on after the next "<EOR>" (or at the end).
+void AdifReader::skipToEor(qsizetype from)
+{
+    const qsizetype size = FData.size();
+    for (qsizetype p = from; p < size;) {
+        const void* found = std::memchr(FData.constData() + p, '<', size_t(size - p));
+        if (!found)
+            break;
+        p = static_cast<const char*>(found) - FData.constData();
+        Tag t;
+        if (readTag(FData, p, t) && t.length < 0 && !t.malformed && sameLetters(t.name, "EOR")) {
+            FPos = t.end;
+            return;
+        }
+        ++p;
+    }
+    FPos = size;
 }
 
 // Lengths are meant as UTF-8 bytes, which is what the standard and most
@@ -299,14 +349,10 @@ qsizetype AdifReader::valueEnd(qsizetype from, qsizetype length) const
 {
     const qsizetype size = FData.size();
     const qsizetype byteEnd = from + length;
-    if (FWindows1252)
+    if (FEncoding == AdifEncoding::Windows1252)
         return byteEnd <= size ? byteEnd : -1;
     auto insideCharacter = [&](qsizetype pos) { return pos < size && (uchar(FData[pos]) & 0xC0) == 0x80; };
-    auto clean = [&](qsizetype pos) {
-        while (pos < size && isBlank(FData[pos]))
-            ++pos;
-        return pos >= size || FData[pos] == '<';
-    };
+    auto clean = [this](qsizetype pos) { return cleanEnd(pos); };
     const bool byteBoundary = byteEnd <= size && !insideCharacter(byteEnd);
     if (byteBoundary && clean(byteEnd))
         return byteEnd;
@@ -342,13 +388,13 @@ void AdifReader::keepHeaderField(AdifRecord& record)
     // A header without "<EOH>" puts its fields into the first record.
     if (FRecordSeen)
         return;
-    for (qsizetype i = 0; i < record.fields.size();) {
-        if (isHeaderField(record.fields[i].name)) {
-            FHeader.fields.append(record.fields.takeAt(i));
-        } else {
-            ++i;
-        }
-    }
+    if (std::none_of(record.fields.cbegin(), record.fields.cend(),
+                     [](const AdifField& f) { return isHeaderField(f.name); }))
+        return;
+    QList<AdifField> rest;
+    for (AdifField& f : record.fields)
+        (isHeaderField(f.name) ? FHeader.fields : rest).append(std::move(f));
+    record.fields = std::move(rest);
 }
 
 AdifStep AdifReader::nextAdi(AdifRecord& record, QString& reason)
@@ -383,34 +429,35 @@ AdifStep AdifReader::nextAdi(AdifRecord& record, QString& reason)
             continue; // any other word in angle brackets is text
         }
         const QString name = fieldName(tag.name);
-        const qsizetype end = tag.malformed ? -1 : valueEnd(FPos, tag.length);
-        if (end < 0) {
-            reason = tag.malformed
-                         ? QStringLiteral("Die Längenangabe des Feldes „%1“ ist keine Zahl.").arg(name)
-                         : QStringLiteral("Das Feld „%1“ ist länger als der Rest der Datei (%2 Zeichen angegeben).")
-                               .arg(name)
-                               .arg(tag.length);
-            // The rest of the record is skipped up to its "<EOR>".
-            qsizetype p = tag.malformed ? FPos : size;
-            for (;;) {
-                p = FData.indexOf('<', p);
-                Tag t;
-                if (p < 0) {
-                    FPos = size;
-                    break;
-                }
-                if (readTag(FData, p, t) && t.length < 0 && !t.malformed && sameLetters(t.name, "EOR")) {
-                    FPos = t.end;
-                    break;
-                }
-                ++p;
-            }
+        qsizetype end = tag.malformed ? -1 : valueEnd(FPos, tag.length);
+        // A length far too large runs over the end of its record. A value
+        // may hold the text "<EOR>" (in a remark), but then it ends where
+        // the next tag begins.
+        const bool overEor = end >= 0 && crossesEor(FPos, end) && !cleanEnd(end);
+        if (end < 0 || overEor) {
+            if (tag.malformed)
+                reason = QStringLiteral("Die Längenangabe des Feldes „%1“ ist keine Zahl.").arg(name);
+            else if (end < 0)
+                reason = QStringLiteral("Das Feld „%1“ ist länger als der Rest der Datei (%2 Zeichen angegeben).")
+                             .arg(name)
+                             .arg(tag.length);
+            else
+                reason = QStringLiteral("Das Feld „%1“ reicht über das Ende des Datensatzes hinaus (%2 Zeichen "
+                                        "angegeben).")
+                             .arg(name)
+                             .arg(tag.length);
+            // The rest of the record is skipped up to its "<EOR>"; the
+            // records after it are read as usual.
+            skipToEor(tag.end);
             FRecordSeen = true;
             ++FNumber;
             record.clear();
             return AdifStep::Fault;
         }
-        record.add(name, decode(FPos, end - FPos), tag.type ? QChar::fromLatin1(tag.type).toUpper() : QChar());
+        bool windows1252 = false;
+        QString value = decode(FPos, end - FPos, windows1252);
+        record.fields.append(
+            {name, std::move(value), tag.type ? QChar::fromLatin1(tag.type).toUpper() : QChar(), windows1252});
         FPos = end;
     }
     keepHeaderField(record);
@@ -422,44 +469,86 @@ AdifStep AdifReader::nextAdi(AdifRecord& record, QString& reason)
     return AdifStep::Record;
 }
 
+namespace {
+// Levels of elements inside a field's element; a record nested deeper is
+// faulty (a field holds text, and a file nested thousands of levels deep
+// is a broken or hostile one).
+constexpr int kDeepestAdx = 32;
+
+// Reads the children of the current element (HEADER or RECORD) as fields up
+// to its end, one token after the other, whatever the nesting: the text of
+// a field's element with every element inside it. False when the nesting
+// goes deeper than kDeepestAdx (the fields are left incomplete, the reader
+// stands after the element's end).
+bool readAdxFields(QXmlStreamReader& x, AdifRecord& into, bool header)
+{
+    int depth = 0; // 0: between fields; 1: in a field's element
+    bool tooDeep = false;
+    QString name;
+    QString value;
+    QChar type;
+    while (!x.atEnd()) {
+        x.readNext();
+        if (x.hasError())
+            return !tooDeep;
+        if (x.isStartElement()) {
+            if (depth == 0) {
+                const QString element = x.name().toString().toUpper();
+                const QXmlStreamAttributes a = x.attributes();
+                name = element;
+                if (element == QLatin1String("USERDEF")) {
+                    name = header ? element + a.value(QLatin1String("FIELDID")).toString()
+                                  : a.value(QLatin1String("FIELDNAME")).toString().toUpper();
+                } else if (element == QLatin1String("APP")) {
+                    name = QStringLiteral("APP_") + a.value(QLatin1String("PROGRAMID")).toString().toUpper() +
+                           QLatin1Char('_') + a.value(QLatin1String("FIELDNAME")).toString().toUpper();
+                }
+                const QStringView t = a.value(QLatin1String("TYPE"));
+                type = t.isEmpty() ? QChar() : t.front().toUpper();
+                value.clear();
+            } else if (depth > kDeepestAdx) {
+                tooDeep = true;
+            }
+            ++depth;
+        } else if (x.isEndElement()) {
+            if (depth == 0)
+                return !tooDeep;
+            if (--depth == 0 && !tooDeep)
+                into.add(name, value, type);
+        } else if (x.isCharacters() && depth > 0 && !tooDeep) {
+            value += x.text();
+        }
+    }
+    return !tooDeep;
+}
+} // namespace
+
 AdifStep AdifReader::nextAdx(AdifRecord& record, QString& reason)
 {
     if (!FXml || FXml->done)
         return AdifStep::End;
     QXmlStreamReader& x = FXml->xml;
-    // Reads the children of the current element as fields until its end.
-    auto readFields = [&x](AdifRecord& into, bool header) {
-        while (x.readNextStartElement()) {
-            const QString element = x.name().toString().toUpper();
-            const QXmlStreamAttributes a = x.attributes();
-            QString name = element;
-            QString type = a.value(QLatin1String("TYPE")).toString();
-            if (element == QLatin1String("USERDEF")) {
-                name = header ? element + a.value(QLatin1String("FIELDID")).toString()
-                              : a.value(QLatin1String("FIELDNAME")).toString().toUpper();
-            } else if (element == QLatin1String("APP")) {
-                name = QStringLiteral("APP_") + a.value(QLatin1String("PROGRAMID")).toString().toUpper() +
-                       QLatin1Char('_') + a.value(QLatin1String("FIELDNAME")).toString().toUpper();
-            }
-            const QString value = x.readElementText(QXmlStreamReader::IncludeChildElements);
-            if (x.hasError())
-                return;
-            into.add(name, value, type.isEmpty() ? QChar() : type.at(0).toUpper());
-        }
-    };
     bool inRecord = false;
     while (!x.atEnd()) {
         x.readNext();
         if (x.isStartElement()) {
             const QString element = x.name().toString().toUpper();
             if (element == QLatin1String("HEADER")) {
-                readFields(FHeader, true);
+                AdifRecord header;
+                if (readAdxFields(x, header, true))
+                    FHeader.fields.append(header.fields);
             } else if (element == QLatin1String("RECORD")) {
                 ++FNumber;
                 inRecord = true;
-                readFields(record, false);
-                if (!x.hasError())
+                const bool shallow = readAdxFields(x, record, false);
+                if (!x.hasError() && shallow)
                     return AdifStep::Record;
+                if (!x.hasError()) {
+                    record.clear();
+                    reason = QStringLiteral("Der Datensatz ist zu tief verschachtelt (mehr als %1 Ebenen).")
+                                 .arg(kDeepestAdx);
+                    return AdifStep::Fault;
+                }
             }
         }
         if (x.hasError())
@@ -608,8 +697,10 @@ Result AdifWriter::writeRecord(const AdifRecord& record)
             x.writeAttribute(QStringLiteral("PROGRAMID"), f.name.mid(4, cut - 4));
             x.writeAttribute(QStringLiteral("FIELDNAME"), cut < 0 ? QString() : f.name.mid(cut + 1));
             const bool lines = f.value.contains(QLatin1Char('\n')) || f.value.contains(QLatin1Char('\r'));
-            x.writeAttribute(QStringLiteral("TYPE"),
-                             f.type.isNull() ? (lines ? QStringLiteral("M") : QStringLiteral("S")) : QString(f.type));
+            const bool ascii = std::all_of(f.value.begin(), f.value.end(), [](QChar c) { return c.unicode() < 0x80; });
+            // Text beyond ASCII is of the international types: G has lines, I has one.
+            const char* type = ascii ? (lines ? "M" : "S") : (lines ? "G" : "I");
+            x.writeAttribute(QStringLiteral("TYPE"), f.type.isNull() ? QLatin1String(type) : QString(f.type));
             writeXmlText(x, f.value);
             x.writeEndElement();
             continue;

@@ -22,6 +22,8 @@ struct AdifField {
     QString name;
     QString value;
     QChar type;
+    // The value's bytes were no UTF-8 and were read as Windows-1252.
+    bool windows1252 = false;
 };
 
 // The fields of one record (or of the header) in the order of the file.
@@ -37,6 +39,12 @@ struct AdifRecord {
     void clear() { fields.clear(); }
     bool isEmpty() const { return fields.isEmpty(); }
 };
+
+// How the bytes of an ADI file's values become text. Each value on its
+// own by default: valid UTF-8 is UTF-8, anything else Windows-1252 (a file
+// may hold one stray byte in a single field). The user may decide for the
+// whole file instead. ADX files say their encoding themselves.
+enum class AdifEncoding { PerValue, Utf8, Windows1252 };
 
 // What AdifReader::next found.
 enum class AdifStep {
@@ -68,7 +76,10 @@ public:
     void setData(const QByteArray& bytes, AdifFormat format);
 
     AdifFormat format() const { return FFormat; }
-    // True when an ADI file was not valid UTF-8 and is read as Windows-1252.
+    // Takes effect from the next record on; setData() keeps it.
+    void setEncoding(AdifEncoding encoding) { FEncoding = encoding; }
+    AdifEncoding encoding() const { return FEncoding; }
+    // True when a value read so far was read as Windows-1252.
     bool windows1252() const { return FWindows1252; }
 
     AdifStep next(AdifRecord& record, QString& reason);
@@ -87,7 +98,10 @@ private:
     class Xml;
     AdifStep nextAdi(AdifRecord& record, QString& reason);
     AdifStep nextAdx(AdifRecord& record, QString& reason);
-    QString decode(qsizetype from, qsizetype length) const;
+    QString decode(qsizetype from, qsizetype length, bool& windows1252);
+    bool crossesEor(qsizetype from, qsizetype end) const;
+    bool cleanEnd(qsizetype pos) const;
+    void skipToEor(qsizetype from);
     // Where a value of `length` that begins at `from` ends.
     qsizetype valueEnd(qsizetype from, qsizetype length) const;
     void keepHeaderField(AdifRecord& record);
@@ -95,6 +109,7 @@ private:
 
     QByteArray FData;
     AdifFormat FFormat = AdifFormat::Adi;
+    AdifEncoding FEncoding = AdifEncoding::PerValue;
     bool FWindows1252 = false;
     qsizetype FPos = 0;
     int FNumber = 0;

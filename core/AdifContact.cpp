@@ -2,6 +2,7 @@
 
 #include "Channels.h"
 #include "Countries.h"
+#include "Maidenhead.h"
 
 #include <QHash>
 #include <QLocale>
@@ -201,7 +202,9 @@ const Column kColumns[] = {
      [](ContactValues& c, const QString& v) { c.qso.zeit = QTime::fromString(v, QStringLiteral("HH:mm:ss")); }},
     {"DURATION", false, [](const ContactValues& c) { return c.qso.dauer; },
      [](ContactValues& c, const QString& v) { c.qso.dauer = v; }},
-    {"CHANNEL", true, [](const ContactValues& c) { return c.qso.kanal; },
+    // Written whenever it differs from the channel the frequency gives, also
+    // empty: a contact without a channel comes back without one.
+    {"CHANNEL", false, [](const ContactValues& c) { return c.qso.kanal; },
      [](ContactValues& c, const QString& v) { c.qso.kanal = v; }},
     {"FREQ", false, [](const ContactValues& c) { return c.qso.frequenz; },
      [](ContactValues& c, const QString& v) { c.qso.frequenz = v; }},
@@ -219,7 +222,7 @@ const Column kColumns[] = {
     KALVO_STATION("NAME", false, transmitter, Operator),
     KALVO_STATION("QTH", false, transmitter, QTH),
     KALVO_STATION("COUNTRY", false, transmitter, Land),
-    KALVO_STATION("GRIDSQUARE", false, transmitter, Position),
+    KALVO_STATION("POSITION", false, transmitter, Position),
     KALVO_STATION("RST_RCVD", false, transmitter, RST),
     KALVO_STATION("RIG", false, transmitter, Funkgeraet),
     KALVO_STATION("MICROPHONE", true, transmitter, Mikrofon),
@@ -230,7 +233,7 @@ const Column kColumns[] = {
     KALVO_STATION("MY_NAME", false, receiver, Operator),
     KALVO_STATION("MY_QTH", false, receiver, QTH),
     KALVO_STATION("MY_COUNTRY", false, receiver, Land),
-    KALVO_STATION("MY_GRIDSQUARE", false, receiver, Position),
+    KALVO_STATION("MY_POSITION", false, receiver, Position),
     KALVO_STATION("RST_SENT", false, receiver, RST),
     KALVO_STATION("MY_RIG", false, receiver, Funkgeraet),
     KALVO_STATION("MY_MICROPHONE", true, receiver, Mikrofon),
@@ -342,13 +345,22 @@ void readStandard(const AdifRecord& r, const AdifTimes& times, AdifContact& out)
         c.qso.kanal = QString::number(channel);
     double mhz = 0;
     adifNumber(freq, &mhz);
-    if (r.has(u"MODE") && !modeOf(r.value(u"MODE"), r.value(u"SUBMODE"), mhz, c.qso.mode))
-        out.notTaken << QStringLiteral("MODE");
     const QString comment = text(r, u"COMMENT", u"COMMENT_INTL");
     const QString notes = text(r, u"NOTES", u"NOTES_INTL");
     c.qso.bemerkung = comment.isEmpty() || notes.isEmpty() || comment == notes
                           ? (comment.isEmpty() ? notes : comment)
                           : comment + QStringLiteral("\r\n") + notes;
+    // A mode Kalvo does not have stays FM, and the remark keeps what the
+    // file said, so that nothing is lost.
+    const QString mode = r.value(u"MODE").trimmed();
+    if (mode.isEmpty()) {
+        out.notes << MissingModeNote();
+    } else if (!modeOf(mode, r.value(u"SUBMODE"), mhz, c.qso.mode)) {
+        const QString submode = r.value(u"SUBMODE").trimmed();
+        const QString said = submode.isEmpty() ? mode : mode + QLatin1Char('/') + submode;
+        out.notes << UnknownModeNote(said);
+        c.qso.bemerkung = WithModeRemark(c.qso.bemerkung, said);
+    }
     const QString qsl = r.value(u"QSL_RCVD").trimmed().toUpper();
     c.qso.qsl = qsl == QLatin1String("Y") || qsl == QLatin1String("V");
 
@@ -383,6 +395,67 @@ void addIf(AdifRecord& r, const QString& name, const QString& value)
 {
     if (!value.isEmpty())
         r.add(name, value);
+}
+
+// A value for a one-line ADIF field: tabs, line breaks and other control
+// characters become blanks (the exact text travels in the application field).
+QString oneLine(const QString& value)
+{
+    QString out = value;
+    for (QChar& c : out) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            c = QLatin1Char(' ');
+    }
+    return out;
+}
+
+// A value for a multi-line ADIF field: every line break CR LF, other control
+// characters blanks.
+QString multiLine(const QString& value)
+{
+    QString out;
+    out.reserve(value.size() + 8);
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value[i];
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            if (c == QLatin1Char('\r') && i + 1 < value.size() && value[i + 1] == QLatin1Char('\n'))
+                ++i;
+            out += QStringLiteral("\r\n");
+        } else {
+            out += c.unicode() < 0x20 || c.unicode() == 0x7F ? QChar(QLatin1Char(' ')) : c;
+        }
+    }
+    return out;
+}
+
+void addLine(AdifRecord& r, const QString& name, const QString& value)
+{
+    addIf(r, name, oneLine(value));
+}
+
+// GRIDSQUARE holds Maidenhead locators only.
+void addLocator(AdifRecord& r, const QString& name, const QString& position)
+{
+    GeoPoint centre;
+    if (LocatorToPoint(position, centre))
+        r.add(name, position.trimmed());
+}
+
+// The moment of a local date and time. A time in the gap of the spring
+// clock change does not exist; the first that does after it is taken.
+QDateTime localMoment(const QDate& date, const QTime& time, const QTimeZone& zone)
+{
+    QDateTime local(date, time, zone);
+    if (local.isValid() || !date.isValid() || !time.isValid())
+        return local;
+    const QDateTime start = QDateTime(date, time, QTimeZone::utc());
+    for (int minutes = 1; minutes <= 24 * 60; ++minutes) {
+        const QDateTime later = start.addSecs(qint64(minutes) * 60);
+        QDateTime moment(later.date(), later.time(), zone);
+        if (moment.isValid())
+            return moment;
+    }
+    return local;
 }
 } // namespace
 
@@ -443,22 +516,25 @@ QString FrequencyText(const QString& mhz)
     return s;
 }
 
-int ChannelOfFrequency(const QString& frequency)
+QString UnknownModeNote(const QString& mode)
 {
-    static const std::array<double, 80> kMHz = [] {
-        std::array<double, 80> a{};
-        for (int channel = 1; channel <= 80; ++channel)
-            a[size_t(channel - 1)] = QLocale::c().toDouble(ChannelToFrequency(channel));
-        return a;
-    }();
-    double value = 0;
-    if (!adifNumber(frequency, &value))
-        return 0;
-    for (size_t i = 0; i < kMHz.size(); ++i) {
-        if (std::abs(kMHz[i] - value) < 1e-6)
-            return int(i) + 1;
-    }
-    return 0;
+    return QStringLiteral("Betriebsart „%1“ unbekannt: als FM übernommen, „%1“ steht in der Bemerkung").arg(mode);
+}
+
+QString MissingModeNote()
+{
+    return QStringLiteral("Betriebsart fehlt: als FM übernommen");
+}
+
+QString Windows1252Note()
+{
+    return QStringLiteral("Text als Windows-1252 gelesen");
+}
+
+QString WithModeRemark(const QString& remark, const QString& mode)
+{
+    const QString line = QStringLiteral("Betriebsart: ") + mode;
+    return remark.isEmpty() ? line : remark + QStringLiteral("\r\n") + line;
 }
 
 QString AdifFaultText(int recordNumber, const QString& reason)
@@ -491,12 +567,20 @@ AdifContact ContactFromAdif(const AdifRecord& record, const AdifTimes& times)
     if (out.fault.isEmpty() && out.contact.transmitter.Station.trimmed().isEmpty())
         out.fault = QStringLiteral("Das Rufzeichen fehlt (CALL).");
     const QSet<QString>& taken = takenNames();
+    QSet<QString> named;
+    bool windows1252 = false;
     for (const AdifField& f : record.fields) {
-        if (!taken.contains(f.name) && !out.notTaken.contains(f.name))
+        const bool isTaken = taken.contains(f.name);
+        windows1252 = windows1252 || (f.windows1252 && isTaken);
+        if (!isTaken && !f.value.trimmed().isEmpty() && !named.contains(f.name)) {
+            named.insert(f.name);
             out.notTaken << f.name;
+        }
     }
+    if (windows1252)
+        out.notes << Windows1252Note();
     for (const char* n : kOwnStation)
-        out.ownStation = out.ownStation || !record.value(QString(QLatin1String(n))).isEmpty();
+        out.ownStation = out.ownStation || !record.value(QString(QLatin1String(n))).trimmed().isEmpty();
     return out;
 }
 
@@ -505,7 +589,7 @@ AdifRecord ContactToAdif(const ContactValues& contact, const AdifTimes& times)
     const QSOValues& q = contact.qso;
     AdifRecord r;
     r.fields.reserve(48);
-    const QDateTime local(q.datum, q.zeit, times.zone);
+    const QDateTime local = localMoment(q.datum, q.zeit, times.zone);
     const QDateTime on = times.utc ? local.toUTC() : local;
     r.add(QStringLiteral("QSO_DATE"), adifDate(on.date()));
     r.add(QStringLiteral("TIME_ON"), adifClock(on.time()));
@@ -514,7 +598,7 @@ AdifRecord ContactToAdif(const ContactValues& contact, const AdifTimes& times)
         r.add(QStringLiteral("QSO_DATE_OFF"), adifDate(off.date()));
         r.add(QStringLiteral("TIME_OFF"), adifClock(off.time()));
     }
-    addIf(r, QStringLiteral("CALL"), contact.transmitter.Station);
+    addLine(r, QStringLiteral("CALL"), contact.transmitter.Station);
     QString freq = FrequencyText(q.frequenz);
     if (freq.isEmpty()) {
         bool ok = false;
@@ -529,26 +613,31 @@ AdifRecord ContactToAdif(const ContactValues& contact, const AdifTimes& times)
     }
     const StationValues& t = contact.transmitter;
     const StationValues& o = contact.receiver;
-    addIf(r, QStringLiteral("RST_RCVD"), t.RST);
-    addIf(r, QStringLiteral("RST_SENT"), o.RST);
-    addIf(r, QStringLiteral("NAME"), t.Operator);
-    addIf(r, QStringLiteral("QTH"), t.QTH);
-    addIf(r, QStringLiteral("COUNTRY"), CountryToAdif(t.Land));
-    addIf(r, QStringLiteral("GRIDSQUARE"), t.Position);
-    const bool lines = q.bemerkung.contains(QLatin1Char('\n')) || q.bemerkung.contains(QLatin1Char('\r'));
-    addIf(r, lines ? QStringLiteral("NOTES") : QStringLiteral("COMMENT"), q.bemerkung);
+    addLine(r, QStringLiteral("RST_RCVD"), t.RST);
+    addLine(r, QStringLiteral("RST_SENT"), o.RST);
+    addLine(r, QStringLiteral("NAME"), t.Operator);
+    addLine(r, QStringLiteral("QTH"), t.QTH);
+    addLine(r, QStringLiteral("COUNTRY"), CountryToAdif(t.Land));
+    addLocator(r, QStringLiteral("GRIDSQUARE"), t.Position);
+    // COMMENT is one line; a remark of more lines, or with a tab, goes whole
+    // into NOTES.
+    const bool lines = std::any_of(q.bemerkung.begin(), q.bemerkung.end(), [](QChar c) { return c.unicode() < 0x20; });
+    if (lines)
+        addIf(r, QStringLiteral("NOTES"), multiLine(q.bemerkung));
+    else
+        addIf(r, QStringLiteral("COMMENT"), q.bemerkung);
     r.add(QStringLiteral("QSL_RCVD"), q.qsl ? QStringLiteral("Y") : QStringLiteral("N"));
-    addIf(r, QStringLiteral("RIG"), t.Funkgeraet);
+    addIf(r, QStringLiteral("RIG"), multiLine(t.Funkgeraet));
     if (adifNumber(t.Power))
         r.add(QStringLiteral("RX_PWR"), t.Power.trimmed());
-    addIf(r, QStringLiteral("ADDRESS"), t.Adresse);
-    addIf(r, QStringLiteral("STATION_CALLSIGN"), o.Station);
-    addIf(r, QStringLiteral("MY_NAME"), o.Operator);
-    addIf(r, QStringLiteral("MY_CITY"), o.QTH);
-    addIf(r, QStringLiteral("MY_COUNTRY"), CountryToAdif(o.Land));
-    addIf(r, QStringLiteral("MY_GRIDSQUARE"), o.Position);
-    addIf(r, QStringLiteral("MY_RIG"), o.Funkgeraet);
-    addIf(r, QStringLiteral("MY_ANTENNA"), o.Antenne);
+    addIf(r, QStringLiteral("ADDRESS"), multiLine(t.Adresse));
+    addLine(r, QStringLiteral("STATION_CALLSIGN"), o.Station);
+    addLine(r, QStringLiteral("MY_NAME"), o.Operator);
+    addLine(r, QStringLiteral("MY_CITY"), o.QTH);
+    addLine(r, QStringLiteral("MY_COUNTRY"), CountryToAdif(o.Land));
+    addLocator(r, QStringLiteral("MY_GRIDSQUARE"), o.Position);
+    addLine(r, QStringLiteral("MY_RIG"), o.Funkgeraet);
+    addLine(r, QStringLiteral("MY_ANTENNA"), o.Antenne);
     if (adifNumber(o.Power))
         r.add(QStringLiteral("TX_PWR"), o.Power.trimmed());
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "Adif.h"
+#include "Channels.h"
 #include "QSORecord.h"
 
 #include <QStringList>
@@ -41,8 +42,12 @@ struct AdifContact {
     ContactValues contact;
     // Why the record cannot be imported (German); empty when it can.
     QString fault;
-    // The fields that were not taken (each name once, in the record's order).
+    // The fields that were not taken (each name once, in the record's order;
+    // empty fields are not named).
     QStringList notTaken;
+    // What the preview tells of a record that can be imported: a mode
+    // Kalvo does not have, text read as Windows-1252 (German).
+    QStringList notes;
     // Whether the record carries own-station data (a call, name, place,
     // rig ...) beside the report; without it the import fills the own
     // station as a new contact gets it.
@@ -66,8 +71,16 @@ QString CountryToAdif(const QString& land);
 // The frequency text as Kalvo writes it ("27.185", at least three
 // decimals) for an ADIF number in MHz; empty when it is none.
 QString FrequencyText(const QString& mhz);
-// The CB channel (1 to 80) of a frequency text, or 0.
-int ChannelOfFrequency(const QString& frequency);
+
+// The preview's notes on a record.
+// "Betriebsart „FT8“ unbekannt: als FM übernommen, „FT8“ steht in der Bemerkung"
+QString UnknownModeNote(const QString& mode);
+// "Betriebsart fehlt: als FM übernommen"
+QString MissingModeNote();
+// "Text als Windows-1252 gelesen"
+QString Windows1252Note();
+// The remark with the line "Betriebsart: FT8" added.
+QString WithModeRemark(const QString& remark, const QString& mode);
 
 // "Datensatz 3: <reason>"
 QString AdifFaultText(int recordNumber, const QString& reason);

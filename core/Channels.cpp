@@ -1,5 +1,10 @@
 #include "Channels.h"
 
+#include <QLocale>
+
+#include <array>
+#include <cmath>
+
 namespace {
 // The 80 channels of the 11-metre band. Channel 23 sits above 24 and 25,
 // and 41 to 80 are the German extension below channel 1.
@@ -20,4 +25,26 @@ QString ChannelToFrequency(int channel)
     if (channel < 1 || channel > 80)
         return {};
     return QString::fromLatin1(kFrequencies[channel - 1]);
+}
+
+int ChannelOfFrequency(const QString& frequency)
+{
+    static const std::array<double, 80> kMHz = [] {
+        std::array<double, 80> a{};
+        for (int channel = 1; channel <= 80; ++channel)
+            a[size_t(channel - 1)] = QLocale::c().toDouble(QLatin1String(kFrequencies[channel - 1]));
+        return a;
+    }();
+    const QString t = frequency.trimmed().replace(QLatin1Char(','), QLatin1Char('.'));
+    if (t.isEmpty() || t.startsWith(QLatin1Char('+')) || t.size() > 32)
+        return 0;
+    bool ok = false;
+    const double value = QLocale::c().toDouble(t, &ok);
+    if (!ok || !std::isfinite(value))
+        return 0;
+    for (size_t i = 0; i < kMHz.size(); ++i) {
+        if (std::abs(kMHz[i] - value) < 1e-6)
+            return int(i) + 1;
+    }
+    return 0;
 }

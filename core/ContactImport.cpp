@@ -12,6 +12,7 @@
 #include <QSaveFile>
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 QString ImportStateText(ImportState state)
 {
@@ -98,28 +99,33 @@ public:
         const QString call = callKey(c.transmitter.Station);
         Mark mark{secondsOf(c.qso.zeit), channelOf(c.qso.kanal), megahertzOf(c.qso.frequenz), QString()};
         QString found;
-        for (const Mark& m : logbookDay(day).value(call)) {
-            if (sameContact(m, mark, FTolerance)) {
-                found = m.where;
-                break;
-            }
-        }
-        QList<Mark>& earlier = FFile[day + QLatin1Char('|') + call];
-        if (found.isEmpty()) {
-            for (const Mark& m : earlier) {
-                if (sameContact(m, mark, FTolerance)) {
-                    found = m.where;
-                    break;
-                }
-            }
-        }
+        const Day& logged = logbookDay(day);
+        if (const auto it = logged.constFind(call); it != logged.constEnd())
+            found = repeated(*it, mark);
+        Marks& earlier = FFile[day + QLatin1Char('|') + call];
+        if (found.isEmpty())
+            found = repeated(earlier, mark);
         mark.where = (csv ? QStringLiteral("wie Zeile %1") : QStringLiteral("wie Datensatz %1")).arg(number);
-        earlier << mark;
+        earlier.emplace(mark.seconds, std::move(mark));
         return found;
     }
 
 private:
-    using Day = QHash<QString, QList<Mark>>;
+    // The marks of a day and call by their time, so that a check looks only
+    // at those within the tolerance (a file of one call all day long stays
+    // quick).
+    using Marks = std::multimap<int, Mark>;
+    using Day = QHash<QString, Marks>;
+
+    QString repeated(const Marks& marks, const Mark& mark) const
+    {
+        for (auto it = marks.lower_bound(mark.seconds - FTolerance);
+             it != marks.end() && it->first <= mark.seconds + FTolerance; ++it) {
+            if (sameContact(it->second, mark, FTolerance))
+                return it->second.where;
+        }
+        return {};
+    }
 
     const Day& logbookDay(const QString& day)
     {
@@ -138,7 +144,7 @@ private:
                 Mark m{secondsOf(QTime::fromString(time, QStringLiteral("HH:mm:ss"))),
                        channelOf(QString::fromUtf8(FDay.bytes(2))), megahertzOf(QString::fromUtf8(FDay.bytes(3))),
                        QStringLiteral("schon im Logbuch (%1 %2)").arg(DBDateToDisplay(day), DBTimeToDisplay(time))};
-                calls[callKey(QString::fromUtf8(FDay.bytes(0)))] << m;
+                calls[callKey(QString::fromUtf8(FDay.bytes(0)))].emplace(m.seconds, std::move(m));
             }
         }
         return *FDays.insert(day, calls);
@@ -148,7 +154,7 @@ private:
     RawStatement FDay;
     qint64 FLastRow = 0;
     QHash<QString, Day> FDays;
-    QHash<QString, QList<Mark>> FFile; // "yyyy-mm-dd|CALL"
+    QHash<QString, Marks> FFile; // "yyyy-mm-dd|CALL"
 };
 
 void countNotTaken(QHash<QString, int>& counts, const QStringList& names)
@@ -181,6 +187,7 @@ QString ImportSummary::faultListText(const QString& fileName) const
 QString ImportSummary::text() const
 {
     QStringList lines;
+    lines << QStringLiteral("Datensätze in der Datei: %1").arg(records);
     lines << QStringLiteral("Importiert: %1 Verbindungen").arg(imported);
     if (duplicatesImported > 0)
         lines << QStringLiteral("Davon doppelt: %1").arg(duplicatesImported);
@@ -222,8 +229,6 @@ Result ContactImport::open(const QString& fileName)
     FCsv.reset();
     FAdif = reader.data();
     FFormat = reader.format();
-    // The reader decides the encoding while it is set up.
-    FWindows1252 = reader.windows1252();
     return Result::Ok();
 }
 
@@ -232,9 +237,6 @@ void ContactImport::setAdif(const QByteArray& bytes, AdifFormat format)
     FCsv.reset();
     FAdif = bytes;
     FFormat = format;
-    AdifReader reader;
-    reader.setData(bytes, format);
-    FWindows1252 = reader.windows1252();
 }
 
 void ContactImport::setCsv(const QByteArray& bytes)
@@ -242,7 +244,6 @@ void ContactImport::setCsv(const QByteArray& bytes)
     FAdif.clear();
     FCsv = std::make_unique<CsvImport>();
     FCsv->setData(bytes);
-    FWindows1252 = false;
 }
 
 template <typename F> bool ContactImport::forEachRecord(const ImportOptions& options, F&& f)
@@ -268,6 +269,7 @@ template <typename F> bool ContactImport::forEachRecord(const ImportOptions& opt
             record.read.contact = std::move(c.contact);
             record.read.fault = c.fault;
             record.read.notTaken = c.notTaken;
+            record.read.notes = c.notes;
             record.read.ownStation = false;
             record.faultText = c.fault.isEmpty() ? QString() : QStringLiteral("Zeile %1: %2").arg(c.line).arg(c.fault);
             if (!f(record))
@@ -277,6 +279,7 @@ template <typename F> bool ContactImport::forEachRecord(const ImportOptions& opt
     }
     AdifReader reader;
     reader.setData(FAdif, FFormat);
+    reader.setEncoding(options.encoding);
     record.size = reader.size();
     AdifRecord adif;
     QString reason;
@@ -318,9 +321,13 @@ Result ContactImport::preview(Logbook& db, const ImportOptions& options, QList<I
             if (!rec.read.fault.isEmpty()) {
                 e.state = ImportState::Faulty;
                 e.reason = rec.read.fault;
-            } else if (QString same = duplicates.check(c, rec.number, isCsv()); !same.isEmpty()) {
-                e.state = ImportState::Duplicate;
-                e.reason = same;
+            } else {
+                // What was made of a record that is taken; a faulty one is not.
+                e.notes = rec.read.notes.join(QStringLiteral("; "));
+                if (QString same = duplicates.check(c, rec.number, isCsv()); !same.isEmpty()) {
+                    e.state = ImportState::Duplicate;
+                    e.reason = same;
+                }
             }
             list << e;
             return true;
@@ -350,6 +357,7 @@ Result ContactImport::run(Logbook& db, const ImportOptions& options, ImportSumma
         completed = forEachRecord(options, [&](Record& rec) {
             if (progress && ++n % kProgressEvery == 0 && !progress(rec.position, rec.size))
                 return false;
+            ++s.records;
             if (!rec.read.fault.isEmpty()) {
                 qCDebug(lcExchange) << "record" << rec.number << "faulty, not imported:" << rec.read.fault;
                 s.faults << rec.faultText;
@@ -367,8 +375,18 @@ Result ContactImport::run(Logbook& db, const ImportOptions& options, ImportSumma
             } else {
                 qCDebug(lcExchange) << "record" << rec.number << "new, imported";
             }
-            if (!rec.read.ownStation && options.ownStation == OwnStationSource::Home)
-                FillOwnStation(c.receiver, home);
+            if (options.ownStation == OwnStationSource::Home) {
+                if (!rec.read.ownStation) {
+                    FillOwnStation(c.receiver, home);
+                } else {
+                    // A file that names the own locator but not the call (or
+                    // the other way round) still gets the own station's.
+                    if (c.receiver.Station.trimmed().isEmpty())
+                        c.receiver.Station = home.Station;
+                    if (c.receiver.Position.trimmed().isEmpty())
+                        c.receiver.Position = home.Position;
+                }
+            }
             writer.add(c);
             ++s.imported;
             countNotTaken(notTaken, rec.read.notTaken);
@@ -403,4 +421,16 @@ Result SaveFaultList(const QString& fileName, const QString& text)
     if (!file.commit())
         return Result::Fail(WithReason(what, file.errorString()));
     return Result::Ok();
+}
+
+QString DroppedImportFile(const QList<QUrl>& urls)
+{
+    if (urls.size() != 1 || !urls.first().isLocalFile())
+        return {};
+    const QString fileName = urls.first().toLocalFile();
+    const QFileInfo info(fileName);
+    static const QStringList kSuffixes{"adi", "adif", "adx", "csv"};
+    if (!info.isFile() || !kSuffixes.contains(info.suffix().toLower()))
+        return {};
+    return info.absoluteFilePath();
 }

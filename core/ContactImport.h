@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -32,6 +33,8 @@ constexpr int DefaultDuplicateMinutes = 10;
 
 struct ImportOptions {
     AdifTimes times;
+    // How an ADI file's values are decoded.
+    AdifEncoding encoding = AdifEncoding::PerValue;
     int duplicateMinutes = DefaultDuplicateMinutes;
     bool importDuplicates = false; // skipped by default
     OwnStationSource ownStation = OwnStationSource::Home;
@@ -43,10 +46,12 @@ struct ImportEntry {
     ImportState state = ImportState::New;
     QString datum, zeit, station, kanal, frequenz;
     QString reason; // why a record is faulty or which contact it repeats
+    QString notes;  // what was made of the record: an unknown mode, Windows-1252 text
 };
 
 // What an import did.
 struct ImportSummary {
+    int records = 0; // imported + skipped duplicates + faulty
     int imported = 0;
     int duplicatesSkipped = 0;
     int duplicatesImported = 0;
@@ -83,8 +88,8 @@ public:
     bool isCsv() const { return FCsv != nullptr; }
     // The CSV file's separator, encoding and mapping (only for a CSV file).
     CsvImport& csv() { return *FCsv; }
-    // True for an ADI file that was not UTF-8 and is read as Windows-1252.
-    bool windows1252() const { return FWindows1252; }
+    // True for an ADIF file; ADX files name their encoding themselves.
+    bool isAdi() const { return !FCsv && FFormat == AdifFormat::Adi; }
 
     // Every record with its state, as the import would see it now.
     Result preview(Logbook& db, const ImportOptions& options, QList<ImportEntry>& entries,
@@ -102,9 +107,12 @@ private:
     QString FFileName;
     QByteArray FAdif;
     AdifFormat FFormat = AdifFormat::Adi;
-    bool FWindows1252 = false;
     std::unique_ptr<CsvImport> FCsv;
 };
+
+// The file of a drop from a file manager that the import opens: one local
+// ADIF (".adi", ".adif", ".adx") or CSV file; empty for anything else.
+QString DroppedImportFile(const QList<QUrl>& urls);
 
 // Writes the list of faulty records as a UTF-8 text file.
 Result SaveFaultList(const QString& fileName, const QString& text);

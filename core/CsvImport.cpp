@@ -221,7 +221,7 @@ QChar DetectCsvSeparator(const QString& text)
     return candidates[best];
 }
 
-QList<QStringList> SplitCsv(const QString& text, QChar separator, QList<int>* lines)
+QList<QStringList> SplitCsv(const QString& text, QChar separator, QList<int>* lines, QHash<int, int>* unclosed)
 {
     QList<QStringList> records;
     QStringList record;
@@ -230,6 +230,10 @@ QList<QStringList> SplitCsv(const QString& text, QChar separator, QList<int>* li
     bool any = false; // the record has begun
     int line = 1;
     int start = 1;
+    qsizetype quoteAt = 0; // where the open quote stands
+    int quoteLine = 0;
+    int quotedLines = 0;
+    const qsizetype size = text.size();
     auto endRecord = [&] {
         record << field;
         field.clear();
@@ -239,31 +243,62 @@ QList<QStringList> SplitCsv(const QString& text, QChar separator, QList<int>* li
             *lines << start;
         any = false;
     };
-    for (qsizetype i = 0; i < text.size(); ++i) {
+    auto isBreak = [&text](qsizetype i) { return text[i] == QLatin1Char('\n') || text[i] == QLatin1Char('\r'); };
+    // The record ends before the open quote's field; the next one begins
+    // on the line after the quote's. Returns where the loop goes on.
+    auto unclosedQuote = [&]() -> qsizetype {
+        field.clear();
+        endRecord();
+        if (unclosed)
+            unclosed->insert(int(records.size() - 1), quoteLine);
+        quoted = false;
+        qsizetype j = quoteAt;
+        while (j < size && !isBreak(j))
+            ++j;
+        if (j + 1 < size && text[j] == QLatin1Char('\r') && text[j + 1] == QLatin1Char('\n'))
+            ++j;
+        line = quoteLine + 1;
+        return j; // the line end, passed by the loop's step
+    };
+    for (qsizetype i = 0;; ++i) {
+        if (i >= size) {
+            if (!quoted)
+                break;
+            i = unclosedQuote();
+            continue;
+        }
         const QChar c = text[i];
         if (!any) {
             start = line;
             any = true;
         }
         if (quoted) {
-            if (c == QLatin1Char('"') && i + 1 < text.size() && text[i + 1] == QLatin1Char('"')) {
+            if (c == QLatin1Char('"') && i + 1 < size && text[i + 1] == QLatin1Char('"')) {
                 field += c;
                 ++i;
             } else if (c == QLatin1Char('"')) {
                 quoted = false;
             } else {
                 if (c == QLatin1Char('\n') ||
-                    (c == QLatin1Char('\r') && (i + 1 >= text.size() || text[i + 1] != QLatin1Char('\n'))))
+                    (c == QLatin1Char('\r') && (i + 1 >= size || text[i + 1] != QLatin1Char('\n')))) {
                     ++line;
+                    ++quotedLines;
+                }
                 field += c;
+                if (quotedLines > CsvQuotedLines || i - quoteAt > CsvQuotedChars)
+                    i = unclosedQuote();
             }
-        } else if (c == QLatin1Char('"')) {
+        } else if (c == QLatin1Char('"') && field.trimmed().isEmpty()) {
+            field.clear();
             quoted = true;
+            quoteAt = i;
+            quoteLine = line;
+            quotedLines = 0;
         } else if (c == separator) {
             record << field;
             field.clear();
         } else if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-            if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n'))
+            if (c == QLatin1Char('\r') && i + 1 < size && text[i + 1] == QLatin1Char('\n'))
                 ++i;
             ++line;
             endRecord();
@@ -319,7 +354,8 @@ void CsvImport::decode()
 void CsvImport::split()
 {
     FLines.clear();
-    FRecords = SplitCsv(FText, FSeparator, &FLines);
+    FUnclosed.clear();
+    FRecords = SplitCsv(FText, FSeparator, &FLines, &FUnclosed);
     detect();
 }
 
@@ -332,6 +368,7 @@ void CsvImport::detect()
     FRows.clear();
     for (const QStringList& r : std::as_const(FRecords))
         FColumns = qMax(FColumns, int(r.size()));
+    FColumns = qMin(FColumns, CsvMappedColumns);
     if (!FRecords.isEmpty() && isOverviewTitle(FRecords.first())) {
         FOverview = true;
         FHeader = 0;
@@ -353,7 +390,8 @@ void CsvImport::detect()
     }
     for (int i = FHeader + 1; i < FRecords.size(); ++i) {
         const QStringList& r = FRecords[i];
-        if (std::any_of(r.begin(), r.end(), [](const QString& f) { return !f.trimmed().isEmpty(); }))
+        if (FUnclosed.contains(i) ||
+            std::any_of(r.begin(), r.end(), [](const QString& f) { return !f.trimmed().isEmpty(); }))
             FRows << i;
     }
 }
@@ -419,6 +457,14 @@ CsvContact CsvImport::overviewContact(const QStringList& f) const
 CsvContact CsvImport::contact(int i, const AdifTimes& times) const
 {
     const QStringList& f = FRecords[FRows[i]];
+    if (const auto quote = FUnclosed.constFind(FRows[i]); quote != FUnclosed.constEnd()) {
+        CsvContact out;
+        out.line = FLines[FRows[i]];
+        out.fault = QStringLiteral("Das Anführungszeichen in Zeile %1 wird nicht geschlossen; die Zeile wurde nicht "
+                                   "übernommen.")
+                        .arg(quote.value());
+        return out;
+    }
     if (FOverview) {
         CsvContact out = overviewContact(f);
         out.line = FLines[FRows[i]];
@@ -429,7 +475,9 @@ CsvContact CsvImport::contact(int i, const AdifTimes& times) const
     ContactValues& c = out.contact;
     QString dateText;
     QString timeText;
-    for (int col = 0; col < FMapping.size(); ++col) {
+    QString unknownMode;
+    const int columns = int(qMin(FMapping.size(), f.size()));
+    for (int col = 0; col < columns; ++col) {
         const QString v = f.value(col);
         const QString t = v.trimmed();
         switch (FMapping[col]) {
@@ -456,7 +504,7 @@ CsvContact CsvImport::contact(int i, const AdifTimes& times) const
             bool known = false;
             c.qso.mode = modeOfText(t, &known);
             if (!known)
-                out.notTaken << t;
+                unknownMode = t;
             break;
         }
         case CsvColumn::DX:
@@ -513,9 +561,20 @@ CsvContact CsvImport::contact(int i, const AdifTimes& times) const
             break;
         }
     }
+    // The editor asks for both; each is filled from the other where the
+    // channel plan knows it.
     if (c.qso.kanal.isEmpty()) {
         if (const int channel = ChannelOfFrequency(c.qso.frequenz); channel > 0)
             c.qso.kanal = QString::number(channel);
+    }
+    if (c.qso.frequenz.isEmpty()) {
+        bool ok = false;
+        c.qso.frequenz = ChannelToFrequency(c.qso.kanal.toInt(&ok));
+    }
+    // A mode Kalvo does not have stays FM; the remark keeps it.
+    if (!unknownMode.isEmpty()) {
+        out.notes << UnknownModeNote(unknownMode);
+        c.qso.bemerkung = WithModeRemark(c.qso.bemerkung, unknownMode);
     }
     const QDate date = ParseCsvDate(dateText);
     // Without a time column the time may stand in the date's cell: after

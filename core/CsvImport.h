@@ -5,6 +5,7 @@
 #include "Result.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -83,7 +84,8 @@ QTime ParseCsvTime(const QString& text);
 struct CsvContact {
     ContactValues contact;
     QString fault;        // why the row cannot be imported (German); empty when it can
-    QStringList notTaken; // values that fit no Kalvo value (a mode Kalvo does not have)
+    QStringList notTaken; // values that fit no Kalvo value
+    QStringList notes;    // for the preview: a mode Kalvo does not have
     int line = 0;         // the file's line the row begins on (from 1)
 };
 
@@ -129,9 +131,10 @@ private:
     QChar FSeparator = QLatin1Char(';');
     QString FText;
     QList<QStringList> FRecords;
-    QList<int> FLines; // each record's first line
-    QList<int> FRows;  // the records that are data rows
-    int FHeader = -1;  // the header's record, or -1
+    QList<int> FLines;         // each record's first line
+    QList<int> FRows;          // the records that are data rows
+    QHash<int, int> FUnclosed; // records whose quote was never closed: the quote's line
+    int FHeader = -1;          // the header's record, or -1
     int FColumns = 0;
     bool FOverview = false;
     QList<CsvColumn> FMapping;
@@ -141,6 +144,17 @@ private:
 // often outside quotes in the first lines (";" when none is).
 QChar DetectCsvSeparator(const QString& text);
 // The fields of CSV text: quotes with doubled quotes inside, separators and
-// line breaks inside quotes kept; records end at CR LF, LF or CR. `lines`
-// gets the line each record begins on.
-QList<QStringList> SplitCsv(const QString& text, QChar separator, QList<int>* lines = nullptr);
+// line breaks inside quotes kept; records end at CR LF, LF or CR. A quote
+// opens a quoted field only at the field's start; inside a field it is a
+// character of the value. `lines` gets the line each record begins on.
+//
+// A quote that is not closed within CsvQuotedLines lines or CsvQuotedChars
+// characters (or before the end) ends its record there, without the field;
+// `unclosed` gets that record's index with the quote's line, and reading
+// goes on at the line after the quote's.
+constexpr int CsvQuotedLines = 20;
+constexpr qsizetype CsvQuotedChars = 8192;
+QList<QStringList> SplitCsv(const QString& text, QChar separator, QList<int>* lines = nullptr,
+                            QHash<int, int>* unclosed = nullptr);
+// The columns a file's mapping offers at most; columns beyond are not taken.
+constexpr int CsvMappedColumns = 100;

@@ -1,5 +1,8 @@
 #include "FileDialogs.h"
 
+#include "Locations.h"
+
+#include <QFileInfo>
 #include <QList>
 
 namespace {
@@ -79,4 +82,13 @@ QString ChooseExportFile(QObject* parent, const QString& directory, bool adx)
         !(!adx && fileName.endsWith(QLatin1String(".adif"), Qt::CaseInsensitive)))
         fileName += suffix;
     return fileName;
+}
+
+QString ExchangeStartFolder(const QString& remembered)
+{
+    // A value from the settings file: only an absolute path to a folder.
+    const QFileInfo folder(remembered);
+    if (!remembered.isEmpty() && remembered.size() < 4096 && folder.isAbsolute() && folder.isDir())
+        return folder.absoluteFilePath();
+    return GetDocumentsDir();
 }

@@ -61,3 +61,7 @@ QString ChooseImportFile(QObject* parent, const QString& directory);
 // The file to export to, in ADI or ADX; the extension of the format is
 // added when the name has none of it. Empty when cancelled.
 QString ChooseExportFile(QObject* parent, const QString& directory, bool adx);
+
+// Where the import's and export's file dialogs start: the folder last used
+// when it still is one, else the documents folder.
+QString ExchangeStartFolder(const QString& remembered);

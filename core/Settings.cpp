@@ -65,6 +65,7 @@ WindowSettings readSettings(const IniFile& ini, const QSize& screen, const Print
     v.LastZeitraum = PeriodFromIndex(ini.readInteger(kLast, QStringLiteral("Zeitraum"), ToIndex(DefaultPeriod)));
     v.LastSort = SortOrderFromIndex(ini.readInteger(kLast, QStringLiteral("Sort"), ToIndex(DefaultSortOrder)));
     v.LastStationsSort = ranged(ini, kLast, QStringLiteral("StationsSort"), 0, 0, 4);
+    v.LastExchangeFolder = ini.readString(kLast, QStringLiteral("ExchangeFolder"), QString());
 
     v.ShowKmLabel = ini.readBool(QStringLiteral("MAPS"), QStringLiteral("ShowKmLabel"), true);
     v.CoordinatesUrl = ini.readString(QStringLiteral("MAPS"), QStringLiteral("CoordinatesUrl"), QString()).trimmed();
@@ -113,6 +114,7 @@ void writeSettings(IniFile& ini, const WindowSettings& window, const SettingValu
     ini.writeInteger(kLast, QStringLiteral("Zeitraum"), ToIndex(settings.LastZeitraum));
     ini.writeInteger(kLast, QStringLiteral("Sort"), ToIndex(settings.LastSort));
     ini.writeInteger(kLast, QStringLiteral("StationsSort"), settings.LastStationsSort);
+    ini.writeString(kLast, QStringLiteral("ExchangeFolder"), settings.LastExchangeFolder);
     ini.writeBool(QStringLiteral("MAPS"), QStringLiteral("ShowKmLabel"), settings.ShowKmLabel);
     ini.writeString(QStringLiteral("MAPS"), QStringLiteral("CoordinatesUrl"), settings.CoordinatesUrl);
     for (const OptionKey& o : kOptions)

@@ -54,6 +54,8 @@ struct SettingValues {
     Period LastZeitraum = DefaultPeriod;
     SortOrder LastSort = DefaultSortOrder;
     int LastStationsSort = 0;
+    // The folder of the last file imported or exported (LAST/ExchangeFolder).
+    QString LastExchangeFolder;
     bool ShowKmLabel = true;
     QString BackupPath;
     QString BackupDate;

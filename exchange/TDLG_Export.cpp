@@ -1,5 +1,7 @@
 #include "TDLG_Export.h"
 
+#include "Settings.h"
+
 #include "AdifExport.h"
 #include "Clock.h"
 #include "FileDialogs.h"
@@ -47,9 +49,10 @@ QGroupBox* group(QWidget* parent, const char* name, const QString& title, QRadio
 }
 } // namespace
 
-TDLG_Export::TDLG_Export(Logbook& logbook, const QSOStatement& listed, QWidget* AOwner)
+TDLG_Export::TDLG_Export(Logbook& logbook, Settings& settings, const QSOStatement& listed, QWidget* AOwner)
     : QDialog(AOwner)
     , m_logbook(logbook)
+    , m_settings(settings)
     , FListed(listed)
 {
     setObjectName(QStringLiteral("DLG_Export"));
@@ -104,9 +107,10 @@ TDLG_Export::TDLG_Export(Logbook& logbook, const QSOStatement& listed, QWidget* 
 void TDLG_Export::Button_ExportClick()
 {
     const bool adx = RadioButton_Adx->isChecked();
-    const QString fileName = ChooseExportFile(this, GetDocumentsDir(), adx);
+    const QString fileName = ChooseExportFile(this, ExchangeStartFolder(m_settings.values().LastExchangeFolder), adx);
     if (fileName.isEmpty())
         return;
+    m_settings.set(&SettingValues::LastExchangeFolder, QFileInfo(fileName).absolutePath());
     if (QFileInfo::exists(fileName) &&
         ShowWarning(QStringLiteral("Es existiert bereits eine Datei unter diesem Namen! Soll diese Datei "
                                    "überschrieben werden?"),

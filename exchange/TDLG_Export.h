@@ -4,6 +4,7 @@
 #include <QDialog>
 
 class Logbook;
+class Settings;
 class QRadioButton;
 class TVistaQuadButton;
 
@@ -14,12 +15,13 @@ class TDLG_Export : public QDialog {
     Q_OBJECT
 public:
     // `listed` is the overview's statement of the contacts it shows.
-    TDLG_Export(Logbook& logbook, const QSOStatement& listed, QWidget* AOwner);
+    TDLG_Export(Logbook& logbook, Settings& settings, const QSOStatement& listed, QWidget* AOwner);
 
 private:
     void Button_ExportClick();
 
     Logbook& m_logbook;
+    Settings& m_settings;
     QSOStatement FListed;
     QRadioButton* RadioButton_Adi = nullptr;
     QRadioButton* RadioButton_Adx = nullptr;

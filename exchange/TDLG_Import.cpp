@@ -8,6 +8,7 @@
 #include "Locations.h"
 #include "Logbook.h"
 #include "Messages.h"
+#include "Settings.h"
 #include "TKVXDsgListView.h"
 #include "TVistaQuadButton.h"
 
@@ -74,9 +75,10 @@ QComboBox* combo(QWidget* parent, const char* name, const QString& accessible, c
 }
 } // namespace
 
-TDLG_Import::TDLG_Import(Logbook& logbook, QWidget* AOwner)
+TDLG_Import::TDLG_Import(Logbook& logbook, Settings& settings, QWidget* AOwner)
     : QDialog(AOwner)
     , m_logbook(logbook)
+    , m_settings(settings)
 {
     setObjectName(QStringLiteral("DLG_Import"));
     KVXLook::SetupDialog(this, QStringLiteral("Verbindungen importieren"), kClientSize);
@@ -108,6 +110,7 @@ TDLG_Import::TDLG_Import(Logbook& logbook, QWidget* AOwner)
     timesRow->addWidget(RadioButton_UTC);
     timesRow->addWidget(RadioButton_Local);
     v->addLayout(timesRow);
+    v->addWidget(Panel_AdifEncoding);
 
     v->addWidget(CreateCsvBox());
 
@@ -147,6 +150,7 @@ TDLG_Import::TDLG_Import(Logbook& logbook, QWidget* AOwner)
     QWidget* order[] = {Button_File,
                         RadioButton_UTC,
                         RadioButton_Local,
+                        ComboBox_AdifEncoding,
                         ComboBox_Separator,
                         ComboBox_Encoding,
                         Table_Mapping,
@@ -174,7 +178,7 @@ void TDLG_Import::CreateFileRow(QWidget* parent)
     Edit_File->setReadOnly(true);
     Edit_File->setFocusPolicy(Qt::ClickFocus);
     Label_File = label(parent, "Label_File", QStringLiteral("Datei:"), Edit_File);
-    Button_File = KVXLook::FlatButton(parent, "Button_File", QStringLiteral("Datei wählen…"), QRect(0, 0, 120, 28),
+    Button_File = KVXLook::FlatButton(parent, "Button_File", QStringLiteral("&Datei wählen…"), QRect(0, 0, 120, 28),
                                       QStringLiteral("ADIF- oder CSV-Datei wählen"));
     Button_File->setFixedSize(120, 28);
     Button_File->setAccessibleName(QStringLiteral("Datei wählen"));
@@ -189,6 +193,22 @@ void TDLG_Import::CreateFileRow(QWidget* parent)
     group->addButton(RadioButton_UTC);
     group->addButton(RadioButton_Local);
     connect(RadioButton_UTC, &QRadioButton::toggled, this, &TDLG_Import::TimesChange);
+
+    // ADI files hold bytes; each value is read as UTF-8 when it is that, or
+    // the user names the file's code page.
+    Panel_AdifEncoding = new QWidget(parent);
+    Panel_AdifEncoding->setObjectName(QStringLiteral("Panel_AdifEncoding"));
+    auto* h = new QHBoxLayout(Panel_AdifEncoding);
+    h->setContentsMargins(0, 0, 0, 0);
+    ComboBox_AdifEncoding = combo(Panel_AdifEncoding, "ComboBox_AdifEncoding", QStringLiteral("Zeichensatz der Datei"),
+                                  {QStringLiteral("Automatisch (UTF-8, sonst Windows-1252)"), QStringLiteral("UTF-8"),
+                                   QStringLiteral("Windows-1252")});
+    h->addWidget(
+        label(Panel_AdifEncoding, "Label_AdifEncoding", QStringLiteral("Zeichen&satz:"), ComboBox_AdifEncoding));
+    h->addWidget(ComboBox_AdifEncoding);
+    h->addStretch(1);
+    Panel_AdifEncoding->setVisible(false);
+    connect(ComboBox_AdifEncoding, &QComboBox::currentIndexChanged, this, &TDLG_Import::ComboBox_AdifEncodingChange);
 }
 
 QGroupBox* TDLG_Import::CreateCsvBox()
@@ -281,6 +301,8 @@ ImportOptions TDLG_Import::Options() const
     o.times.utc = RadioButton_UTC->isChecked();
     o.importDuplicates = RadioButton_ImportDuplicates->isChecked();
     o.ownStation = RadioButton_OwnHome->isChecked() ? OwnStationSource::Home : OwnStationSource::None;
+    const AdifEncoding encodings[] = {AdifEncoding::PerValue, AdifEncoding::Utf8, AdifEncoding::Windows1252};
+    o.encoding = encodings[qBound(0, ComboBox_AdifEncoding->currentIndex(), 2)];
     return o;
 }
 
@@ -291,9 +313,12 @@ void TDLG_Import::OpenFile(const QString& fileName)
         return;
     }
     FOpened = true;
+    m_settings.set(&SettingValues::LastExchangeFolder, QFileInfo(fileName).absolutePath());
     Edit_File->setText(QDir::toNativeSeparators(fileName));
-    Edit_File->setToolTip(Edit_File->text());
+    // A folder's name is text, never markup.
+    Edit_File->setToolTip(QStringLiteral("<p style=\"white-space:pre\">%1</p>").arg(Edit_File->text().toHtmlEscaped()));
     GroupBox_Csv->setVisible(FImport.isCsv());
+    Panel_AdifEncoding->setVisible(FImport.isAdi());
     if (FImport.isCsv()) {
         // Kalvo's own file holds Kalvo's times; spreadsheets mostly the user's.
         RadioButton_Local->setChecked(true);
@@ -349,12 +374,16 @@ void TDLG_Import::ShowPreview()
         }
     }
     int counts[3] = {0, 0, 0};
+    int noted = 0;
     ListView_Preview->setUpdatesEnabled(false);
     for (const ImportEntry& e : entries) {
         ++counts[ToIndex(e.state)];
+        noted += e.notes.isEmpty() ? 0 : 1;
+        const QString hint =
+            e.reason.isEmpty() || e.notes.isEmpty() ? e.reason + e.notes : e.reason + QStringLiteral("; ") + e.notes;
         QTreeWidgetItem* item =
             ListView_Preview->AddItem(QString(), {QString::number(e.number), ImportStateText(e.state), e.datum, e.zeit,
-                                                  e.station, e.kanal, e.frequenz, e.reason});
+                                                  e.station, e.kanal, e.frequenz, hint});
         if (e.state != ImportState::New) {
             const QColor color = e.state == ImportState::Faulty ? QColor(176, 0, 0) : QColor(160, 96, 0);
             for (int col : {int(ColState), int(ColReason)})
@@ -362,27 +391,31 @@ void TDLG_Import::ShowPreview()
         }
     }
     ListView_Preview->setUpdatesEnabled(true);
-    Label_Counts->setText(QStringLiteral("%1 Datensätze: %2 neu, %3 doppelt, %4 fehlerhaft")
-                              .arg(entries.size())
-                              .arg(counts[0])
-                              .arg(counts[1])
-                              .arg(counts[2]));
+    QString counted = QStringLiteral("%1 Datensätze: %2 neu, %3 doppelt, %4 fehlerhaft")
+                          .arg(entries.size())
+                          .arg(counts[0])
+                          .arg(counts[1])
+                          .arg(counts[2]);
+    if (noted > 0)
+        counted += QStringLiteral("; %1 mit Hinweis").arg(noted);
+    Label_Counts->setText(counted);
     SetRunning(false);
 }
 
 void TDLG_Import::SetRunning(bool running)
 {
     FRunning = running;
-    for (QWidget* w : std::initializer_list<QWidget*>{Button_File, RadioButton_UTC, RadioButton_Local, GroupBox_Csv,
-                                                      RadioButton_SkipDuplicates, RadioButton_ImportDuplicates,
-                                                      RadioButton_OwnHome, RadioButton_OwnEmpty, Button_Help})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{Button_File, RadioButton_UTC, RadioButton_Local, Panel_AdifEncoding,
+                                         GroupBox_Csv, RadioButton_SkipDuplicates, RadioButton_ImportDuplicates,
+                                         RadioButton_OwnHome, RadioButton_OwnEmpty, Button_Help})
         w->setEnabled(!running);
     Button_Import->setEnabled(!running && FOpened);
 }
 
 void TDLG_Import::Button_FileClick()
 {
-    const QString dir = FOpened ? QFileInfo(FImport.fileName()).absolutePath() : GetDocumentsDir();
+    const QString dir = ExchangeStartFolder(m_settings.values().LastExchangeFolder);
     const QString fileName = ChooseImportFile(this, dir);
     if (!fileName.isEmpty())
         OpenFile(fileName);
@@ -411,6 +444,11 @@ void TDLG_Import::ComboBox_EncodingChange()
         return;
     FImport.csv().setEncoding(ComboBox_Encoding->currentIndex() == 0 ? CsvEncoding::Utf8 : CsvEncoding::Windows1252);
     LoadMapping();
+    ShowPreview();
+}
+
+void TDLG_Import::ComboBox_AdifEncodingChange()
+{
     ShowPreview();
 }
 

@@ -5,6 +5,7 @@
 #include <QList>
 
 class Logbook;
+class Settings;
 class QButtonGroup;
 class QComboBox;
 class QGroupBox;
@@ -24,7 +25,7 @@ class TVistaQuadButton;
 class TDLG_Import : public QDialog {
     Q_OBJECT
 public:
-    TDLG_Import(Logbook& logbook, QWidget* AOwner);
+    TDLG_Import(Logbook& logbook, Settings& settings, QWidget* AOwner);
     ~TDLG_Import() override;
 
     // Opens the file as if chosen in the file dialog (start with a file).
@@ -48,12 +49,14 @@ private:
     void TimesChange();
     void ComboBox_SeparatorChange();
     void ComboBox_EncodingChange();
+    void ComboBox_AdifEncodingChange();
     void MappingChange();
     void Button_ImportClick();
     void Button_CancelClick();
     void Button_HelpClick();
 
     Logbook& m_logbook;
+    Settings& m_settings;
     ContactImport FImport;
     bool FOpened = false;
     bool FRunning = false;
@@ -65,6 +68,8 @@ private:
     QLabel* Label_Times = nullptr;
     QRadioButton* RadioButton_UTC = nullptr;
     QRadioButton* RadioButton_Local = nullptr;
+    QWidget* Panel_AdifEncoding = nullptr;
+    QComboBox* ComboBox_AdifEncoding = nullptr;
     QGroupBox* GroupBox_Csv = nullptr;
     QComboBox* ComboBox_Separator = nullptr;
     QComboBox* ComboBox_Encoding = nullptr;

@@ -379,7 +379,10 @@ void TDLG_QSO::Edit_Transmitter_RSTKeyPress(QObject*, QChar& Key)
 bool TDLG_QSO::CheckInput()
 {
     QStringList faults;
-    if (IsBlankInput(Edit_Kanal->text()))
+    // A frequency outside the channel plan (27.555, the usual calling
+    // frequency above it) has no channel.
+    const bool freeband = !IsBlankInput(Edit_Frequenz->text()) && ChannelOfFrequency(Edit_Frequenz->text()) == 0;
+    if (IsBlankInput(Edit_Kanal->text()) && !freeband)
         faults << QStringLiteral("Es wurde kein Kanal angegeben!");
     if (IsBlankInput(Edit_Frequenz->text()))
         faults << QStringLiteral("Es wurde keine Frequenz angegeben!");

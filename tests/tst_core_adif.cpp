@@ -1,9 +1,13 @@
 #include "Adif.h"
 #include "AdifContact.h"
+#include "adifcorpus.h"
 #include "contactvalues.h"
 
 #include <QBuffer>
 #include <QtTest>
+
+Q_DECLARE_METATYPE(AdifEncoding)
+Q_DECLARE_METATYPE(AdifFormat)
 
 Q_DECLARE_METATYPE(ContactValues)
 
@@ -155,6 +159,15 @@ private slots:
             << QStringList{"CALL=AAAA", "#2", "CALL=CCCC"} << "keine Zahl" << false;
         QTest::newRow("value longer than the file") << QByteArray("<CALL:4>AAAA<EOR><CALL:4>BBBB <NAME:40>Bo")
                                                     << QStringList{"CALL=AAAA", "#2"} << "länger" << false;
+        QTest::newRow("huge length in the middle, records after it read")
+            << QByteArray("<CALL:4>AAAA<EOR>\n<CALL:99999999>BBBB<EOR>\n<CALL:4>CCCC<EOR>\n<CALL:4>DDDD<EOR>\n")
+            << QStringList{"CALL=AAAA", "#2", "CALL=CCCC", "CALL=DDDD"} << "länger" << false;
+        QTest::newRow("length running over the next EOR")
+            << QByteArray("<CALL:4>AAAA<EOR><NAME:30>Bob<EOR><CALL:4>CCCC<EOR><CALL:4>DDDD<EOR>")
+            << QStringList{"CALL=AAAA", "#2", "CALL=CCCC", "CALL=DDDD"} << "Ende des Datensatzes" << false;
+        QTest::newRow("one stray byte among UTF-8 values")
+            << QByteArray("<NAME:7>J\xC3\xBCrgen <STX_STRING:3>\xE4\xF6\xFC <QTH:5>K\xC3\xB6ln<EOR>")
+            << QStringList{"NAME=Jürgen STX_STRING=äöü QTH=Köln"} << "" << true;
     }
     void readAdi()
     {
@@ -224,6 +237,260 @@ private slots:
         QVERIFY2(reasons.value(0).contains("Zeile 1"), qPrintable(reasons.value(0)));
     }
 
+    // Files in the shapes other programs write, with the contacts they give.
+    void corpus_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QList<QStringList>>("contacts");
+        for (const AdifSample& sample : AdifCorpus())
+            QTest::newRow(sample.name) << sample.bytes << sample.contacts;
+    }
+    void corpus()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QList<QStringList>, contacts);
+        AdifReader reader;
+        reader.setData(bytes, AdifFormat::Adi);
+        AdifRecord record;
+        QString reason;
+        for (const QStringList& expected : contacts) {
+            const AdifStep step = reader.next(record, reason);
+            QVERIFY(step != AdifStep::End);
+            const AdifContact c = step == AdifStep::Record ? ContactFromAdif(record, berlinUtc()) : AdifContact{};
+            const QString fault = step == AdifStep::Record ? c.fault : reason;
+            if (expected.value(0).startsWith("fault:")) {
+                QVERIFY2(fault.contains(expected[0].mid(6)), qPrintable(fault));
+                continue;
+            }
+            QCOMPARE(fault, QString());
+            const QStringList missing = MissingColumns(ContactColumns(c.contact), expected);
+            QVERIFY2(missing.isEmpty(), qPrintable(missing.join(" | ")));
+        }
+        QCOMPARE(reader.next(record, reason), AdifStep::End);
+    }
+
+    // Nesting of any depth is read without recursion; a record nested
+    // deeper than a field can be is faulty, the records after it are read.
+    void nestedAdx_data()
+    {
+        QTest::addColumn<QByteArray>("adx");
+        QTest::addColumn<QStringList>("records");
+        const auto nested = [](int depth, const QByteArray& text) {
+            return QByteArray("<X>").repeated(depth) + text + QByteArray("</X>").repeated(depth);
+        };
+        const QByteArray after = "<RECORD><CALL>B</CALL></RECORD></RECORDS></ADX>";
+        QTest::newRow("100000 levels in a field")
+            << "<ADX><RECORDS><RECORD><CALL>" + nested(100000, "A") + "</CALL></RECORD>" + after
+            << QStringList{"#1", "CALL=B"};
+        QTest::newRow("100000 levels in a record")
+            << "<ADX><RECORDS><RECORD>" + nested(100000, "A") + "</RECORD>" + after << QStringList{"#1", "CALL=B"};
+        QTest::newRow("100000 levels around the records")
+            << "<ADX>" + nested(100000, "<RECORD><CALL>A</CALL></RECORD>") + "<RECORDS>" + after
+            << QStringList{"CALL=A", "CALL=B"};
+        QTest::newRow("a few levels in a field, their text kept")
+            << "<ADX><RECORDS><RECORD><NAME>" + nested(5, "Bob") + "</NAME></RECORD>" + after
+            << QStringList{"NAME=Bob", "CALL=B"};
+    }
+    void nestedAdx()
+    {
+        QFETCH(QByteArray, adx);
+        QFETCH(QStringList, records);
+        QStringList reasons;
+        QCOMPARE(readAll(adx, AdifFormat::Adx, &reasons), records);
+        for (const QString& r : std::as_const(reasons))
+            QVERIFY2(r.contains("verschachtelt"), qPrintable(r));
+    }
+
+    // One record of 200,000 distinct fields is read and taken apart in
+    // linear time (a quadratic step would take minutes here).
+    void recordWithVeryManyFields_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<AdifFormat>("format");
+        constexpr int kFields = 200000;
+        QByteArray adi = "<CALL:4>DL1X<QSO_DATE:8>20240305";
+        QByteArray adx = "<ADX><RECORDS><RECORD><CALL>DL1X</CALL><QSO_DATE>20240305</QSO_DATE>";
+        for (int i = 0; i < kFields; ++i) {
+            const QByteArray name = "F" + QByteArray::number(i);
+            adi += "<" + name + ":1>x";
+            adx += "<" + name + ">x</" + name + ">";
+        }
+        QTest::newRow("ADI") << adi + "<EOR>" << AdifFormat::Adi;
+        QTest::newRow("ADX") << adx + "</RECORD></RECORDS></ADX>" << AdifFormat::Adx;
+    }
+    void recordWithVeryManyFields()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(AdifFormat, format);
+        AdifReader reader;
+        reader.setData(bytes, format);
+        AdifRecord record;
+        QString reason;
+        QCOMPARE(reader.next(record, reason), AdifStep::Record);
+        const AdifContact c = ContactFromAdif(record, berlinUtc());
+        QCOMPARE(c.fault, QString());
+        QCOMPARE(c.notTaken.size(), 200000);
+        QCOMPARE(c.notTaken.last(), QStringLiteral("F199999"));
+    }
+
+    // Modes Kalvo does not have: FM, and the remark keeps what the file said.
+    void modes_data()
+    {
+        QTest::addColumn<QByteArray>("fields");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("bemerkung");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("FT8") << QByteArray("<MODE:3>FT8") << "FM"
+                             << "Betriebsart: FT8"
+                             << "Betriebsart „FT8“ unbekannt: als FM übernommen, „FT8“ steht in der Bemerkung";
+        QTest::newRow("with submode and a remark")
+            << QByteArray("<MODE:4>MFSK<SUBMODE:3>FT4<COMMENT:3>gut") << "FM"
+            << "gut\r\nBetriebsart: MFSK/FT4"
+            << "Betriebsart „MFSK/FT4“ unbekannt: als FM übernommen, „MFSK/FT4“ steht in der Bemerkung";
+        QTest::newRow("DIGITALVOICE") << QByteArray("<MODE:12>DIGITALVOICE") << "FM"
+                                      << "Betriebsart: DIGITALVOICE"
+                                      << "Betriebsart „DIGITALVOICE“ unbekannt: als FM übernommen, "
+                                         "„DIGITALVOICE“ steht in der Bemerkung";
+        QTest::newRow("missing") << QByteArray() << "FM"
+                                 << ""
+                                 << "Betriebsart fehlt: als FM übernommen";
+        QTest::newRow("empty") << QByteArray("<MODE:0>") << "FM"
+                               << ""
+                               << "Betriebsart fehlt: als FM übernommen";
+        QTest::newRow("AM") << QByteArray("<MODE:2>am") << "AM"
+                            << ""
+                            << "";
+        QTest::newRow("SSB without submode") << QByteArray("<MODE:3>SSB") << "USB"
+                                             << ""
+                                             << "";
+    }
+    void modes()
+    {
+        QFETCH(QByteArray, fields);
+        QFETCH(QString, mode);
+        QFETCH(QString, bemerkung);
+        QFETCH(QString, note);
+        const AdifContact c =
+            ContactFromAdif(recordOf("<CALL:4>DL1X<QSO_DATE:8>20240305<FREQ:6>27.555" + fields + "<EOR>"), berlinUtc());
+        QCOMPARE(ItemText(kModeNames, ToIndex(c.contact.qso.mode)), mode);
+        QCOMPARE(c.contact.qso.bemerkung, bemerkung);
+        QCOMPARE(c.notes.join("; "), note);
+        QCOMPARE(c.notTaken, QStringList());
+    }
+
+    // Values read as Windows-1252 are named only where they are taken.
+    void windows1252Note_data()
+    {
+        QTest::addColumn<QByteArray>("fields");
+        QTest::addColumn<bool>("noted");
+        QTest::newRow("in a taken field") << QByteArray("<NAME:6>J\xFCrgen") << true;
+        QTest::newRow("in a field not taken") << QByteArray("<STX_STRING:3>\xE4\xF6\xFC") << false;
+        QTest::newRow("UTF-8 only") << QByteArray("<NAME:7>J\xC3\xBCrgen") << false;
+    }
+    void windows1252Note()
+    {
+        QFETCH(QByteArray, fields);
+        QFETCH(bool, noted);
+        const AdifContact c =
+            ContactFromAdif(recordOf("<CALL:4>DL1X<QSO_DATE:8>20240305<MODE:2>FM" + fields + "<EOR>"), berlinUtc());
+        QCOMPARE(c.notes.contains(Windows1252Note()), noted);
+    }
+
+    // The user's choice of the whole file's encoding over the reading of each value.
+    void chosenEncoding_data()
+    {
+        QTest::addColumn<AdifEncoding>("encoding");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("qth");
+        QTest::newRow("per value") << AdifEncoding::PerValue << "Jürgen"
+                                   << "Köln";
+        QTest::newRow("Windows-1252") << AdifEncoding::Windows1252 << "JÃ¼rgen"
+                                      << "Köln";
+        QTest::newRow("UTF-8") << AdifEncoding::Utf8 << "Jürgen"
+                               << "K\uFFFDln";
+    }
+    void chosenEncoding()
+    {
+        QFETCH(AdifEncoding, encoding);
+        QFETCH(QString, name);
+        QFETCH(QString, qth);
+        AdifReader reader;
+        reader.setEncoding(encoding);
+        reader.setData("<NAME:7>J\xC3\xBCrgen<QTH:4>K\xF6ln<EOR>", AdifFormat::Adi);
+        AdifRecord record;
+        QString reason;
+        QCOMPARE(reader.next(record, reason), AdifStep::Record);
+        QCOMPARE(record.value(u"NAME"), name);
+        QCOMPARE(record.value(u"QTH"), qth);
+    }
+
+    // What the export writes where ADIF allows less than Kalvo keeps.
+    void exportedFields_data()
+    {
+        QTest::addColumn<ContactValues>("contact");
+        QTest::addColumn<QStringList>("present");
+        QTest::addColumn<QStringList>("absent");
+        ContactValues c = fullContact();
+        c.transmitter.Position = "bei Garmisch";
+        c.receiver.Position = "51.35N 9.52E";
+        QTest::newRow("free-text locators")
+            << c << QStringList{"APP_KALVO_POSITION=bei Garmisch", "APP_KALVO_MY_POSITION=51.35N 9.52E"}
+            << QStringList{"GRIDSQUARE", "MY_GRIDSQUARE"};
+        c = fullContact();
+        c.transmitter.Position = "jn58td";
+        QTest::newRow("Maidenhead locators") << c << QStringList{"GRIDSQUARE=jn58td", "MY_GRIDSQUARE=JO30"}
+                                             << QStringList{"APP_KALVO_POSITION", "APP_KALVO_MY_POSITION"};
+        c = fullContact();
+        c.qso.bemerkung = "erste\nzweite";
+        QTest::newRow("remark of two lines")
+            << c << QStringList{"NOTES=erste\r\nzweite", "APP_KALVO_COMMENT=erste\nzweite"} << QStringList{"COMMENT"};
+        c.qso.bemerkung = "a\tb";
+        QTest::newRow("remark with a tab")
+            << c << QStringList{"NOTES=a b", "APP_KALVO_COMMENT=a\tb"} << QStringList{"COMMENT"};
+        c.qso.bemerkung = "eine Zeile";
+        QTest::newRow("remark of one line")
+            << c << QStringList{"COMMENT=eine Zeile"} << QStringList{"NOTES", "APP_KALVO_COMMENT"};
+        c = fullContact();
+        c.transmitter.Operator = "Hans\r\nPeter";
+        c.transmitter.QTH = "Ulm\tSüd";
+        QTest::newRow("line break and tab in one-line fields")
+            << c
+            << QStringList{"NAME=Hans  Peter", "APP_KALVO_NAME=Hans\r\nPeter", "QTH=Ulm Süd", "APP_KALVO_QTH=Ulm\tSüd"}
+            << QStringList{};
+        c = fullContact();
+        c.qso.datum = QDate(2024, 3, 31);
+        c.qso.zeit = QTime(2, 30);
+        QTest::newRow("time in the spring gap")
+            << c << QStringList{"QSO_DATE=20240331", "TIME_ON=010000", "APP_KALVO_TIME=02:30:00"} << QStringList{};
+        c = fullContact();
+        c.qso.kanal.clear();
+        QTest::newRow("channel frequency without a channel")
+            << c << QStringList{"FREQ=27.185", "APP_KALVO_CHANNEL="} << QStringList{};
+        c = fullContact();
+        QTest::newRow("channel of the frequency")
+            << c << QStringList{"FREQ=27.185"} << QStringList{"APP_KALVO_CHANNEL"};
+    }
+    void exportedFields()
+    {
+        QFETCH(ContactValues, contact);
+        QFETCH(QStringList, present);
+        QFETCH(QStringList, absent);
+        const AdifRecord r = ContactToAdif(contact, berlinUtc());
+        QStringList fields;
+        for (const AdifField& f : r.fields)
+            fields << f.name + "=" + f.value;
+        for (const QString& p : present)
+            QVERIFY2(fields.contains(p), qPrintable(p + " in " + fields.join(" | ")));
+        for (const QString& a : absent)
+            QVERIFY2(!r.has(a), qPrintable(a));
+        for (const AdifField& f : r.fields) {
+            if (f.name == "NOTES" || f.name == "ADDRESS" || f.name == "RIG" || f.name.startsWith("APP_"))
+                continue;
+            QVERIFY2(std::none_of(f.value.begin(), f.value.end(), [](QChar ch) { return ch.unicode() < 0x20; }),
+                     qPrintable(f.name));
+        }
+    }
+
     // What real records become, and why a record cannot be imported.
     void contactOfRecord_data()
     {
@@ -275,7 +542,11 @@ private slots:
         QTest::newRow("fields not taken")
             << QByteArray("<CALL:4>DL1X<QSO_DATE:8>20240305<MODE:3>FT8<CONTEST_ID:4>CQWW<ANT_AZ:3>120"
                           "<APP_LOG_X:1>1<EOR>")
-            << QStringList{"Mode=FM"} << "" << QStringList{"MODE", "CONTEST_ID", "ANT_AZ", "APP_LOG_X"};
+            << QStringList{"Mode=FM", "Bemerkung=Betriebsart: FT8"} << ""
+            << QStringList{"CONTEST_ID", "ANT_AZ", "APP_LOG_X"};
+        QTest::newRow("empty fields are not named")
+            << QByteArray("<CALL:4>DL1X<QSO_DATE:8>20240305<CONTEST_ID:0><SRX_STRING:1> <EOR>") << QStringList{} << ""
+            << QStringList{};
         QTest::newRow("no call") << QByteArray("<QSO_DATE:8>20240305<NAME:3>Bob<EOR>") << QStringList{}
                                  << "Das Rufzeichen fehlt (CALL)." << QStringList{};
         QTest::newRow("no date") << QByteArray("<CALL:4>DL1X<TIME_ON:4>1200<EOR>") << QStringList{}
@@ -360,6 +631,8 @@ private slots:
         QVERIFY(adx.contains("<NAME_INTL>Jürgen</NAME_INTL>"));
         QVERIFY(adx.contains("<COUNTRY>Austria</COUNTRY>"));
         QVERIFY(adx.contains("<APP PROGRAMID=\"KALVO\" FIELDNAME=\"FLAG\" TYPE=\"S\">17</APP>"));
+        // Application fields beyond ASCII are of the international types.
+        QVERIFY(adx.contains("FIELDNAME=\"MY_ADDRESS\" TYPE=\"G\">Domplatz 2\n50667 Köln</APP>"));
         QVERIFY(adx.contains("<ADIF_VER>3.1.4</ADIF_VER>"));
         QVERIFY(!adx.contains("<BAND"));
     }
@@ -406,6 +679,19 @@ private slots:
         twice.qso.zeit = QTime(2, 30, 0); // twice in Berlin
         twice.qso.dauer = "1500";
         QTest::newRow("hour repeated by winter time, long contact") << twice;
+        ContactValues free = fullContact();
+        free.transmitter.Position = "bei Garmisch";
+        free.receiver.Position = "51.35N 9.52E";
+        free.qso.bemerkung = "a\tb\nc\rd";
+        free.transmitter.Operator = "Hans\r\nPeter";
+        QTest::newRow("free text, tabs and lone line ends") << free;
+        ContactValues unchanneled = fullContact();
+        unchanneled.qso.kanal.clear();
+        QTest::newRow("channel frequency without a channel") << unchanneled;
+        ContactValues freeband = fullContact();
+        freeband.qso.kanal.clear();
+        freeband.qso.frequenz = "27.555";
+        QTest::newRow("freeband") << freeband;
     }
     void roundTrip()
     {

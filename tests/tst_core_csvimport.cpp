@@ -101,6 +101,37 @@ private slots:
         QCOMPARE(c.contact.qso.zeit, QTime(1, 30));
     }
 
+    // Kanal and Frequenz fill each other where the channel plan knows them;
+    // a mode Kalvo does not have stays FM and goes into the remark.
+    void channelAndMode_data()
+    {
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QStringList>("columns");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("channel without frequency")
+            << "9;;AM;" << QStringList{"Kanal=9", "Frequenz=27.065", "Mode=AM", "Bemerkung="} << "";
+        QTest::newRow("frequency of a channel") << ";27,405;;" << QStringList{"Kanal=40", "Frequenz=27.405"} << "";
+        QTest::newRow("frequency outside the plan") << ";27.555;USB;" << QStringList{"Kanal=", "Frequenz=27.555"} << "";
+        QTest::newRow("channel outside the plan") << "99;;;" << QStringList{"Kanal=99", "Frequenz="} << "";
+        QTest::newRow("unknown mode") << "19;;FT8;laut" << QStringList{"Mode=FM", "Bemerkung=laut\r\nBetriebsart: FT8"}
+                                      << "Betriebsart „FT8“ unbekannt: als FM übernommen, „FT8“ steht in der Bemerkung";
+    }
+    void channelAndMode()
+    {
+        QFETCH(QString, row);
+        QFETCH(QStringList, columns);
+        QFETCH(QString, note);
+        CsvImport csv;
+        csv.setData(
+            ("Datum;Zeit;Call;Kanal;Frequenz;Mode;Bemerkung\r\n05.03.2024;14:07;DL1X;" + row + "\r\n").toUtf8());
+        const CsvContact c = csv.contact(0, kLocal);
+        QCOMPARE(c.fault, QString());
+        const QStringList missing = MissingColumns(ContactColumns(c.contact), columns);
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(" | ")));
+        QCOMPARE(c.notes.join("; "), note);
+        QCOMPARE(c.notTaken, QStringList());
+    }
+
     void faultyRows_data()
     {
         QTest::addColumn<QString>("row");

@@ -303,15 +303,38 @@ private slots:
         QTest::addColumn<QString>("extra");
         QTest::addColumn<QString>("station");
         QTest::addColumn<QString>("rst");
+        QTest::addColumn<QString>("position");
+        QTest::addColumn<QString>("rig");
         QTest::newRow("from the own station record") << true << "<RST_SENT:2>57"
                                                      << "13DE042"
-                                                     << "57";
+                                                     << "57"
+                                                     << "JO30"
+                                                     << "Lincoln";
         QTest::newRow("left empty") << false << "<RST_SENT:2>57"
                                     << ""
-                                    << "57";
+                                    << "57"
+                                    << ""
+                                    << "";
         QTest::newRow("the file's own data") << true << "<STATION_CALLSIGN:4>DK0X"
                                              << "DK0X"
+                                             << ""
+                                             << "JO30"
                                              << "";
+        QTest::newRow("a locator but no call") << true << "<STATION_CALLSIGN:0><MY_GRIDSQUARE:4>JN58"
+                                               << "13DE042"
+                                               << ""
+                                               << "JN58"
+                                               << "";
+        QTest::newRow("a rig but no call or locator") << true << "<MY_RIG:4>Alan"
+                                                      << "13DE042"
+                                                      << ""
+                                                      << "JO30"
+                                                      << "Alan";
+        QTest::newRow("a locator, left as it is") << false << "<MY_GRIDSQUARE:4>JN58"
+                                                  << ""
+                                                  << ""
+                                                  << "JN58"
+                                                  << "";
     }
     void ownStation()
     {
@@ -319,9 +342,12 @@ private slots:
         QFETCH(QString, extra);
         QFETCH(QString, station);
         QFETCH(QString, rst);
+        QFETCH(QString, position);
+        QFETCH(QString, rig);
         TestLogbook log;
         HomeValues home = NewHomeValues();
         home.Station = QStringLiteral("13DE042");
+        home.Position = QStringLiteral("JO30");
         home.Funkgeraet = QStringLiteral("Lincoln");
         QVERIFY(SaveHomeValues(log.db(), home));
         ContactImport import;
@@ -332,8 +358,72 @@ private slots:
         QVERIFY(import.run(log.db(), options, summary));
         QCOMPARE(log.scalar(QStringLiteral("SELECT Station FROM Receiver")).toString(), station);
         QCOMPARE(log.scalar(QStringLiteral("SELECT RST FROM Receiver")).toString(), rst);
-        QCOMPARE(log.scalar(QStringLiteral("SELECT Funkgeraet FROM Receiver")).toString(),
-                 station == QLatin1String("13DE042") ? QStringLiteral("Lincoln") : QString());
+        QCOMPARE(log.scalar(QStringLiteral("SELECT Position FROM Receiver")).toString(), position);
+        QCOMPARE(log.scalar(QStringLiteral("SELECT Funkgeraet FROM Receiver")).toString(), rig);
+    }
+
+    // Every record of the file is counted once: imported, skipped as a
+    // duplicate or faulty, also after a broken length or an open quote.
+    void everyRecordAccountedFor_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("csv");
+        QTest::addColumn<int>("records");
+        QTest::addColumn<int>("imported");
+        QTest::addColumn<QStringList>("faults");
+        QTest::newRow("huge length in record 2 of 4")
+            << adi({record("DL1A", "20240305", "1400"), "<CALL:99999999>DL2B<QSO_DATE:8>20240305<EOR>\n",
+                    record("DL3C", "20240305", "1500"), record("DL4D", "20240305", "1600")})
+            << false << 4 << 3
+            << QStringList{AdifFaultText(
+                   2,
+                   QStringLiteral("Das Feld „CALL“ ist länger als der Rest der Datei (99999999 Zeichen angegeben)."))};
+        QByteArray csv = "Datum;Zeit;Rufzeichen;Bemerkung\r\n05.03.2024;14:00;DL1A;gut\r\n"
+                         "05.03.2024;14:10;DL2B;\"offen\r\n";
+        for (int i = 0; i < 1000; ++i)
+            csv += QStringLiteral("06.03.2024;%1:%2;DL%3X;\r\n")
+                       .arg(i / 60 % 24, 2, 10, QLatin1Char('0'))
+                       .arg(i % 60, 2, 10, QLatin1Char('0'))
+                       .arg(i)
+                       .toUtf8();
+        QTest::newRow("unclosed quote in line 3")
+            << csv << true << 1002 << 1001
+            << QStringList{QStringLiteral("Zeile 3: Das Anführungszeichen in Zeile 3 wird nicht geschlossen; die Zeile "
+                                          "wurde nicht übernommen.")};
+        QTest::newRow("unclosed quote in the last line")
+            << QByteArray("Datum;Zeit;Rufzeichen\n05.03.2024;14:00;DL1A\n05.03.2024;14:10;\"DL2B\n") << true << 2 << 1
+            << QStringList{QStringLiteral("Zeile 3: Das Anführungszeichen in Zeile 3 wird nicht geschlossen; die Zeile "
+                                          "wurde nicht übernommen.")};
+        QTest::newRow("quotes inside a value")
+            << QByteArray("Datum;Zeit;Rufzeichen;Antenne\n05.03.2024;14:00;DL1A;5/8\" Antenne\n"
+                          "05.03.2024;14:10;DL2B;GP\n")
+            << true << 2 << 2 << QStringList{};
+    }
+    void everyRecordAccountedFor()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, csv);
+        QFETCH(int, records);
+        QFETCH(int, imported);
+        QFETCH(QStringList, faults);
+        TestLogbook log;
+        ContactImport import;
+        if (csv)
+            import.setCsv(bytes);
+        else
+            import.setAdif(bytes, AdifFormat::Adi);
+        QList<ImportEntry> entries;
+        QVERIFY(import.preview(log.db(), localTimes(), entries));
+        QCOMPARE(entries.size(), records);
+        ImportSummary summary;
+        QVERIFY(import.run(log.db(), localTimes(), summary));
+        QCOMPARE(summary.records, records);
+        QCOMPARE(summary.imported, imported);
+        QCOMPARE(summary.faults, faults);
+        QCOMPARE(summary.imported + summary.duplicatesSkipped + int(summary.faults.size()), summary.records);
+        QVERIFY(summary.text().startsWith(QStringLiteral("Datensätze in der Datei: %1\n").arg(records)));
+        QCOMPARE(count(log), imported);
+        QVERIFY(log.scalar(QStringLiteral("SELECT MAX(length(Station)) FROM Transmitter")).toInt() < 10);
     }
 
     // Cancelled, or failing at any step: nothing is kept.

@@ -1,4 +1,6 @@
+#include "FileDialogs.h"
 #include "IniFile.h"
+#include "Locations.h"
 #include "Settings.h"
 
 #include <QDir>
@@ -145,6 +147,7 @@ private slots:
         v.LastZeitraum = Period::LastQuarter;
         v.LastSort = SortOrder::Station;
         v.LastStationsSort = 2;
+        v.LastExchangeFolder = QStringLiteral("/home/fünf/Logs");
         v.ShowKmLabel = false;
         v.SetupOptions.AutoWidth = false;
         v.SetupOptions.CsvWindows1252 = true;
@@ -167,6 +170,7 @@ private slots:
         QCOMPARE(s.LastZeitraum, Period::LastQuarter);
         QCOMPARE(s.LastSort, SortOrder::Station);
         QCOMPARE(s.LastStationsSort, 2);
+        QCOMPARE(s.LastExchangeFolder, QStringLiteral("/home/fünf/Logs"));
         QVERIFY(!s.ShowKmLabel);
         QVERIFY(!s.SetupOptions.AutoWidth);
         QVERIFY(s.SetupOptions.CsvWindows1252);
@@ -174,6 +178,33 @@ private slots:
         QCOMPARE(s.BackupPath, QStringLiteral("/home/fünf/Sicherung/"));
         QCOMPARE(s.BackupDate, QStringLiteral("15.12.2026"));
         QCOMPARE(s.PrinterIndex, 1);
+    }
+
+    // The folder the import's and export's dialogs start in: the one last
+    // used while it is a folder, else the documents folder.
+    void exchangeStartFolder_data()
+    {
+        QTest::addColumn<QString>("remembered"); // below the temporary folder, "" for none
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("a folder") << "Logs" << true;
+        QTest::newRow("nothing remembered") << "" << false;
+        QTest::newRow("gone") << "weg" << false;
+        QTest::newRow("a file") << "datei.adi" << false;
+        QTest::newRow("relative") << "./Logs" << false;
+    }
+    void exchangeStartFolder()
+    {
+        QFETCH(QString, remembered);
+        QFETCH(bool, taken);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Logs")));
+        QFile file(dir.path() + QStringLiteral("/datei.adi"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        const QString path = remembered.isEmpty()          ? QString()
+                             : remembered.startsWith(u'.') ? remembered
+                                                           : dir.path() + QLatin1Char('/') + remembered;
+        QCOMPARE(ExchangeStartFolder(path), taken ? path : GetDocumentsDir());
     }
 
     void windowStaysOnTheScreen_data()

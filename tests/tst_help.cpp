@@ -63,7 +63,7 @@ const QList<DialogKind>& dialogKinds()
         {"own station", [](TestLogbook& l) { return new TDLG_Home(l.db(), l.settings()); }, HelpHome},
         {"prefix list", [](TestLogbook&) { return new TDLG_Prefix(nullptr); }, HelpPrefix},
         {"divisions", [](TestLogbook& l) { return new TDLG_Divisions(l.db(), l.settings()); }, HelpDivisions},
-        {"import", [](TestLogbook& l) { return new TDLG_Import(l.db(), nullptr); }, HelpExchange},
+        {"import", [](TestLogbook& l) { return new TDLG_Import(l.db(), l.settings(), nullptr); }, HelpExchange},
     };
     return kinds;
 }

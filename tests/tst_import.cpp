@@ -5,13 +5,20 @@
 #include "TDLG_Export.h"
 #include "TDLG_Import.h"
 #include "TDLG_ImportSummary.h"
+#include "TDLG_QSO.h"
+#include "TForm_Kalvo.h"
 #include "TKVXDsgListView.h"
+#include "TVistaQuadButton.h"
 #include "dialogtest.h"
 #include "testsupport.h"
 
+#include <QComboBox>
+#include <QDropEvent>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QtTest>
@@ -92,7 +99,7 @@ private slots:
     void previewImportAndSummary()
     {
         ImportFixture f;
-        TDLG_Import d(f.log.db(), nullptr);
+        TDLG_Import d(f.log.db(), f.log.settings(), nullptr);
         QCOMPARE(d.windowTitle(), QStringLiteral("Verbindungen importieren"));
         d.show();
         QVERIFY(!child<QWidget>(&d, "Button_Import")->isEnabled());
@@ -104,11 +111,13 @@ private slots:
         clickRadio(&d, "RadioButton_Local");
         auto* list = child<TKVXDsgListView>(&d, "ListView_Preview");
         QCOMPARE(column(list, 1), QStringList({"doppelt", "neu", "fehlerhaft", "fehlerhaft", "neu"}));
+        // The records have no mode: FM, and the preview says so.
+        const QString fm = MissingModeNote();
         QCOMPARE(column(list, 7),
-                 QStringList({"schon im Logbuch (05.03.2024 14:00)", "", "Das Rufzeichen fehlt (CALL).",
-                              QStringLiteral("Das Datum „20230231“ gibt es nicht."), ""}));
+                 QStringList({"schon im Logbuch (05.03.2024 14:00); " + fm, fm, "Das Rufzeichen fehlt (CALL).",
+                              QStringLiteral("Das Datum „20230231“ gibt es nicht."), fm}));
         QCOMPARE(child<QLabel>(&d, "Label_Counts")->text(),
-                 QStringLiteral("5 Datensätze: 2 neu, 1 doppelt, 2 fehlerhaft"));
+                 QStringLiteral("5 Datensätze: 2 neu, 1 doppelt, 2 fehlerhaft; 3 mit Hinweis"));
         QVERIFY(!child<QGroupBox>(&d, "GroupBox_Csv")->isVisible());
         saveShot(&d, "import_preview.png");
 
@@ -141,7 +150,7 @@ private slots:
     void duplicatesImportedWhenChosen()
     {
         ImportFixture f;
-        TDLG_Import d(f.log.db(), nullptr);
+        TDLG_Import d(f.log.db(), f.log.settings(), nullptr);
         d.show();
         d.OpenFile(f.mixedFile());
         clickRadio(&d, "RadioButton_Local");
@@ -157,7 +166,7 @@ private slots:
         ImportFixture f;
         const QString file = writeFile(f.log, QStringLiteral("tabelle.csv"),
                                        "Datum,Zeit,Rufzeichen,Wetter\r\n06.03.2024,09:30,DL2XYZ,sonnig\r\n");
-        TDLG_Import d(f.log.db(), nullptr);
+        TDLG_Import d(f.log.db(), f.log.settings(), nullptr);
         d.show();
         f.dialogs.answer(file);
         clickChild(&d, "Button_File");
@@ -192,7 +201,7 @@ private slots:
         QByteArray adi = "<EOH>";
         for (int i = 0; i < 2000; ++i)
             adi += record(qPrintable(QStringLiteral("DL%1X").arg(i)), "20240401", "1200");
-        TDLG_Import d(f.log.db(), nullptr);
+        TDLG_Import d(f.log.db(), f.log.settings(), nullptr);
         d.show();
         d.OpenFile(writeFile(f.log, QStringLiteral("gross.adi"), adi));
         int steps = 0;
@@ -213,12 +222,166 @@ private slots:
         QVERIFY(child<QWidget>(&d, "Button_Import")->isEnabled());
     }
 
+    // The file's name is text in the tool tip, the dialogs start in the
+    // folder last used, an ADI file's encoding can be chosen and the
+    // preview names what it made of a record.
+    void fileRowAndNotes()
+    {
+        ImportFixture f;
+        const QString folder = f.log.dir() + QStringLiteral("<img src=\"x\">/");
+        QVERIFY(QDir().mkpath(folder));
+        const QString file = writeFile(f.log, QStringLiteral("<img src=\"x\">/log.adi"),
+                                       "<EOH>" + record("DL5NEU", "20240307", "1200", "<MODE:3>FT8") +
+                                           record("DL6NEU", "20240307", "1300", "<MODE:2>FM<NAME:6>J\xFCrgen"));
+        TDLG_Import d(f.log.db(), f.log.settings(), nullptr);
+        d.show();
+        auto* button = child<TVistaQuadButton>(&d, "Button_File");
+        QVERIFY(button->Caption().startsWith(QLatin1String("&D")));
+        d.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        f.dialogs.answer(file);
+        QTest::keyClick(&d, Qt::Key_D, Qt::AltModifier);
+        QCOMPARE(f.dialogs.shown.size(), 1);
+        QCOMPARE(f.dialogs.shown[0].directory, GetDocumentsDir());
+        auto* edit = child<QLineEdit>(&d, "Edit_File");
+        QCOMPARE(edit->text(), file);
+        QVERIFY2(!edit->toolTip().contains(QLatin1String("<img")), qPrintable(edit->toolTip()));
+        QVERIFY(edit->toolTip().contains(QLatin1String("&lt;img src=&quot;x&quot;&gt;")));
+        QCOMPARE(f.log.settings().values().LastExchangeFolder, QFileInfo(file).absolutePath());
+
+        auto* list = child<TKVXDsgListView>(&d, "ListView_Preview");
+        QCOMPARE(column(list, 7),
+                 QStringList({QStringLiteral("Betriebsart „FT8“ unbekannt: als FM übernommen, „FT8“ steht in der "
+                                             "Bemerkung"),
+                              QStringLiteral("Text als Windows-1252 gelesen")}));
+        QCOMPARE(child<QLabel>(&d, "Label_Counts")->text(),
+                 QStringLiteral("2 Datensätze: 2 neu, 0 doppelt, 0 fehlerhaft; 2 mit Hinweis"));
+        auto* encoding = child<QComboBox>(&d, "ComboBox_AdifEncoding");
+        QVERIFY(encoding->isVisible());
+        chooseComboItem(encoding, QStringLiteral("UTF-8"));
+        QCOMPARE(column(list, 7).value(1), QString());
+        saveShot(&d, "import_notes.png");
+
+        // The next file dialog, of the import or the export, starts there.
+        f.dialogs.answer(QString());
+        clickChild(&d, "Button_File");
+        QCOMPARE(f.dialogs.shown.last().directory, QFileInfo(file).absolutePath());
+        QSOFilter filter;
+        TDLG_Export e(f.log.db(), f.log.settings(), BuildQSOListStatement(filter, QDateTime::currentDateTime()),
+                      nullptr);
+        e.show();
+        f.dialogs.answer(QString());
+        clickChild(&e, "Button_Export");
+        QCOMPARE(f.dialogs.shown.last().directory, QFileInfo(file).absolutePath());
+    }
+
+    // Contacts the import brings can be corrected and saved in the editor:
+    // a CSV contact with a channel only, one on a frequency outside the
+    // channel plan. One on a channel's frequency still needs its channel.
+    void importedContactsSaveInTheEditor_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("kanal");
+        QTest::addColumn<QString>("frequenz");
+        QTest::addColumn<QString>("refused");
+        QTest::newRow("CSV, channel only")
+            << "k.csv" << QByteArray("Datum;Zeit;Call;Kanal\n07.03.2024;12:00;DL7K;9\n") << "9"
+            << "27.065"
+            << "";
+        QTest::newRow("ADIF, freeband calling frequency")
+            << "f.adi" << record("DL8F", "20240307", "1200", "<FREQ:6>27.555<MODE:3>SSB<SUBMODE:3>USB") << ""
+            << "27.555"
+            << "";
+        QTest::newRow("ADIF, channel frequency without its channel")
+            << "c.adi" << record("DL9C", "20240307", "1200", "<FREQ:6>27.185<APP_KALVO_CHANNEL:0>") << ""
+            << "27.185"
+            << "Es wurde kein Kanal angegeben!";
+    }
+    void importedContactsSaveInTheEditor()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, kanal);
+        QFETCH(QString, frequenz);
+        QFETCH(QString, refused);
+        ImportFixture f;
+        ContactImport import;
+        QVERIFY(import.open(writeFile(f.log, name, bytes)));
+        ImportSummary summary;
+        QVERIFY(import.run(f.log.db(), ImportOptions(), summary));
+        QCOMPARE(summary.imported, 1);
+        TDLG_QSO editor(f.log.db(), f.log.settings(), f.log.locations(), QStringLiteral("QS000002"));
+        editor.show();
+        QCOMPARE(child<QLineEdit>(&editor, "Edit_Kanal")->text(), kanal);
+        QCOMPARE(child<QLineEdit>(&editor, "Edit_Frequenz")->text(), frequenz);
+        clickChild(&editor, "Button_Save");
+        if (refused.isEmpty()) {
+            QCOMPARE(f.messages.shown.size(), 0);
+            QCOMPARE(editor.result(), int(QDialog::Accepted));
+        } else {
+            QCOMPARE(f.messages.shown.size(), 1);
+            QVERIFY(f.messages.shown[0].text.contains(refused));
+            QVERIFY(!f.messages.shown[0].text.contains(QStringLiteral("keine Frequenz")));
+        }
+    }
+
+    // An ADIF or CSV file dropped from a file manager onto the main window
+    // opens the import with it; other drops are refused.
+    void dropOnTheMainWindow_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("ADI") << "log.adi" << true;
+        QTest::newRow("CSV") << "LOG.CSV" << true;
+        QTest::newRow("picture") << "bild.png" << false;
+    }
+    void dropOnTheMainWindow()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, accepted);
+        FreshHome home;
+        home.makeLogbook({});
+        ScriptedMessages messages;
+        TForm_Kalvo window;
+        window.show();
+        const QString file = home.dir.path() + QLatin1Char('/') + name;
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(name.endsWith(QLatin1String("CSV")) ? "Datum;Zeit;Call\n07.03.2024;12:00;DL7K\n"
+                                                      : "<EOH>" + record("DL1DROP", "20240307", "1200"));
+        out.close();
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(file)});
+        const QPoint at = window.rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&window, &enter);
+        QCOMPARE(enter.isAccepted(), accepted);
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&window, &drop);
+        if (!accepted) {
+            QTest::qWait(50);
+            QVERIFY(!QApplication::activeModalWidget());
+            return;
+        }
+        QString shownFile;
+        QStringList states;
+        whenShown<TDLG_Import>([&](TDLG_Import* d) {
+            shownFile = child<QLineEdit>(d, "Edit_File")->text();
+            states = column(child<TKVXDsgListView>(d, "ListView_Preview"), 1);
+            clickChild(d, "Button_Cancel");
+        });
+        QTRY_COMPARE(shownFile, file);
+        QCOMPARE(states, QStringList{"neu"});
+    }
+
     void exportListed()
     {
         ImportFixture f;
         QSOFilter filter;
         filter.period = Period::All;
-        TDLG_Export d(f.log.db(), BuildQSOListStatement(filter, QDateTime::currentDateTime()), nullptr);
+        TDLG_Export d(f.log.db(), f.log.settings(), BuildQSOListStatement(filter, QDateTime::currentDateTime()),
+                      nullptr);
         QCOMPARE(d.windowTitle(), QStringLiteral("Verbindungen exportieren"));
         d.show();
         clickRadio(&d, "RadioButton_Adx");
