@@ -3,6 +3,7 @@
 #include "AdifExport.h"
 #include "Clock.h"
 #include "FileDialogs.h"
+#include "Help.h"
 #include "KVXLook.h"
 #include "Locations.h"
 #include "Messages.h"
@@ -53,6 +54,7 @@ TDLG_Export::TDLG_Export(Logbook& logbook, const QSOStatement& listed, QWidget* 
     , FListed(listed)
 {
     setObjectName(QStringLiteral("DLG_Export"));
+    KVXLook::AddHelpKey(this, HelpExchange);
     KVXLook::SetupDialog(this, QStringLiteral("Verbindungen exportieren"), kClientSize);
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
