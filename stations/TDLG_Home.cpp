@@ -71,6 +71,7 @@ void TDLG_Home::CreateTopBand()
     Panel_Top->setPalette(pal);
     Panel_Top->setGeometry(0, 0, kClientSize.width(), kTopHeight);
     Image_Home = new QLabel(Panel_Top);
+    Image_Home->setAccessibleName(QStringLiteral("Eigene Station"));
     Image_Home->setObjectName(QStringLiteral("Image_Home"));
     Image_Home->setPixmap(QPixmap::fromImage(HomeImage()));
     Image_Home->setGeometry(14, (kTopHeight - 24) / 2, 24, 24);
@@ -108,6 +109,7 @@ void TDLG_Home::CreateFields()
     ComboBox_Land->setObjectName(QStringLiteral("ComboBox_Land"));
     ComboBox_Land->setEditable(true);
     ComboBox_Land->lineEdit()->setMaxLength(std::numeric_limits<int>::max());
+    ComboBox_Land->lineEdit()->setAccessibleName(QStringLiteral("Land"));
     ComboBox_Land->setInsertPolicy(QComboBox::NoInsert);
     ComboBox_Land->addItems(CountryList());
     ComboBox_Land->setMaxVisibleItems(12);
