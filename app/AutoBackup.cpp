@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QProcess>
 #include <QThread>
@@ -309,6 +310,15 @@ int RunSnapshotHelper()
         QFile::remove(marker);
         return 0;
     }
+    auto say = [](FILE* to, QString text) {
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        std::fputs((text + QLatin1Char('\n')).toLocal8Bit().constData(), to);
+    };
+    if (!QFileInfo(locations.DatabaseFileName).isFile()) {
+        say(stderr, QStringLiteral("Es gibt kein Logbuch unter „%1“; es wurde nichts gesichert.")
+                        .arg(QDir::toNativeSeparators(locations.DatabaseFileName)));
+        return 1;
+    }
     const SnapshotSource source{locations.DatabaseFileName, locations.IniFileName, locations.DataDir,
                                 locations.QSLCardsDir};
     const QString folder = SnapshotFolder(options.Path, locations.DataDir);
@@ -323,12 +333,15 @@ int RunSnapshotHelper()
         QThread::msleep(kHelperWaitMs);
     }
     if (!outcome.result) {
-        QString said = outcome.result.message() + QLatin1Char('\n');
-        said.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        std::fputs(said.toLocal8Bit().constData(), stderr);
+        say(stderr, outcome.result.message());
         return 1;
     }
-    if (!outcome.busy)
-        QFile::remove(marker);
+    if (outcome.busy) {
+        say(stdout,
+            QStringLiteral("Eine andere Sicherung läuft gerade in „%1“.").arg(QDir::toNativeSeparators(folder)));
+        return 0;
+    }
+    QFile::remove(marker);
+    say(stdout, QStringLiteral("Sicherung geschrieben: %1").arg(QDir::toNativeSeparators(outcome.fileName)));
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "TDLG_ClosingBackup.h"
 
+#include "Help.h"
 #include "KVXLook.h"
 #include "TVistaQuadButton.h"
 
@@ -10,6 +11,7 @@ TDLG_ClosingBackup::TDLG_ClosingBackup(QWidget* parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("DLG_ClosingBackup"));
+    KVXLook::AddHelpKey(this, HelpSnapshots);
     KVXLook::SetupDialog(this, QStringLiteral("Kalvo wird beendet"), QSize(420, 150));
     Label_Info = new QLabel(QStringLiteral("Die automatische Sicherung wird erstellt…"), this);
     Label_Info->setObjectName(QStringLiteral("Label_Info"));

@@ -1,5 +1,6 @@
 #include "TDLG_Info.h"
 
+#include "Help.h"
 #include "KVXLook.h"
 #include "KalvoDialog.h"
 #include "TKVXMailLabel.h"
@@ -42,6 +43,7 @@ TDLG_Info::TDLG_Info(QWidget* parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("DLG_Info"));
+    KVXLook::AddHelpKey(this, HelpMain);
     KVXLook::SetupDialog(this, QStringLiteral("Information"), QSize(465, 371));
     const QColor dark(0x22, 0x22, 0x22);
 

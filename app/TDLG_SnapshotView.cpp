@@ -1,6 +1,7 @@
 #include "TDLG_SnapshotView.h"
 
 #include "Clock.h"
+#include "Help.h"
 #include "KVXLook.h"
 #include "Logging.h"
 #include "Messages.h"
@@ -44,6 +45,7 @@ TDLG_SnapshotView::TDLG_SnapshotView(Logbook& logbook, const Settings& settings,
     , m_viewSettings(settings.values())
 {
     setObjectName(QStringLiteral("DLG_SnapshotView"));
+    KVXLook::AddHelpKey(this, HelpSnapshots);
     setWindowTitle(SnapshotTitle(snapshot));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
     setFont(KVXLook::Font(13));

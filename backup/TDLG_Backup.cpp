@@ -7,17 +7,24 @@
 #include "Help.h"
 #include "KVXLook.h"
 #include "Locations.h"
+#include "LogbookCheck.h"
 #include "Messages.h"
 #include "Pictures.h"
 #include "PlainText.h"
 #include "Settings.h"
+#include "Snapshots.h"
+#include "TDLG_Snapshots.h"
 #include "TVistaQuadButton.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTimer>
+
+#include <limits>
 
 namespace {
 constexpr QSize kClientSize(505, 345);
@@ -279,19 +286,58 @@ void TDLG_Backup::Button_RestoreClick()
     m_settings.set(&SettingValues::BackupPath, Edit_BackupPath->text());
     SetControlsEnabled(false);
     Result result = Result::Ok();
+    QString keptAs;
     {
         BusyCursor busy;
-        result = RestoreDatabase(m_logbook, m_locations.DataDir, m_settings.values().BackupPath);
+        result = KeepStateBeforeRestore(keptAs);
+        if (result)
+            result = RestoreDatabase(m_logbook, m_locations.DataDir, m_settings.values().BackupPath);
     }
     if (result) {
         FRestored = true;
-        ShowInformation(QStringLiteral("Das Wiederherstellen der Daten war erfolgreich. Zur Datenübernahme muss das "
-                                       "Programm neu gestartet werden."));
+        QString text = QStringLiteral("Das Wiederherstellen der Daten war erfolgreich. Zur Datenübernahme muss das "
+                                      "Programm neu gestartet werden.");
+        if (!keptAs.isEmpty())
+            text += QStringLiteral("\n\nDer Stand vor der Wiederherstellung ist gesichert als:\n%1")
+                        .arg(QDir::toNativeSeparators(keptAs));
+        ShowInformation(text);
         accept();
         return;
     }
     ShowError(result.message());
     SetControlsEnabled(true);
+}
+
+Result TDLG_Backup::KeepStateBeforeRestore(QString& keptAs)
+{
+    // With automatic snapshots on, the state of now is kept as one, so the
+    // restore can be undone as a snapshot's restore can.
+    const AutoBackupOptions& options = m_settings.values().AutoBackup;
+    if (!options.Enabled)
+        return Result::Ok();
+    // A missing or unsound backup is refused by the restore, which says why;
+    // nothing is kept for a restore that will not happen.
+    const QString backupFile = QDir(m_settings.values().BackupPath).filePath(LogbookFileName());
+    if (!QFileInfo(backupFile).isFile() || !LogbookRefusalText(CheckLogbookFile(backupFile), backupFile).isEmpty())
+        return Result::Ok();
+    SnapshotSource source;
+    source.logbookFile = m_locations.DatabaseFileName;
+    source.settingsFile = m_locations.IniFileName;
+    source.dataDir = m_locations.DataDir;
+    source.qslCardsDir = m_locations.QSLCardsDir;
+    // Nothing is pruned now: the newest snapshots stay as they are.
+    SnapshotRetention keepAll;
+    keepAll.keepLast = std::numeric_limits<int>::max();
+    const SnapshotOutcome kept = MakeSnapshot(source, TDLG_Snapshots::SnapshotFolder(m_settings, m_locations),
+                                              QStringLiteral("Vor der Wiederherstellung"), keepAll, Now());
+    const QString refused = QStringLiteral("Der jetzige Stand konnte nicht gesichert werden; die Wiederherstellung "
+                                           "unterbleibt.");
+    if (!kept.result)
+        return Result::Fail(kept.result.message() + QStringLiteral("\r\n\r\n") + refused);
+    if (kept.busy || kept.cancelled)
+        return Result::Fail(refused);
+    keptAs = kept.fileName;
+    return Result::Ok();
 }
 
 void TDLG_Backup::Button_HelpClick()

@@ -1,5 +1,6 @@
 #pragma once
 #include "Locations.h"
+#include "Result.h"
 #include "Settings.h"
 
 #include <QDialog>
@@ -41,6 +42,9 @@ private:
     void CreateButtons();
     void FormCreate();
     void SetControlsEnabled(bool on);
+    // With automatic snapshots on, a snapshot "Vor der Wiederherstellung";
+    // its file name in keptAs. A failure stops the restore.
+    Result KeepStateBeforeRestore(QString& keptAs);
 
     void Button_BackupPathClick();
     void Button_BackupClick();

@@ -264,12 +264,18 @@ void TDLG_Snapshots::Button_RestoreClick()
         return;
     const SnapshotInfo snapshot = *s;
     const QString when = DateText(snapshot.made);
+    // Two snapshots of one minute are told apart by their seconds, reason and size.
+    const QString named =
+        QStringLiteral("%1 (%2, %3 Verbindungen)")
+            .arg(snapshot.made.toLocalTime().toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")),
+                 snapshot.manifest.reason.isEmpty() ? QStringLiteral("ohne Anlass") : snapshot.manifest.reason)
+            .arg(snapshot.manifest.contacts);
     if (ShowConfirmation(QStringLiteral("Soll die Sicherung vom %1 wiederhergestellt werden?\n\n"
                                         "Der jetzige Stand wird vorher als eigene Sicherung aufbewahrt, so dass "
                                         "sich das Wiederherstellen rückgängig machen lässt.\n\n"
                                         "Kalvo wird danach beendet und öffnet beim nächsten Start das "
                                         "wiederhergestellte Logbuch.")
-                             .arg(when)) != MsgResult::Yes)
+                             .arg(named)) != MsgResult::Yes)
         return;
     qCInfo(lcBackup) << "restoring snapshot" << snapshot.fileName;
     SnapshotRestoreOutcome outcome;
@@ -351,7 +357,7 @@ void TDLG_Snapshots::Button_FolderClick()
 
 void TDLG_Snapshots::Button_HelpClick()
 {
-    ShowHelpContext(HelpBackup);
+    ShowHelpContext(HelpSnapshots);
 }
 
 void TDLG_Snapshots::Button_CloseClick()

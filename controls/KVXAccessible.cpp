@@ -24,6 +24,25 @@
 
 namespace {
 
+// A press through the accessibility interface returns at once: a screen
+// reader's call must not wait while the window the press opens is modal.
+// The press itself follows from the event loop, unless the widget is gone.
+void PressLater(QWidget* widget, void (*press)(QWidget*))
+{
+    QMetaObject::invokeMethod(
+        widget,
+        [w = QPointer<QWidget>(widget), press] {
+            if (w)
+                press(w);
+        },
+        Qt::QueuedConnection);
+}
+
+template <class Clickable> void ClickLater(Clickable* widget)
+{
+    PressLater(widget, [](QWidget* w) { static_cast<Clickable*>(w)->Click(); });
+}
+
 // "&Speichern" -> "Speichern", "A&&B" -> "A&B".
 QString WithoutMnemonic(const QString& text)
 {
@@ -96,7 +115,7 @@ public:
     void doAction(const QString& name) override
     {
         if (name == pressAction())
-            button()->Click();
+            ClickLater(button());
         else
             QAccessibleWidget::doAction(name);
     }
@@ -128,7 +147,7 @@ public:
     void doAction(const QString& name) override
     {
         if (name == pressAction())
-            button()->Click();
+            ClickLater(button());
         else
             QAccessibleWidget::doAction(name);
     }
@@ -162,8 +181,10 @@ public:
             QAccessibleWidget::doAction(name);
             return;
         }
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
-        QCoreApplication::sendEvent(widget(), &press);
+        PressLater(widget(), [](QWidget* w) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+            QCoreApplication::sendEvent(w, &press);
+        });
     }
 };
 
@@ -194,7 +215,7 @@ public:
     void doAction(const QString& name) override
     {
         if (name == toggleAction() || name == pressAction())
-            box()->Click();
+            ClickLater(box());
         else
             QAccessibleWidget::doAction(name);
     }
@@ -253,8 +274,17 @@ public:
     explicit ComboBoxAccessible(QComboBox* box)
         : QAccessibleWidget(box, QAccessible::ComboBox)
     {
+        NameList();
     }
     QComboBox* box() const { return static_cast<QComboBox*>(widget()); }
+    // The pop-up list is named as its box, so a reader says what is chosen.
+    void NameList() const
+    {
+        QAbstractItemView* list = box()->view();
+        const QString name = text(QAccessible::Name);
+        if (list && !name.isEmpty() && list->accessibleName() != name)
+            list->setAccessibleName(name);
+    }
     QString text(QAccessible::Text t) const override
     {
         switch (t) {
@@ -283,8 +313,10 @@ public:
     QAccessibleInterface* child(int index) const override
     {
         const int own = QAccessibleWidget::childCount();
-        if (index == own)
+        if (index == own) {
+            NameList();
             return QAccessible::queryAccessibleInterface(box()->view());
+        }
         return QAccessibleWidget::child(index);
     }
     int indexOfChild(const QAccessibleInterface* child) const override
@@ -334,7 +366,9 @@ public:
     {
         if (!isValid() || (t != QAccessible::Name && t != QAccessible::Value))
             return {};
-        return KVXAccessible::SpokenCellText(m_grid->cells(m_gridCol, m_gridRow));
+        // A mark "X" reads as what its column title names ("DX", "QSL").
+        const QString title = isHeader() || m_grid->fixedRows() < 1 ? QString() : m_grid->cells(m_gridCol, 0);
+        return KVXAccessible::SpokenCellText(m_grid->cells(m_gridCol, m_gridRow), title);
     }
     void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override
@@ -596,13 +630,19 @@ QString LabelName(const QString& labelText)
     return name.trimmed();
 }
 
-QString SpokenCellText(const QString& cellText)
+QString SpokenCellText(const QString& cellText, const QString& columnTitle)
 {
     const TKVXDsgStringGrid::CellLines lines = TKVXDsgStringGrid::SplitCellText(cellText);
     if (!lines.twoLines)
         return cellText.trimmed();
-    const QString first = lines.first.toString().trimmed();
-    const QString second = lines.second.toString().trimmed();
+    const TKVXDsgStringGrid::CellLines titles = TKVXDsgStringGrid::SplitCellText(columnTitle);
+    auto spoken = [&titles](QStringView line, QStringView title) {
+        const QString text = line.toString().trimmed();
+        return titles.twoLines && text == QLatin1String("X") && !title.trimmed().isEmpty() ? title.trimmed().toString()
+                                                                                           : text;
+    };
+    const QString first = spoken(lines.first, titles.first);
+    const QString second = spoken(lines.second, titles.second);
     if (first.isEmpty() || second.isEmpty())
         return first.isEmpty() ? second : first;
     return first + QStringLiteral(", ") + second;

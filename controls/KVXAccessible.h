@@ -26,8 +26,10 @@ void SetRole(QWidget* widget, QAccessible::Role role);
 // The name a label gives its field: the text without its mnemonic mark and
 // trailing colon ("&Zeitraum:" -> "Zeitraum").
 QString LabelName(const QString& labelText);
-// The grid's cell text as read aloud: a two-line cell "a|b" is "a, b".
-QString SpokenCellText(const QString& cellText);
+// The grid's cell text as read aloud: a two-line cell "a|b" is "a, b"; a
+// line that is only the mark "X" reads as the line of the column title
+// ("X|" under "DX|QSL" is "DX", "|X" is "QSL", "X|X" is "DX, QSL").
+QString SpokenCellText(const QString& cellText, const QString& columnTitle = QString());
 // The grid tells screen readers that its rows were loaded again, and that
 // its current row changed.
 void GridReloaded(TKVXDsgStringGrid* grid);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "Help.h"
 #include "TKVXDsgListView.h"
 
 #include "TVistaQuadButton.h"
@@ -135,6 +136,13 @@ void AddHelpKey(TVistaQuadButton* helpButton)
     auto* key = new QShortcut(QKeySequence(Qt::Key_F1), helpButton->window());
     key->setObjectName(QStringLiteral("Key_Help"));
     QObject::connect(key, &QShortcut::activated, helpButton, &TVistaQuadButton::Click);
+}
+
+void AddHelpKey(QWidget* window, int helpContext)
+{
+    auto* key = new QShortcut(QKeySequence(Qt::Key_F1), window);
+    key->setObjectName(QStringLiteral("Key_Help"));
+    QObject::connect(key, &QShortcut::activated, window, [helpContext] { ShowHelpContext(helpContext); });
 }
 
 QLabel* AddLabel(QWidget* parent, const char* name, const QString& text, int x, int y, int width)

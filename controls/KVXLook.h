@@ -44,6 +44,8 @@ TVistaQuadButton* FlatButton(QWidget* parent, const char* name, const QString& c
 // F1 anywhere in the button's window presses the help button, as in the
 // main window.
 void AddHelpKey(TVistaQuadButton* helpButton);
+// F1 anywhere in a window without a help button opens its help section.
+void AddHelpKey(QWidget* window, int helpContext);
 // A plain label at a place.
 QLabel* AddLabel(QWidget* parent, const char* name, const QString& text, int x, int y, int width = -1);
 // The blue band at the top of a list dialog ("Label_Title"): the text as it

@@ -3,8 +3,10 @@
 #include "KVXLook.h"
 
 #include <QAccessible>
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 
@@ -23,6 +25,28 @@ int labelStep(const QFontMetrics& fm, const QStringList& labels, int room, bool 
     return std::max(1, int(std::ceil(double(labels.size()) / fit)));
 }
 
+// One colour for one meaning on every page: confirmed contacts are always
+// green, unconfirmed ones always orange, all contacts and DX blue.
+QColor seriesColor(const ChartData& d, int series)
+{
+    static const QHash<QString, int> kMeaning{
+        {QStringLiteral("Verbindungen"), 0},     {QStringLiteral("DX"), 0},
+        {QStringLiteral("Entfernung in km"), 0}, {QStringLiteral("unbestätigt"), 1},
+        {QStringLiteral("bestätigt"), 2},        {QStringLiteral("Mittel über 12 Monate"), 3},
+        {QStringLiteral("übrige"), 4},
+    };
+    return KVXLook::ChartSeriesColor(kMeaning.value(d.series.value(series), series));
+}
+
+// Months "MM.yyyy" along the axis are labelled by their years when not
+// every month fits.
+bool isMonthAxis(const QStringList& categories)
+{
+    static const QRegularExpression month(QStringLiteral("^\\d{2}\\.\\d{4}$"));
+    return !categories.isEmpty() && std::all_of(categories.begin(), categories.end(),
+                                                [](const QString& c) { return month.match(c).hasMatch(); });
+}
+
 void drawLegend(QPainter& p, const QRect& r, const TKVXChart::TPaintState& s, const QFontMetrics& fm)
 {
     const ChartData& d = s.Data;
@@ -37,10 +61,10 @@ void drawLegend(QPainter& p, const QRect& r, const TKVXChart::TPaintState& s, co
         x -= box + 4;
         const QRect swatch(x, r.top() + 2, box, box);
         if (i == d.lineSeries) {
-            p.setPen(QPen(KVXLook::ChartSeriesColor(i), 2));
+            p.setPen(QPen(seriesColor(d, i), 2));
             p.drawLine(swatch.left(), swatch.center().y(), swatch.right(), swatch.center().y());
         } else {
-            p.fillRect(swatch, KVXLook::ChartSeriesColor(i));
+            p.fillRect(swatch, seriesColor(d, i));
         }
         x -= 3 * kGap;
     }
@@ -59,7 +83,9 @@ void paintBars(QPainter& p, const QRect& area, const TKVXChart::TPaintState& s, 
         int widest = 0;
         for (const QString& c : d.categories)
             widest = std::max(widest, fm.horizontalAdvance(c));
-        widest = std::min(widest, area.width() * 2 / 5);
+        // The names stand whole: the column is as wide as the longest one,
+        // as long as the bars keep two fifths of the width.
+        widest = std::min(widest, area.width() * 3 / 5);
         plot = area.adjusted(widest + kGap, 0, -fm.horizontalAdvance(topLabel) / 2, -fm.height() - kGap);
     } else {
         plot = area.adjusted(fm.horizontalAdvance(topLabel) + kGap, fm.height() / 2, 0, -fm.height() - kGap);
@@ -92,7 +118,15 @@ void paintBars(QPainter& p, const QRect& area, const TKVXChart::TPaintState& s, 
     const bool stacked = d.kind == ChartKind::Stacked;
     const double band = slot * (slot > 6 ? 0.8 : 1.0);
     const double width = stacked || barSeries <= 1 ? band : band / barSeries;
-    const int labels = labelStep(fm, d.categories, d.horizontal ? plot.height() : plot.width(), !d.horizontal);
+    int labels = labelStep(fm, d.categories, d.horizontal ? plot.height() : plot.width(), !d.horizontal);
+    // Every bar of a list of names keeps its name, in a smaller type where
+    // the bars are narrow.
+    QFont nameFont = s.Font;
+    if (d.horizontal && labels > 1) {
+        nameFont.setPixelSize(std::max(7, int(slot)));
+        labels = 1;
+    }
+    const bool years = !d.horizontal && labels > 1 && isMonthAxis(d.categories);
     for (int c = 0; c < n; ++c) {
         const double start = c * slot + (slot - band) / 2;
         double base = 0;
@@ -114,18 +148,35 @@ void paintBars(QPainter& p, const QRect& area, const TKVXChart::TPaintState& s, 
                 bar = QRect(plot.left() + v0, plot.top() + c0, v1 - v0, c1 - c0);
             else
                 bar = QRect(plot.left() + c0, plot.bottom() + 1 - v1, c1 - c0, v1 - v0);
-            p.fillRect(bar, KVXLook::ChartSeriesColor(sIdx));
+            p.fillRect(bar, seriesColor(d, sIdx));
             base += v;
             ++place;
+        }
+        if (years) {
+            // The year at its first month; as many years apart as fit.
+            const QString& cat = d.categories.at(c);
+            const int year = cat.mid(3).toInt();
+            const int yearsApart = std::max(
+                1, int(std::ceil((fm.horizontalAdvance(QStringLiteral("2000")) + kGap) / std::max(1.0, 12 * slot))));
+            if ((c == 0 || cat.startsWith(QStringLiteral("01."))) && year % yearsApart == 0) {
+                p.setPen(s.Text);
+                const int at = plot.left() + int(c * slot);
+                p.drawLine(at, plot.bottom() + 1, at, plot.bottom() + kGap / 2);
+                p.drawText(QRect(at + 2, plot.bottom() + kGap, 60, fm.height()), Qt::AlignLeft, cat.mid(3));
+            }
+            continue;
         }
         if (c % labels != 0)
             continue;
         p.setPen(s.Text);
         if (d.horizontal) {
             const QRect label(area.left(), plot.top() + int(c * slot), plot.left() - area.left() - kGap,
-                              std::max(int(slot), fm.height()));
+                              std::max(int(slot), 1));
+            p.save();
+            p.setFont(nameFont);
             p.drawText(label, Qt::AlignRight | Qt::AlignVCenter,
-                       fm.elidedText(d.categories.at(c), Qt::ElideRight, label.width()));
+                       QFontMetrics(nameFont).elidedText(d.categories.at(c), Qt::ElideRight, label.width()));
+            p.restore();
         } else {
             const int centre = plot.left() + int(c * slot + slot / 2);
             p.drawText(QRect(centre - 60, plot.bottom() + kGap, 120, fm.height()), Qt::AlignHCenter,
@@ -140,7 +191,7 @@ void paintBars(QPainter& p, const QRect& area, const TKVXChart::TPaintState& s, 
         }
         p.save();
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(KVXLook::ChartSeriesColor(d.lineSeries), 2));
+        p.setPen(QPen(seriesColor(d, d.lineSeries), 2));
         p.drawPath(path);
         p.restore();
     }
@@ -198,6 +249,11 @@ void paintHeatMap(QPainter& p, const QRect& area, const TKVXChart::TPaintState& 
                QStringLiteral("0"));
 }
 } // namespace
+
+QColor TKVXChart::SeriesColor(const ChartData& data, int series)
+{
+    return seriesColor(data, series);
+}
 
 double TKVXChart::NiceStep(double max, int lines)
 {

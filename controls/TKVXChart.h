@@ -30,6 +30,9 @@ public:
     // A step for the value lines: 1, 2 or 5 times a power of ten, giving
     // about `lines` lines up to `max`.
     static double NiceStep(double max, int lines);
+    // The colour of a series: one colour for one meaning on every chart
+    // ("bestätigt" green, "unbestätigt" orange, all contacts blue).
+    static QColor SeriesColor(const ChartData& data, int series);
 
     explicit TKVXChart(QWidget* parent = nullptr);
 

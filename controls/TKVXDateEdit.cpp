@@ -1,6 +1,7 @@
 #include "TKVXDateEdit.h"
 
 #include "core/Clock.h"
+#include "core/Ids.h"
 
 #include <QCalendarWidget>
 #include <QKeyEvent>
@@ -13,12 +14,6 @@
 namespace {
 const QString kFormat = QStringLiteral("dd.MM.yyyy");
 constexpr int kButtonWidth = 18;
-
-int yearOf(const QString& digits)
-{
-    const int year = digits.toInt();
-    return digits.size() == 2 ? 2000 + year : year;
-}
 } // namespace
 
 TKVXDateEdit::TKVXDateEdit(QWidget* parent)
@@ -60,15 +55,7 @@ QString TKVXDateEdit::displayFormat() const
 
 QDate TKVXDateEdit::ParseDate(const QString& text)
 {
-    static const QRegularExpression dotted(QStringLiteral("^(\\d{1,2})\\.(\\d{1,2})\\.(\\d{4}|\\d{2})$"));
-    static const QRegularExpression digits(QStringLiteral("^(\\d{2})(\\d{2})(\\d{4}|\\d{2})$"));
-    const QString t = text.trimmed();
-    QRegularExpressionMatch m = dotted.match(t);
-    if (!m.hasMatch())
-        m = digits.match(t);
-    if (!m.hasMatch())
-        return QDate();
-    return QDate(yearOf(m.captured(3)), m.captured(2).toInt(), m.captured(1).toInt());
+    return ParseUserDate(text);
 }
 
 bool TKVXDateEdit::Interpret(const QString& text)
@@ -102,7 +89,13 @@ void TKVXDateEdit::StepSection(int section, int steps)
 
 QString TKVXDateEdit::Separators() const
 {
-    return QStringLiteral(".");
+    // "-" lets a date in its stored form be pasted.
+    return QStringLiteral(".-");
+}
+
+QString TKVXDateEdit::RefusedText(const QString& text) const
+{
+    return QStringLiteral("„%1“ ist kein Datum; es gilt weiter %2.").arg(text, Shown());
 }
 
 void TKVXDateEdit::Change(const QDate& date)

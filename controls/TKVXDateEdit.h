@@ -7,8 +7,9 @@ class QCalendarWidget;
 class QToolButton;
 
 // The date field of the dialogs, shown as "dd.MM.yyyy". It reads typed and
-// pasted dates as "20.11.2026", "20112026", "20.11.26", "201126" or
-// "1.2.2026" (two-digit years are of this century); Up and Down step the
+// pasted dates as "20.11.2026", "20112026", "20.11.26", "201126",
+// "1.2.2026" or "2026-11-20" (two-digit years by the rule of ParseUserDate
+// in core/Ids.h); Up and Down step the
 // day, month or year under the cursor; the button at its right end, Alt+Down
 // and F4 open a calendar.
 class TKVXDateEdit : public TKVXSectionEdit {
@@ -35,6 +36,7 @@ protected:
     QString Shown() const override;
     void StepSection(int section, int steps) override;
     QString Separators() const override;
+    QString RefusedText(const QString& text) const override;
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 

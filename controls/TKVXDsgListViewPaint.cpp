@@ -2,6 +2,7 @@
 // comparisons of ColumnSort.
 #include "TKVXDsgListView.h"
 
+#include "Ids.h"
 #include "KVXPaint.h"
 
 #include "Pictures.h"
@@ -59,12 +60,9 @@ double dateTimeValue(const QString& text, bool& valid)
             return double(origin.msecsTo(dt)) / 86400000.0;
         }
     }
-    for (const char* format : {"dd.MM.yyyy", "d.M.yyyy", "dd.MM.yy"}) {
-        const QDate d = QDate::fromString(t, QLatin1String(format));
-        if (d.isValid()) {
-            valid = true;
-            return double(origin.date().daysTo(d));
-        }
+    if (QDate d; TryParseDate(t, d)) {
+        valid = true;
+        return double(origin.date().daysTo(d));
     }
     for (const char* format : {"hh:mm:ss", "hh:mm", "h:mm:ss", "h:mm"}) {
         const QTime tm = QTime::fromString(t, QLatin1String(format));

@@ -3,13 +3,49 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
+#include <QToolTip>
 
 TKVXSectionEdit::TKVXSectionEdit(QWidget* parent)
     : QLineEdit(parent)
 {
     connect(this, &QLineEdit::editingFinished, this, &TKVXSectionEdit::Commit);
+    connect(this, &QLineEdit::textEdited, this, [this] { SetRefused(false); });
+}
+
+QString TKVXSectionEdit::RefusedText(const QString& text) const
+{
+    return QStringLiteral("„%1“ wurde nicht übernommen; es gilt weiter %2.").arg(text, Shown());
+}
+
+void TKVXSectionEdit::SetRefused(bool refused, const QString& text)
+{
+    if (refused) {
+        if (!FRefused)
+            FToolTip = toolTip();
+        FRefused = true;
+        const QString why = RefusedText(text);
+        setToolTip(why);
+        if (isVisible())
+            QToolTip::showText(mapToGlobal(QPoint(0, height())), why, this);
+    } else if (FRefused) {
+        FRefused = false;
+        setToolTip(FToolTip);
+    }
+    update();
+}
+
+void TKVXSectionEdit::paintEvent(QPaintEvent* event)
+{
+    QLineEdit::paintEvent(event);
+    if (!FRefused)
+        return;
+    QPainter p(this);
+    p.setPen(QPen(QColor(0xD0, 0x10, 0x10), 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
 }
 
 void TKVXSectionEdit::SetAllowedLength(int maxChars)
@@ -23,8 +59,12 @@ void TKVXSectionEdit::SetAllowedLength(int maxChars)
 void TKVXSectionEdit::Commit()
 {
     // An unchanged text keeps the value as it is (a time with its seconds).
-    if (text() != Shown())
-        Interpret(text().trimmed());
+    const QString typed = text().trimmed();
+    if (text() != Shown() && !Interpret(typed)) {
+        ShowValue();
+        SetRefused(true, typed);
+        return;
+    }
     ShowValue();
 }
 

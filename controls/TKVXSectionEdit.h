@@ -10,6 +10,9 @@
 // the keyboard or the opening of the dialog selects the whole text, and so
 // does the first click after it, so typing replaces it; later clicks place
 // the cursor. Up and Down step the part under the cursor and select it.
+// A text that gives way to the value from before is not dropped silently:
+// the field shows a red frame and says so in its tool tip until the next
+// typing.
 class TKVXSectionEdit : public QLineEdit {
     Q_OBJECT
 public:
@@ -19,6 +22,8 @@ public:
     void ShowValue();
     // Takes what is typed when it reads as a value, then shows the value.
     void Commit();
+    // Whether the last text typed was refused and the value kept.
+    bool Refused() const { return FRefused; }
 
 protected:
     // The text read as a value: true when it is one; the derived class then
@@ -31,6 +36,8 @@ protected:
     // The characters that may be typed besides the digits, the separator of
     // the display form first.
     virtual QString Separators() const = 0;
+    // The tool tip after a refused text; the value shown is that in effect.
+    virtual QString RefusedText(const QString& text) const;
     // Sets up the filter of typed and pasted characters; called by the
     // derived constructor, once Separators() can answer.
     void SetAllowedLength(int maxChars);
@@ -38,9 +45,13 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
+    void SetRefused(bool refused, const QString& text = QString());
     void Step(int steps);
     void SelectAllFromStart();
     bool FSelectOnPress = false;
+    bool FRefused = false;
+    QString FToolTip; // the tool tip from before a refusal
 };

@@ -1,4 +1,5 @@
 #include "AdifExport.h"
+#include "OwnFile.h"
 
 #include "EngineText.h"
 #include "Flags.h"
@@ -93,7 +94,7 @@ Result ExportContacts(Logbook& db, const QSOStatement& listed, const QString& fi
     const QString what = QStringLiteral("Die Verbindungen konnten nicht in die Datei %1 exportiert werden.")
                              .arg(QuotedFileName(fileName));
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!OpenOwnFile(file))
         return Result::Fail(WithReason(what, file.errorString()));
     AdifWriter writer(&file, how.format);
     if (Result r = writer.writeHeader(how.programVersion, how.created); !r)

@@ -1,4 +1,5 @@
 #include "ContactImport.h"
+#include "OwnFile.h"
 
 #include "ContactWriter.h"
 #include "Database.h"
@@ -415,7 +416,7 @@ Result SaveFaultList(const QString& fileName, const QString& text)
     const QString what =
         QStringLiteral("Die Liste konnte nicht in der Datei %1 gespeichert werden.").arg(QuotedFileName(fileName));
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!OpenOwnFile(file))
         return Result::Fail(WithReason(what, file.errorString()));
     file.write(text.toUtf8());
     if (!file.commit())

@@ -4,6 +4,7 @@
 #include "Channels.h"
 #include "Countries.h"
 #include "EngineText.h"
+#include "Ids.h"
 
 #include <QFile>
 #include <QHash>
@@ -163,7 +164,7 @@ QDate ParseCsvDate(const QString& text)
     if ((m = german.match(t)).hasMatch() || (m = slash.match(t)).hasMatch()) {
         int year = m.captured(3).toInt();
         if (m.captured(3).size() == 2)
-            year += year < 70 ? 2000 : 1900;
+            year = FullYear(year);
         return QDate(year, m.captured(2).toInt(), m.captured(1).toInt());
     }
     if ((m = iso.match(t)).hasMatch())

@@ -7,14 +7,18 @@ enum HelpContext {
     HelpMain = 1000,
     HelpHome = 1001,
     HelpQSO = 1002,
+    HelpFlags = 1003, // the flag chooser and the card viewer
     HelpMap = 1004,
     HelpPrefix = 1005,
     HelpStations = 1006,
     HelpPreview = 1007,
+    HelpPrinter = 1008,
     HelpBackup = 1009,
     HelpSetup = 1010,
     HelpDivisions = 1011,
     HelpExchange = 1012,
+    HelpStatistics = 1013,
+    HelpSnapshots = 1014,
 };
 
 // The viewer that shows the help file at a context; installed by the application.

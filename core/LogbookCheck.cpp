@@ -1,4 +1,5 @@
 #include "LogbookCheck.h"
+#include "Logging.h"
 
 #include "EngineText.h"
 #include "SafeFiles.h"
@@ -176,7 +177,11 @@ QString LogbookRefusalText(const LogbookCheck& check, const QString& fileName)
     case LogbookState::NotDatabase:
         return QStringLiteral("Die Datei %1 ist keine Datenbank und damit kein Kalvo-Logbuch.").arg(file);
     case LogbookState::Damaged:
-        return QStringLiteral("Die Datei %1 ist beschädigt (%2).").arg(file, check.detail);
+        // The engine's own words go to the log; the user reads what they mean.
+        qCWarning(lcBackup) << "damaged logbook" << fileName << check.detail;
+        return QStringLiteral("Die Datei %1 ist beschädigt: Teile der Datenbank sind zerstört oder fehlen, so dass "
+                              "sich ihre Verbindungen nicht vollständig lesen lassen.")
+            .arg(file);
     case LogbookState::Unreadable:
         break;
     }

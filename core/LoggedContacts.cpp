@@ -142,20 +142,46 @@ Result LoadWorkedSummary(Logbook& db, const QString& call, const QString& exclud
     });
 }
 
-QString WorkedBeforeText(const WorkedSummary& summary, const QString& call)
+namespace {
+enum class Words { Whole, Short, NoDivisionName, NoLocator };
+
+QString workedText(const WorkedSummary& summary, const QString& call, Words words)
 {
+    const bool whole = words == Words::Whole;
     const Division* d = FindDivision(DivisionOfCall(call));
-    const QString division = d ? QStringLiteral("Division %1 %2").arg(d->number).arg(DivisionCaption(*d)) : QString();
+    QString division;
+    if (d)
+        division = whole                   ? QStringLiteral("Division %1 %2").arg(d->number).arg(DivisionCaption(*d))
+                   : words == Words::Short ? QStringLiteral("Div. %1 %2").arg(d->number).arg(DivisionCaption(*d))
+                                           : QStringLiteral("Div. %1").arg(d->number);
     if (summary.count <= 0)
         return division.isEmpty() ? QString() : QStringLiteral("Neu · ") + division;
-    QString text = QStringLiteral("%1 × gearbeitet").arg(summary.count);
+    QString text =
+        whole ? QStringLiteral("%1 × gearbeitet").arg(summary.count) : QStringLiteral("%1 ×").arg(summary.count);
     if (!summary.lastDatum.isEmpty())
         text += QStringLiteral(", zuletzt ") + summary.lastDatum;
     if (!summary.lastKanal.isEmpty())
-        text += QStringLiteral(", Kanal ") + summary.lastKanal;
-    if (!summary.lastLocator.isEmpty() && summary.distanceKm >= 0)
+        text += (whole ? QStringLiteral(", Kanal ") : QStringLiteral(", K. ")) + summary.lastKanal;
+    if (!summary.lastLocator.isEmpty() && summary.distanceKm >= 0 && words != Words::NoLocator)
         text += QStringLiteral(", %1 %2").arg(summary.lastLocator, KmText(summary.distanceKm));
     if (!division.isEmpty())
         text += QStringLiteral(" · ") + division;
     return text;
+}
+} // namespace
+
+QString WorkedBeforeText(const WorkedSummary& summary, const QString& call)
+{
+    return workedText(summary, call, Words::Whole);
+}
+
+QStringList WorkedBeforeTexts(const WorkedSummary& summary, const QString& call)
+{
+    QStringList texts;
+    for (Words words : {Words::Whole, Words::Short, Words::NoDivisionName, Words::NoLocator}) {
+        const QString text = workedText(summary, call, words);
+        if (!texts.contains(text))
+            texts << text;
+    }
+    return texts;
 }

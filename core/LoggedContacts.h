@@ -56,3 +56,7 @@ Result LoadWorkedSummary(Logbook& db, const QString& call, const QString& exclud
 // part only with a distance); for a call never worked its division
 // alone ("Neu · Division 13 Germany"), and the empty text when it names none.
 QString WorkedBeforeText(const WorkedSummary& summary, const QString& call);
+// The same line in ever shorter words, the whole text first, for a place
+// too narrow for it: "1 ×, zuletzt 20.11.2026, K. 9, JN58TD 455 km · Div. 13
+// Germany", then without the division's name, then without the locator.
+QStringList WorkedBeforeTexts(const WorkedSummary& summary, const QString& call);

@@ -1,10 +1,12 @@
 #include "MapPicture.h"
+#include "OwnFile.h"
 
 #include "Pictures.h"
 
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QPainter>
+#include <QSaveFile>
 #include <cmath>
 
 namespace {
@@ -178,11 +180,18 @@ MapFileType MapFileTypeFor(const QString& fileName, MapFileType chosen)
 
 Result SaveMapPicture(const QImage& map, const QString& fileName, MapFileType type)
 {
-    QImageWriter writer(fileName, type == MapFileType::Jpeg ? QByteArray("jpg") : QByteArray("bmp"));
+    const QString failed = QStringLiteral("Die Karte konnte nicht als „%1“ gespeichert werden.").arg(fileName);
+    QSaveFile file(fileName);
+    if (!OpenOwnFile(file))
+        return Result::Fail(WithReason(failed, file.errorString()));
+    QImageWriter writer(&file, type == MapFileType::Jpeg ? QByteArray("jpg") : QByteArray("bmp"));
     if (type == MapFileType::Jpeg)
         writer.setQuality(90);
-    if (!writer.write(map.convertToFormat(QImage::Format_RGB888)))
-        return Result::Fail(WithReason(
-            QStringLiteral("Die Karte konnte nicht als „%1“ gespeichert werden.").arg(fileName), writer.errorString()));
+    if (!writer.write(map.convertToFormat(QImage::Format_RGB888))) {
+        file.cancelWriting();
+        return Result::Fail(WithReason(failed, writer.errorString()));
+    }
+    if (!file.commit())
+        return Result::Fail(WithReason(failed, file.errorString()));
     return Result::Ok();
 }

@@ -3,6 +3,7 @@
 #include "Csv.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 
 const std::array<StatsPageInfo, StatsPageCount> kStatsPages = {{
     {StatsPageId::Months, "Monate", "Verbindungen pro Monat", "Statistik-Monate"},
@@ -234,6 +235,31 @@ Result LoadStatsPage(const Logbook& db, StatsPageId id, const StatsScope& scope,
     return r;
 }
 
+namespace {
+// A shown number as a spreadsheet reads it: "3.359" (thousands) is 3359;
+// a date such as "01.12.2026" or "06.2023" is not a number and stays.
+QString plainNumber(const QString& shown)
+{
+    static const QRegularExpression grouped(QStringLiteral("^\\d{1,3}(\\.\\d{3})+$"));
+    return grouped.match(shown).hasMatch() ? QString(shown).remove(QLatin1Char('.')) : shown;
+}
+
+// The unit every value of a table column ends with (" km", " %"), or none.
+QString columnUnit(const QList<QStringList>& table, int column)
+{
+    static const QRegularExpression withUnit(QStringLiteral("^[\\d.,]+ (km|%)$"));
+    QString unit;
+    for (int r = 1; r < table.size(); ++r) {
+        const QString value = table.at(r).value(column);
+        const QRegularExpressionMatch m = withUnit.match(value);
+        if (!m.hasMatch() || (!unit.isEmpty() && unit != m.captured(1)))
+            return {};
+        unit = m.captured(1);
+    }
+    return unit;
+}
+} // namespace
+
 QString StatsCsvText(const StatsPage& page, const QStringList& lines)
 {
     const QString end = QStringLiteral("\r\n");
@@ -241,10 +267,22 @@ QString StatsCsvText(const StatsPage& page, const QStringList& lines)
     for (const QString& line : lines)
         text += CsvField({line}) + end;
     text += end;
-    for (const QStringList& row : page.table) {
+    // Numbers are written as numbers, the unit goes into the column title.
+    QStringList units;
+    for (int c = 0; c < page.table.value(0).size(); ++c)
+        units << (page.table.size() > 1 ? columnUnit(page.table, c) : QString());
+    for (int r = 0; r < page.table.size(); ++r) {
         QStringList fields;
-        for (const QString& value : row)
+        const QStringList& row = page.table.at(r);
+        for (int c = 0; c < row.size(); ++c) {
+            const QString unit = units.value(c);
+            QString value = row.at(c);
+            if (r == 0 && !unit.isEmpty())
+                value += QStringLiteral(" (%1)").arg(unit);
+            else if (r > 0)
+                value = plainNumber(unit.isEmpty() ? value : value.chopped(unit.size() + 1));
             fields << CsvField({value});
+        }
         text += fields.join(QLatin1Char(';')) + end;
     }
     if (!page.note.isEmpty())

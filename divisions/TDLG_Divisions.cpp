@@ -95,6 +95,7 @@ void TDLG_Divisions::CreateTitleAndFilter()
     ComboBox_Filter = new QComboBox(this);
     ComboBox_Filter->setObjectName(QStringLiteral("ComboBox_Filter"));
     ComboBox_Filter->setEditable(false);
+    Label_Filter->setBuddy(ComboBox_Filter);
     for (const DivisionFilterInfo& f : kDivisionFilters)
         ComboBox_Filter->addItem(QString::fromUtf8(f.caption));
     ComboBox_Filter->setGeometry(Label_Filter->geometry().right() + 8, y, 120, 22);
@@ -105,6 +106,7 @@ void TDLG_Divisions::CreateList()
 {
     ListView_Divisions = new TKVXDsgListView(this);
     ListView_Divisions->setObjectName(QStringLiteral("ListView_Divisions"));
+    ListView_Divisions->setAccessibleName(QStringLiteral("DX-Divisionen"));
     const int top = kTitleHeight + kFilterBarHeight;
     ListView_Divisions->setGeometry(kMargin, top, kClientSize.width() - 2 * kMargin,
                                     kClientSize.height() - kToolBarHeight - kTotalsHeight - top);

@@ -5,6 +5,7 @@
 #include "AdifExport.h"
 #include "Clock.h"
 #include "FileDialogs.h"
+#include "Help.h"
 #include "KVXLook.h"
 #include "Locations.h"
 #include "Messages.h"
@@ -56,6 +57,7 @@ TDLG_Export::TDLG_Export(Logbook& logbook, Settings& settings, const QSOStatemen
     , FListed(listed)
 {
     setObjectName(QStringLiteral("DLG_Export"));
+    KVXLook::AddHelpKey(this, HelpExchange);
     KVXLook::SetupDialog(this, QStringLiteral("Verbindungen exportieren"), kClientSize);
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);

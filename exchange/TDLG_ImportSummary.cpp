@@ -1,6 +1,7 @@
 #include "TDLG_ImportSummary.h"
 
 #include "FileDialogs.h"
+#include "Help.h"
 #include "KVXLook.h"
 #include "Messages.h"
 #include "TVistaQuadButton.h"
@@ -22,6 +23,7 @@ TDLG_ImportSummary::TDLG_ImportSummary(const ImportSummary& summary, const QStri
     , FFileName(fileName)
 {
     setObjectName(QStringLiteral("DLG_ImportSummary"));
+    KVXLook::AddHelpKey(this, HelpExchange);
     KVXLook::SetupDialog(this, QStringLiteral("Import abgeschlossen"), kClientSize);
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);

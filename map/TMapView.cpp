@@ -3,6 +3,7 @@
 #include "Database.h"
 #include "FileDialogs.h"
 #include "Help.h"
+#include "KVXAccessible.h"
 #include "KVXLook.h"
 #include "Locations.h"
 #include "MapPicture.h"
@@ -110,10 +111,14 @@ void TMapView::CreateControls()
 {
     ScrollBox_Map = new QScrollArea(this);
     ScrollBox_Map->setObjectName(QStringLiteral("ScrollBox_Map"));
+    // A picture that scrolls: readers hear what it shows.
+    KVXAccessible::SetRole(ScrollBox_Map, QAccessible::Graphic);
+    ScrollBox_Map->setAccessibleName(QStringLiteral("Karte Europa"));
     ScrollBox_Map->setFrameShape(QFrame::NoFrame);
     ScrollBox_Map->setWidgetResizable(false);
 
     Image_Map = new QLabel;
+    Image_Map->setAccessibleName(QStringLiteral("Karte Europa mit Standort und Verbindungen"));
     Image_Map->setObjectName(QStringLiteral("Image_Map"));
     Image_Map->setCursor(Qt::PointingHandCursor);
     Image_Map->setMouseTracking(true);

@@ -54,6 +54,7 @@ void TDLG_Prefix::CreateControls()
                                         kTitleHeight);
 
     ListBox_Prefix = new TKVXDsgListBox(this);
+    ListBox_Prefix->setAccessibleName(QStringLiteral("DX-Präfixe"));
     ListBox_Prefix->setObjectName(QStringLiteral("ListBox_Prefix"));
     ListBox_Prefix->setGeometry(0, kTitleHeight, kClientSize.width(), kClientSize.height() - kTitleHeight - kBarHeight);
     // The Windows 10 preset is exactly the list's white, grey and light blue.
@@ -66,6 +67,7 @@ void TDLG_Prefix::CreateControls()
     Label_EditSearch = KVXLook::AddLabel(this, "Label_EditSearch", QStringLiteral("Suche:"), 16, buttonTop + 4);
     Edit_Search = new QLineEdit(this);
     Edit_Search->setObjectName(QStringLiteral("Edit_Search"));
+    Edit_Search->setAccessibleName(QStringLiteral("Suche"));
     Edit_Search->setGeometry(Label_EditSearch->geometry().right() + 8, buttonTop + 4, 240, 22);
     Edit_Search->setTextMargins(0, 0, kClearSize + 4, 0);
     Button_Clear = new TImageButton(Edit_Search);

@@ -1,4 +1,5 @@
 #include "PdfExport.h"
+#include "OwnFile.h"
 
 #include <QFileInfo>
 #include <QPageLayout>
@@ -23,7 +24,7 @@ Result SavePagesAsPdf(const TPreviewPages& pages, const QString& fileName, const
     if (pages.PageCount() == 0 || paper.isEmpty())
         return Result::Fail(WithReason(failed, QStringLiteral("Die Vorschau enthält keine Seiten.")));
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!OpenOwnFile(file))
         return Result::Fail(WithReason(failed, file.errorString()));
     const bool landscape = paper.width() > paper.height();
     const QSizeF upright = landscape ? QSizeF(paper.height() / 100.0, paper.width() / 100.0)

@@ -1,5 +1,6 @@
 #include "TDLG_Printer.h"
 
+#include "Help.h"
 #include "KVXLook.h"
 #include "Messages.h"
 #include "Pictures.h"
@@ -22,6 +23,7 @@ TDLG_Printer::TDLG_Printer(Settings& settings, QWidget* parent)
     , m_settings(settings)
 {
     setObjectName(QStringLiteral("DLG_Printer"));
+    KVXLook::AddHelpKey(this, HelpPrinter);
     KVXLook::SetupDialog(this, QStringLiteral("Drucken"), kClientSize);
     QPalette pal = palette();
     pal.setColor(QPalette::WindowText, TColor(2236962));

@@ -1,6 +1,7 @@
 #include "TDLG_ChangeFlag.h"
 
 #include "Flags.h"
+#include "Help.h"
 #include "KVXLook.h"
 #include "Pictures.h"
 #include "TVistaQuadButton.h"
@@ -43,6 +44,7 @@ TDLG_ChangeFlag::TDLG_ChangeFlag(QWidget* parent)
     , FItemFont(KVXLook::Font(13))
 {
     setObjectName(QStringLiteral("DLG_ChangeFlag"));
+    KVXLook::AddHelpKey(this, HelpFlags);
     setWindowTitle(QStringLiteral("Landesflagge wählen"));
     setFixedSize(kClientSize);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);

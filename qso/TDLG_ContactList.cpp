@@ -1,5 +1,6 @@
 #include "TDLG_ContactList.h"
 
+#include "Help.h"
 #include "KVXLook.h"
 #include "TKVXDsgListView.h"
 #include "TVistaQuadButton.h"
@@ -30,6 +31,7 @@ TDLG_ContactList::TDLG_ContactList(QWidget* AOwner, const QString& title, const 
     : QDialog(AOwner)
 {
     setObjectName(QStringLiteral("DLG_ContactList"));
+    KVXLook::AddHelpKey(this, HelpDivisions);
     KVXLook::SetupDialog(this, QStringLiteral("Verbindungen"), kClientSize);
 
     Label_Title = KVXLook::AddTitleBand(this, QLatin1Char(' ') + title, kClientSize.width(), kTitleHeight);

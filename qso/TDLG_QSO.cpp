@@ -9,6 +9,7 @@
 #include "Database.h"
 #include "Flags.h"
 #include "Help.h"
+#include "Ids.h"
 #include "KVXKeyFilter.h"
 #include "KVXLook.h"
 #include "KVXTextStart.h"
@@ -434,6 +435,17 @@ void TDLG_QSO::Button_SaveClick()
 {
     if (!CheckInput())
         return;
+    // A date far off is more likely a slip of the keys: asked once per date.
+    const QDate datum = DatePicker_Datum->date();
+    if (datum != FConfirmedDatum) {
+        if (const QString question = DoubtfulDateQuestion(datum); !question.isEmpty()) {
+            if (ShowConfirmation(question, MsgButtons::YesNo) != MsgResult::Yes) {
+                DatePicker_Datum->setFocus(Qt::OtherFocusReason);
+                return;
+            }
+            FConfirmedDatum = datum;
+        }
+    }
     // The four rows are written whole or not at all; after a failure the
     // identifiers are those from before, so the next "Speichern" starts over.
     ContactIds ids{FQSOID, FTransmitterID, FReceiverID};

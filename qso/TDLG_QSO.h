@@ -106,4 +106,5 @@ private:
     QString FStoredZeit;      // the loaded time text (seconds kept while unchanged)
     MultiLineText FBemerkung; // the remark with its loaded line ends
     Result FLoaded = Result::Ok();
+    QDate FConfirmedDatum; // a doubtful date the user chose to save
 };

@@ -1,5 +1,6 @@
 #include "TDLG_Viewer.h"
 
+#include "Help.h"
 #include "KVXLook.h"
 
 #include "Messages.h"
@@ -16,6 +17,7 @@ TDLG_Viewer::TDLG_Viewer(QWidget* AOwner, const QString& aTitle, const QString& 
     , FSubject(aSubject)
 {
     setObjectName(QStringLiteral("DLG_Viewer"));
+    KVXLook::AddHelpKey(this, HelpFlags);
     KVXLook::SetupDialog(this, CaptionFor(aTitle), ClientSize);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, TColor(11579053));

@@ -182,6 +182,7 @@ void TPanel_Station::UpdateWorkedBefore()
     const Result result = LoadWorkedSummary(m_logbook, call, FWorkedExclude, FWorked);
     QString text;
     QString hint;
+    QStringList shorter; // the same line in fewer words, for a narrow place
     if (!result) {
         // No message box while the operator types: the line says it.
         FWorked = WorkedSummary();
@@ -189,15 +190,29 @@ void TPanel_Station::UpdateWorkedBefore()
         hint = result.message();
         Label_WorkedBefore->SetFontColor(kWorkedErrorColor);
     } else {
-        text = WorkedBeforeText(FWorked, call);
+        shorter = WorkedBeforeTexts(FWorked, call);
+        text = shorter.value(0);
         if (FWorked.count > 0)
             hint = text + QStringLiteral("\nKlicken zeigt die Verbindungen.");
         else
             hint = text;
         Label_WorkedBefore->SetFontColor(kWorkedColor);
     }
-    Label_WorkedBefore->setText(
-        Label_WorkedBefore->fontMetrics().elidedText(text, Qt::ElideRight, Label_WorkedBefore->width()));
+    // The first form that fits is shown; only when none does is it cut. The
+    // tool tip and a screen reader keep the whole line.
+    const QFontMetrics metrics = Label_WorkedBefore->fontMetrics();
+    const int room = Label_WorkedBefore->width();
+    QString shown = metrics.elidedText(shorter.isEmpty() ? text : shorter.last(), Qt::ElideRight, room);
+    for (const QString& form : std::as_const(shorter)) {
+        if (metrics.horizontalAdvance(form) <= room) {
+            shown = form;
+            break;
+        }
+    }
+    if (shorter.isEmpty())
+        shown = metrics.elidedText(text, Qt::ElideRight, room);
+    Label_WorkedBefore->setText(shown);
+    Label_WorkedBefore->setAccessibleName(text);
     Label_WorkedBefore->setToolTip(PlainToolTip(hint));
     Label_WorkedBefore->setVisible(!text.isEmpty());
 }

@@ -21,7 +21,8 @@ void AddStationButtons(QWidget* dialog, int clientHeight, const StationButtonAct
     add("Button_Koordinaten", QStringLiteral("Koordinaten "), QRect(56, y, 120, 30), actions.koordinaten,
         QStringLiteral("Koordinaten in Google Maps finden"))
         ->SetPicIdle(KVXLook::MapPinIcon(16, Qt::white));
-    add("Button_Save", QStringLiteral("Speichern"), QRect(289, y, 84, 30), actions.save);
+    // Alt+S and Enter in a field save; Enter in the address stays a line break.
+    add("Button_Save", QStringLiteral("&Speichern"), QRect(289, y, 84, 30), actions.save)->SetDefault(true);
     add("Button_Cancel", QStringLiteral("Abbrechen"), QRect(381, y, 84, 30), actions.cancel)->SetCancel(true);
 }
 

@@ -71,6 +71,7 @@ void TDLG_Home::CreateTopBand()
     Panel_Top->setPalette(pal);
     Panel_Top->setGeometry(0, 0, kClientSize.width(), kTopHeight);
     Image_Home = new QLabel(Panel_Top);
+    Image_Home->setAccessibleName(QStringLiteral("Eigene Station"));
     Image_Home->setObjectName(QStringLiteral("Image_Home"));
     Image_Home->setPixmap(QPixmap::fromImage(HomeImage()));
     Image_Home->setGeometry(14, (kTopHeight - 24) / 2, 24, 24);
@@ -86,9 +87,11 @@ void TDLG_Home::CreateFields()
     auto edit = [this](const char* name, const char* labelName, const QString& caption, int column, int row,
                        int width = -1) {
         const int y = kFirstRow + row * kRowStep;
-        KVXLook::AddLabel(this, labelName, caption, column == 0 ? kLeftLabel : kRightLabel, y,
-                          (column == 0 ? kLeftEdit - kLeftLabel : kRightEdit - kRightLabel) - 4);
+        QLabel* label = KVXLook::AddLabel(this, labelName, caption, column == 0 ? kLeftLabel : kRightLabel, y,
+                                          (column == 0 ? kLeftEdit - kLeftLabel : kRightEdit - kRightLabel) - 4);
         auto* e = new QLineEdit(this);
+        // The label names the field for a screen reader.
+        label->setBuddy(e);
         e->setObjectName(QLatin1String(name));
         e->setMaxLength(std::numeric_limits<int>::max()); // stored texts have no length limit
         e->setGeometry(column == 0 ? kLeftEdit : kRightEdit, y,
@@ -98,11 +101,15 @@ void TDLG_Home::CreateFields()
     Edit_Station = edit("Edit_Station", "Label_Station", QStringLiteral("Station:"), 0, 0);
     Edit_Operator = edit("Edit_Operator", "Label_Operator", QStringLiteral("Operator:"), 0, 1);
     Edit_QTH = edit("Edit_QTH", "Label_QTH", QStringLiteral("QTH:"), 0, 2);
-    KVXLook::AddLabel(this, "Label_Land", QStringLiteral("Land:"), kLeftLabel, kFirstRow + 3 * kRowStep);
+    QLabel* labelLand =
+        KVXLook::AddLabel(this, "Label_Land", QStringLiteral("Land:"), kLeftLabel, kFirstRow + 3 * kRowStep);
     ComboBox_Land = new QComboBox(this);
+    labelLand->setBuddy(ComboBox_Land);
+    ComboBox_Land->setAccessibleName(QStringLiteral("Land"));
     ComboBox_Land->setObjectName(QStringLiteral("ComboBox_Land"));
     ComboBox_Land->setEditable(true);
     ComboBox_Land->lineEdit()->setMaxLength(std::numeric_limits<int>::max());
+    ComboBox_Land->lineEdit()->setAccessibleName(QStringLiteral("Land"));
     ComboBox_Land->setInsertPolicy(QComboBox::NoInsert);
     ComboBox_Land->addItems(CountryList());
     ComboBox_Land->setMaxVisibleItems(12);
@@ -130,8 +137,10 @@ void TDLG_Home::CreateFields()
     InstallKeyPress(Edit_Power, [](QObject*, QChar& key) { DigitKeyPress(key); });
 
     const int memoTop = kFirstRow + 6 * kRowStep + 4;
-    KVXLook::AddLabel(this, "Label_Adresse", QStringLiteral("Adresse:"), kLeftLabel, memoTop);
+    QLabel* labelAdresse = KVXLook::AddLabel(this, "Label_Adresse", QStringLiteral("Adresse:"), kLeftLabel, memoTop);
     Memo_Adresse = new QPlainTextEdit(this);
+    labelAdresse->setBuddy(Memo_Adresse);
+    Memo_Adresse->setAccessibleName(QStringLiteral("Adresse"));
     Memo_Adresse->setObjectName(QStringLiteral("Memo_Adresse"));
     Memo_Adresse->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo_Adresse->setTabChangesFocus(true);

@@ -66,11 +66,13 @@ void TDLG_Stations_Edit::CreateFields()
     auto edit = [this](const char* name, const char* labelName, const QString& caption, int column, int row,
                        int width = -1) {
         const int y = rowY(row);
-        KVXLook::AddLabel(this, labelName, caption, column == 0 ? kLeftLabel : kRightLabel, y,
-                          (column == 0 ? kLeftEdit - kLeftLabel : kRightEdit - kRightLabel) - 4);
-        return lineEdit(this, name,
-                        QRect(column == 0 ? kLeftEdit : kRightEdit, y,
-                              width > 0 ? width : (column == 0 ? kLeftWidth : kRightWidth), kRowHeight));
+        QLabel* label = KVXLook::AddLabel(this, labelName, caption, column == 0 ? kLeftLabel : kRightLabel, y,
+                                          (column == 0 ? kLeftEdit - kLeftLabel : kRightEdit - kRightLabel) - 4);
+        QLineEdit* e = lineEdit(this, name,
+                                QRect(column == 0 ? kLeftEdit : kRightEdit, y,
+                                      width > 0 ? width : (column == 0 ? kLeftWidth : kRightWidth), kRowHeight));
+        label->setBuddy(e); // the label names the field for a screen reader
+        return e;
     };
     auto unit = [this](const char* name, const QString& text, const QLineEdit* after) {
         KVXLook::AddLabel(this, name, text, after->geometry().right() + 7, after->y());
@@ -136,8 +138,10 @@ void TDLG_Stations_Edit::CreateFields()
     Edit_Koordinaten_Laenge->setToolTip(QStringLiteral("Koordinaten Länge"));
 
     const int memoTop = rowY(8) + 4;
-    KVXLook::AddLabel(this, "Label_Bemerkungen", QStringLiteral("Bemerkungen:"), kLeftLabel, memoTop);
+    QLabel* labelBemerkungen =
+        KVXLook::AddLabel(this, "Label_Bemerkungen", QStringLiteral("Bemerkungen:"), kLeftLabel, memoTop);
     Memo_Bemerkungen = new QPlainTextEdit(this);
+    labelBemerkungen->setBuddy(Memo_Bemerkungen);
     Memo_Bemerkungen->setObjectName(QStringLiteral("Memo_Bemerkungen"));
     Memo_Bemerkungen->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo_Bemerkungen->setTabChangesFocus(true);

@@ -3,10 +3,12 @@
 #include "Clock.h"
 #include "Csv.h"
 #include "FileDialogs.h"
+#include "Help.h"
 #include "KVXLook.h"
 #include "Locations.h"
 #include "Logbook.h"
 #include "Messages.h"
+#include "OwnFile.h"
 #include "Settings.h"
 #include "TDLG_Preview.h"
 #include "TKVXChart.h"
@@ -20,6 +22,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QSplitter>
@@ -63,6 +66,7 @@ TDLG_Statistics::TDLG_Statistics(Logbook& logbook, Settings& settings, const Loc
     , m_overviewFilter(overviewFilter)
 {
     setObjectName(QStringLiteral("DLG_Statistics"));
+    KVXLook::AddHelpKey(this, HelpStatistics);
     setWindowTitle(QStringLiteral("Statistik"));
     setFont(KVXLook::Font(13));
     setPalette(KVXLook::Palette());
@@ -168,6 +172,21 @@ void TDLG_Statistics::CreateControls()
     connect(print, &QShortcut::activated, this, &TDLG_Statistics::Button_PrintClick);
     auto* copy = new QShortcut(QKeySequence::Copy, this);
     connect(copy, &QShortcut::activated, this, &TDLG_Statistics::Button_CopyClick);
+    // Pages turn as tabs do everywhere: Ctrl+Tab and Ctrl+PgDown forward,
+    // Ctrl+Shift+Tab and Ctrl+PgUp back, round at the ends.
+    auto turn = [this](const QList<QKeySequence>& keys, int step) {
+        for (const QKeySequence& key : keys) {
+            auto* shortcut = new QShortcut(key, this);
+            connect(shortcut, &QShortcut::activated, this, [this, step] {
+                const int n = TabBar_Seiten->count();
+                TabBar_Seiten->setCurrentIndex((TabBar_Seiten->currentIndex() + step + n) % n);
+            });
+        }
+    };
+    turn({QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageDown)}, 1);
+    turn({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
+          QKeySequence(Qt::CTRL | Qt::Key_PageUp)},
+         -1);
 }
 
 StatsScope TDLG_Statistics::Scope() const
@@ -340,10 +359,12 @@ void TDLG_Statistics::Button_SaveImageClick()
         fileName += extension;
     if (!mayWrite(fileName))
         return;
-    bool ok = false;
-    if (svg) {
+    // Written whole or not at all, private to its owner like every export.
+    QSaveFile file(fileName);
+    bool ok = OpenOwnFile(file);
+    if (ok && svg) {
         QSvgGenerator generator;
-        generator.setFileName(fileName);
+        generator.setOutputDevice(&file);
         generator.setSize(kPictureSize);
         generator.setViewBox(QRect(QPoint(0, 0), kPictureSize));
         generator.setTitle(m_page.chart.title);
@@ -354,10 +375,10 @@ void TDLG_Statistics::Button_SaveImageClick()
                              TKVXChart::DefaultState(m_page.chart, KVXLook::Font(kPictureFontPixels)));
             ok = p.end();
         }
-        ok = ok && QFileInfo(fileName).size() > 0;
-    } else {
-        ok = PrintPicture().save(fileName, "PNG");
+    } else if (ok) {
+        ok = PrintPicture().save(&file, "PNG");
     }
+    ok = ok && file.commit();
     if (!ok)
         ShowError(QStringLiteral("Das Diagramm konnte nicht in der Datei \"%1\" gespeichert werden.").arg(fileName));
 }

@@ -1,24 +1,38 @@
+#include "AdifExport.h"
 #include "FileDialogs.h"
 #include "KVXAccessible.h"
 #include "Messages.h"
 #include "TDLG_Backup.h"
+#include "TDLG_Divisions.h"
+#include "TDLG_Export.h"
+#include "TDLG_Home.h"
+#include "TDLG_Import.h"
+#include "TDLG_Prefix.h"
 #include "TDLG_Preview.h"
 #include "TDLG_QSO.h"
+#include "TDLG_Setup.h"
 #include "TDLG_SnapshotView.h"
 #include "TDLG_Snapshots.h"
 #include "TDLG_Stations.h"
+#include "TDLG_Stations_Edit.h"
+#include "TDLG_Statistics.h"
 #include "TForm_Kalvo.h"
 #include "TKVXDsgStringGrid.h"
 #include "TKVXRibbonTab.h"
 #include "TKVXRibbonTabsControl.h"
+#include "TMapView.h"
 #include "TVistaQuadButton.h"
 #include "TVistaQuadCheckBox.h"
 #include "dialogtest.h"
 #include "testsupport.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
+#include <QComboBox>
+#include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QtTest>
 
 // What a screen reader finds in the windows, read in-process through the
@@ -257,14 +271,66 @@ private slots:
         QCOMPARE(di->text(QAccessible::Name), QStringLiteral("DX"));
         QVERIFY(!di->state().checked);
         di->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
-        QVERIFY(dx->Checked());
+        QTRY_VERIFY(dx->Checked());
         QVERIFY(di->state().checked);
 
         // Pressing "Abbrechen" through its interface ends the dialog.
         iface(child<QWidget>(&d, "Button_Cancel"))
             ->actionInterface()
             ->doAction(QAccessibleActionInterface::pressAction());
-        QVERIFY(!d.isVisible());
+        QTRY_VERIFY(!d.isVisible());
+    }
+
+    // A mark in a two-line cell reads as its column title's line.
+    void markCellsReadTheirTitle_data()
+    {
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<QString>("spoken");
+        QTest::newRow("DX") << "X|"
+                            << "DX";
+        QTest::newRow("QSL") << "|X"
+                             << "QSL";
+        QTest::newRow("both") << "X|X"
+                              << "DX, QSL";
+        QTest::newRow("none") << "|"
+                              << "";
+    }
+    void markCellsReadTheirTitle()
+    {
+        QFETCH(QString, cell);
+        QFETCH(QString, spoken);
+        QCOMPARE(KVXAccessible::SpokenCellText(cell, QStringLiteral("DX|QSL")), spoken);
+    }
+
+    // A press through the interface returns before the modal window it
+    // opens closes, as a screen reader's call must.
+    void pressReturnsAtOnce()
+    {
+        QDialog owner;
+        auto* button = new TVistaQuadButton(&owner);
+        button->SetCaption(QStringLiteral("&Öffnen"));
+        QPointer<QDialog> opened;
+        connect(button, &TVistaQuadButton::clicked, &owner, [&owner, &opened] {
+            QDialog inner(&owner);
+            opened = &inner;
+            inner.exec();
+        });
+        owner.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&owner));
+        // Closes the inner window once it is modal, from its own event loop.
+        bool wasModal = false;
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, &owner, [&] {
+            if (opened && QApplication::activeModalWidget() == opened) {
+                wasModal = true;
+                opened->reject();
+            }
+        });
+        closer.start(10);
+        iface(button)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QVERIFY(!opened); // nothing ran inside the call
+        QTRY_VERIFY(wasModal);
+        QTRY_VERIFY(!opened);
     }
 
     void otherWindows_data()
@@ -275,6 +341,15 @@ private slots:
         QTest::newRow("preview") << "preview";
         QTest::newRow("snapshots") << "snapshots";
         QTest::newRow("snapshot view") << "snapshotview";
+        QTest::newRow("Meine Station") << "home";
+        QTest::newRow("DX-Divisionen") << "divisions";
+        QTest::newRow("Landesliste") << "prefix";
+        QTest::newRow("Karte Europa") << "map";
+        QTest::newRow("import") << "import";
+        QTest::newRow("export") << "export";
+        QTest::newRow("Statistik") << "statistics";
+        QTest::newRow("Einstellungen") << "setup";
+        QTest::newRow("station editor") << "station";
     }
     void otherWindows()
     {
@@ -312,10 +387,44 @@ private slots:
                 d->reject();
             });
             clickMenuItem(&main, "mMenu", "mSnapshots");
-        } else {
+        } else if (window == QLatin1String("preview")) {
             whenShown<TDLG_Preview>(walk);
             QTRY_VERIFY(child<QAction>(&main, "TB_QSO_Print")->isEnabled());
             clickToolButton(&main, "TB_QSO_Print");
+        } else {
+            // Opened on a logbook of their own, owned by the main window.
+            TestLogbook log;
+            Logbook& db = log.db();
+            std::unique_ptr<QDialog> d;
+            if (window == QLatin1String("home"))
+                d = std::make_unique<TDLG_Home>(db, log.settings(), &main);
+            else if (window == QLatin1String("divisions"))
+                d = std::make_unique<TDLG_Divisions>(db, log.settings(), &main);
+            else if (window == QLatin1String("prefix"))
+                d = std::make_unique<TDLG_Prefix>(&main);
+            else if (window == QLatin1String("map"))
+                d = std::make_unique<TMapView>(db, log.settings(), log.locations(), QString(), &main);
+            else if (window == QLatin1String("import"))
+                d = std::make_unique<TDLG_Import>(db, &main);
+            else if (window == QLatin1String("export"))
+                d = std::make_unique<TDLG_Export>(db, AllContactsStatement(), &main);
+            else if (window == QLatin1String("statistics"))
+                d = std::make_unique<TDLG_Statistics>(db, log.settings(), log.locations(), QSOFilter(), &main);
+            else if (window == QLatin1String("setup"))
+                d = std::make_unique<TDLG_Setup>(log.settings(), QString(), &main);
+            else
+                d = std::make_unique<TDLG_Stations_Edit>(db, log.settings(), QString(), &main);
+            d->show();
+            walk(d.get());
+            // The pop-up lists of the window's combo boxes are named too.
+            for (QComboBox* box : d->findChildren<QComboBox*>()) {
+                // A reader reaches the list through its box.
+                QAccessibleInterface* boxIface = iface(box);
+                QVERIFY(boxIface && boxIface->childCount() > 0);
+                QAccessibleInterface* list = boxIface->child(boxIface->childCount() - 1);
+                QVERIFY(list);
+                QVERIFY2(!list->text(QAccessible::Name).trimmed().isEmpty(), qPrintable(box->objectName()));
+            }
         }
         QVERIFY2(silent.isEmpty(), qPrintable(silent.join(QStringLiteral("; "))));
     }

@@ -1,3 +1,4 @@
+#include "Backup.h"
 #include "Clock.h"
 #include "Database.h"
 #include "FileDialogs.h"
@@ -5,6 +6,7 @@
 #include "Locations.h"
 #include "Messages.h"
 #include "Settings.h"
+#include "Snapshots.h"
 #include "TDLG_Backup.h"
 #include "TVistaQuadButton.h"
 #include "testsupport.h"
@@ -44,6 +46,10 @@ struct BackupFixture {
     BackupFixture()
     {
         log.exec(QStringLiteral("INSERT INTO Stations (Stations_ID, Station) VALUES ('ST000001', 'Erste')"));
+        // Automatic snapshots are off unless a test turns them on.
+        AutoBackupOptions off;
+        off.Enabled = false;
+        settings.set(&SettingValues::AutoBackup, off);
     }
     QString backupFolder() const { return target.path() + QStringLiteral("/Sicherung"); }
     QString stations() const
@@ -187,6 +193,32 @@ private slots:
         QVERIFY(d.restored());
         QVERIFY(f.log.db().reopen());
         QCOMPARE(f.stations(), QStringLiteral("Erste,Zweite"));
+    }
+
+    // With automatic snapshots on, the state before the restore is kept as
+    // a snapshot "Vor der Wiederherstellung", and the result names it.
+    void restoreKeepsTheStateBefore()
+    {
+        BackupFixture f;
+        AutoBackupOptions on;
+        on.Path = f.target.path() + QStringLiteral("/Sicherungen");
+        f.settings.set(&SettingValues::AutoBackup, on);
+        f.settings.set(&SettingValues::BackupPath, f.backupFolder());
+        QVERIFY(BackupDatabase(f.log.locations().DataDir, f.backupFolder()).ok());
+        f.log.exec(QStringLiteral("INSERT INTO Stations (Stations_ID, Station) VALUES ('ST000002', 'Zweite')"));
+        TDLG_Backup d(f.log.db(), f.settings, f.log.locations());
+        f.messages.dialog = &d;
+        click(d, "Button_Restore");
+        QVERIFY(d.restored());
+        const QList<SnapshotInfo> kept = ListSnapshots(on.Path);
+        QCOMPARE(kept.size(), 1);
+        QCOMPARE(kept[0].manifest.reason, QStringLiteral("Vor der Wiederherstellung"));
+        QVERIFY(f.messages.shown.last().text.contains(QStringLiteral("Der Stand vor der Wiederherstellung ist "
+                                                                     "gesichert als:")));
+        QVERIFY(f.messages.shown.last().text.contains(QFileInfo(kept[0].fileName).fileName()));
+        // The restored logbook has the first station only.
+        QVERIFY(f.log.db().reopen());
+        QCOMPARE(f.stations(), QStringLiteral("Erste"));
     }
 
     void cancelledQuestionsChangeNothing()

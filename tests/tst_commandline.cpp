@@ -116,10 +116,12 @@ private slots:
         QVERIFY(QDir().mkpath(data));
         QVERIFY(QDir().mkpath(QFileInfo(marker).absolutePath()));
 
-        // Without a logbook there is nothing to save: a failure, said in German.
+        // Without a logbook there is nothing to save: a failure that names
+        // the missing logbook, said in German.
         Run r = run({QStringLiteral("--sicherung")}, home.path());
         QCOMPARE(r.exitCode, 1);
-        QVERIFY2(r.err.contains(QStringLiteral("\nDie automatische Sicherung ist fehlgeschlagen!\n\nDatei: ")),
+        QVERIFY2(r.err.endsWith(QStringLiteral("Es gibt kein Logbuch unter „%1Kalvo.db“; es wurde nichts gesichert.\n")
+                                    .arg(QDir::toNativeSeparators(data))),
                  qPrintable(r.err));
 
         {
@@ -135,6 +137,10 @@ private slots:
         QCOMPARE(r.err, QString());
         const QStringList made = QDir(data + QStringLiteral("Sicherungen")).entryList({QStringLiteral("*.zip")});
         QCOMPARE(made.size(), 1);
+        // One line on success, naming the snapshot.
+        QCOMPARE(r.out.count(QLatin1Char('\n')), 1);
+        QVERIFY2(r.out.startsWith(QStringLiteral("Sicherung geschrieben: ")) && r.out.contains(made[0]),
+                 qPrintable(r.out));
         QVERIFY(made[0].startsWith(QStringLiteral("Kalvo-Sicherung-")));
         QVERIFY(!QFileInfo::exists(marker));
     }

@@ -395,6 +395,9 @@ private slots:
         QVERIFY(!result.ok());
         QVERIFY2(result.message().contains(QDir::toNativeSeparators(backupFile)) && result.message().contains(why),
                  qPrintable(result.message()));
+        // The cause in German; the engine's own words go only to the log.
+        for (const char* engine : {"***", "btree", "error code", "malformed"})
+            QVERIFY2(!result.message().contains(QLatin1String(engine)), qPrintable(result.message()));
         // Refused before anything was touched: byte for byte the same logbook, still open.
         QCOMPARE(bytesOf(log.db().fileName()), before);
         QCOMPARE(QDir(log.locations().DataDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), entries);

@@ -207,8 +207,9 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QDate>("date");
         QTest::newRow("German") << "05.03.2024" << QDate(2024, 3, 5);
-        QTest::newRow("short year, this century") << "5.3.69" << QDate(2069, 3, 5);
-        QTest::newRow("short year, last century") << "05.03.70" << QDate(1970, 3, 5);
+        // Two-digit years: the table in tst_qsoeditor runs the rule through
+        // this reader and the editor alike.
+        QTest::newRow("short year") << "5.3.24" << QDate(2024, 3, 5);
         QTest::newRow("ISO") << "2024-3-5" << QDate(2024, 3, 5);
         QTest::newRow("slashes") << "05/03/2024" << QDate(2024, 3, 5);
         QTest::newRow("serial") << "45356" << QDate(2024, 3, 5);

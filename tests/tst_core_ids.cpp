@@ -81,6 +81,7 @@ private slots:
         QTest::addColumn<QDate>("date");
         QTest::newRow("display form") << "05.03.2024" << true << QDate(2024, 3, 5);
         QTest::newRow("stored form") << "2024-03-05" << true << QDate(2024, 3, 5);
+        QTest::newRow("two-digit year") << "05.03.24" << true << QDate(2024, 3, 5);
         QTest::newRow("not a date") << "31.02.2024" << false << QDate();
         QTest::newRow("text") << "gestern" << false << QDate();
     }

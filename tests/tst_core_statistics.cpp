@@ -1,6 +1,8 @@
+#include "Csv.h"
 #include "Divisions.h"
 #include "Maidenhead.h"
 #include "Statistics.h"
+#include "StatsPages.h"
 #include "statsfixture.h"
 #include "testsupport.h"
 
@@ -239,6 +241,22 @@ private slots:
         MonthlyStats m;
         QVERIFY(LoadMonthlyStats(empty.db(), m_all, m));
         QVERIFY(m.months.isEmpty());
+    }
+
+    // The saved numbers are numbers: the unit goes into the column title,
+    // thousands lose their point; dates and names stay as they are.
+    void csvHoldsNumbers()
+    {
+        OdxStats odx;
+        odx.homeKnown = true;
+        odx.contacts << OdxContact{QStringLiteral("01.12.2026"), QStringLiteral("10:01"), QStringLiteral("Adler"),
+                                   QStringLiteral("IL18"), 3359.4}
+                     << OdxContact{QStringLiteral("02.12.2026"), QStringLiteral("11:00"), QStringLiteral("Falke"),
+                                   QStringLiteral("JN58TD"), 455};
+        const QList<QStringList> rows = ParseCsv(StatsCsvText(OdxPage(odx), {}));
+        QVERIFY(rows.contains(QStringList({"Nr", "Datum", "Station", "Locator", "Entfernung (km)"})));
+        QVERIFY(rows.contains(QStringList({"1", "01.12.2026", "Adler", "IL18", "3359"})));
+        QVERIFY(rows.contains(QStringList({"2", "02.12.2026", "Falke", "JN58TD", "455"})));
     }
 
     void failureIsReported()

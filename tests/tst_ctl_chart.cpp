@@ -86,10 +86,11 @@ private slots:
 
     void stackedSeriesSitOnEachOther()
     {
-        const QImage img = render(
-            bars(ChartKind::Stacked, {{10, 20, 0}, {10, 0, 20}}, {QStringLiteral("DX"), QStringLiteral("übrige")}));
-        const QList<QPair<QRect, int>> lower = barsOf(img, KVXLook::ChartSeriesColor(0));
-        const QList<QPair<QRect, int>> upper = barsOf(img, KVXLook::ChartSeriesColor(1));
+        const ChartData d =
+            bars(ChartKind::Stacked, {{10, 20, 0}, {10, 0, 20}}, {QStringLiteral("DX"), QStringLiteral("übrige")});
+        const QImage img = render(d);
+        const QList<QPair<QRect, int>> lower = barsOf(img, TKVXChart::SeriesColor(d, 0));
+        const QList<QPair<QRect, int>> upper = barsOf(img, TKVXChart::SeriesColor(d, 1));
         // The legend's swatches come first (top right): only bars below them count.
         QList<QPair<QRect, int>> lowerBars;
         QList<QPair<QRect, int>> upperBars;
@@ -123,6 +124,53 @@ private slots:
         for (int x = all.left(); x <= all.right(); ++x)
             run += (img.pixel(x, y) & 0xFFFFFF) == (KVXLook::ChartSeriesColor(0).rgb() & 0xFFFFFF);
         QCOMPARE(run, all.width());
+    }
+
+    // A colour means one thing on every chart: "bestätigt" is the same
+    // colour whether it is the first or the second series, and never that
+    // of "unbestätigt"; the bars are painted in it.
+    void oneMeaningPerColour()
+    {
+        const ChartData channels = bars(ChartKind::Bars, {{3, 2, 1}, {1, 1, 1}},
+                                        {QStringLiteral("Verbindungen"), QStringLiteral("bestätigt")});
+        const ChartData countries = bars(ChartKind::Stacked, {{1, 1, 1}, {2, 2, 2}},
+                                         {QStringLiteral("bestätigt"), QStringLiteral("unbestätigt")});
+        QCOMPARE(TKVXChart::SeriesColor(channels, 1), TKVXChart::SeriesColor(countries, 0));
+        QVERIFY(TKVXChart::SeriesColor(countries, 0) != TKVXChart::SeriesColor(countries, 1));
+        QVERIFY(TKVXChart::SeriesColor(channels, 0) != TKVXChart::SeriesColor(channels, 1));
+        for (const ChartData& d : {channels, countries})
+            for (int series = 0; series < 2; ++series)
+                QVERIFY(!boundsOf(render(d), TKVXChart::SeriesColor(d, series)).isEmpty());
+    }
+
+    // Every lying bar keeps its name, however many there are, and a name
+    // as long as "Kanarische Inseln" is not cut.
+    void everyLyingBarIsNamed()
+    {
+        ChartData d;
+        d.kind = ChartKind::Bars;
+        d.horizontal = true;
+        d.series = QStringList{QStringLiteral("Entfernung in km")};
+        d.values = {{}};
+        for (int i = 0; i < 25; ++i) {
+            d.categories << QStringLiteral("Kanarische Inseln %1").arg(i);
+            d.values[0] << 1000.0 - i;
+        }
+        const QImage img = render(d);
+        const QRect barsArea = boundsOf(img, TKVXChart::SeriesColor(d, 0));
+        // Some dark text left of every bar's row.
+        const double slot = double(barsArea.height()) / 25;
+        for (int i = 0; i < 25; ++i) {
+            const int top = barsArea.top() + int(i * slot);
+            bool text = false;
+            for (int y = top; y < top + int(slot) && !text; ++y)
+                for (int x = 0; x < barsArea.left() - 2 && !text; ++x)
+                    text = qGray(img.pixel(x, y)) < 100;
+            QVERIFY2(text, qPrintable(QString::number(i)));
+        }
+        // The label column takes the whole of the longest name.
+        QFont font(QStringLiteral("Arial"), 9);
+        QVERIFY(barsArea.left() > QFontMetrics(font).horizontalAdvance(d.categories.last()) * 0.5);
     }
 
     void heatMapCells()

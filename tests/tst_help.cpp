@@ -1,18 +1,28 @@
+#include "AdifExport.h"
 #include "Help.h"
 #include "HelpWindow.h"
 #include "Locations.h"
 #include "Messages.h"
 #include "Settings.h"
 #include "TDLG_Backup.h"
+#include "TDLG_ChangeFlag.h"
+#include "TDLG_ClosingBackup.h"
+#include "TDLG_ContactList.h"
 #include "TDLG_Divisions.h"
+#include "TDLG_Export.h"
 #include "TDLG_Home.h"
 #include "TDLG_Import.h"
+#include "TDLG_ImportSummary.h"
+#include "TDLG_Info.h"
 #include "TDLG_Prefix.h"
 #include "TDLG_Preview.h"
+#include "TDLG_Printer.h"
 #include "TDLG_QSO.h"
 #include "TDLG_Setup.h"
+#include "TDLG_Snapshots.h"
 #include "TDLG_Stations.h"
 #include "TDLG_Stations_Edit.h"
+#include "TDLG_Statistics.h"
 #include "TKVXToolBar.h"
 #include "TMapView.h"
 #include "dialogtest.h"
@@ -44,6 +54,35 @@ struct DialogKind {
     int context;
 };
 
+// The heading of each context's section in the help file.
+const QHash<int, QString>& sectionHeadings()
+{
+    static const QHash<int, QString> headings{
+        {HelpMain, QStringLiteral("Hauptfenster und Übersicht")},
+        {HelpHome, QStringLiteral("Meine Station")},
+        {HelpQSO, QStringLiteral("QSO-Editor")},
+        {HelpFlags, QStringLiteral("Länderflagge und QSL-Karten")},
+        {HelpMap, QStringLiteral("Karte")},
+        {HelpPrefix, QStringLiteral("Präfixliste")},
+        {HelpStations, QStringLiteral("Stationen")},
+        {HelpPreview, QStringLiteral("Druckvorschau")},
+        {HelpPrinter, QStringLiteral("Druckerauswahl")},
+        {HelpBackup, QStringLiteral("Datensicherung")},
+        {HelpSetup, QStringLiteral("Einstellungen")},
+        {HelpDivisions, QStringLiteral("DX-Divisionen und frühere Verbindungen")},
+        {HelpExchange, QStringLiteral("Verbindungen importieren und exportieren")},
+        {HelpStatistics, QStringLiteral("Statistik")},
+        {HelpSnapshots, QStringLiteral("Automatische Sicherungen")},
+    };
+    return headings;
+}
+
+QString helpFileText()
+{
+    QFile f(QFINDTESTDATA("../resources/Kalvo.html"));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
 const QList<DialogKind>& dialogKinds()
 {
     static const QList<DialogKind> kinds{
@@ -64,6 +103,23 @@ const QList<DialogKind>& dialogKinds()
         {"prefix list", [](TestLogbook&) { return new TDLG_Prefix(nullptr); }, HelpPrefix},
         {"divisions", [](TestLogbook& l) { return new TDLG_Divisions(l.db(), l.settings()); }, HelpDivisions},
         {"import", [](TestLogbook& l) { return new TDLG_Import(l.db(), l.settings(), nullptr); }, HelpExchange},
+        {"statistics",
+         [](TestLogbook& l) { return new TDLG_Statistics(l.db(), l.settings(), l.locations(), QSOFilter()); },
+         HelpStatistics},
+        {"export", [](TestLogbook& l) { return new TDLG_Export(l.db(), l.settings(), AllContactsStatement(), nullptr); },
+         HelpExchange},
+        {"import summary",
+         [](TestLogbook&) { return new TDLG_ImportSummary(ImportSummary(), QStringLiteral("log.adi"), nullptr); },
+         HelpExchange},
+        {"snapshots", [](TestLogbook& l) { return new TDLG_Snapshots(l.db(), l.settings(), l.locations(), {}); },
+         HelpSnapshots},
+        {"closing snapshot", [](TestLogbook&) { return new TDLG_ClosingBackup(nullptr); }, HelpSnapshots},
+        {"worked-before list",
+         [](TestLogbook&) { return new TDLG_ContactList(nullptr, QStringLiteral("13AT101"), {}, false); },
+         HelpDivisions},
+        {"flag chooser", [](TestLogbook&) { return new TDLG_ChangeFlag(nullptr); }, HelpFlags},
+        {"printer", [](TestLogbook& l) { return new TDLG_Printer(l.settings(), nullptr); }, HelpPrinter},
+        {"about", [](TestLogbook&) { return new TDLG_Info(nullptr); }, HelpMain},
     };
     return kinds;
 }
@@ -189,6 +245,44 @@ private slots:
                 saveHelpInFront(d.get(), QStringLiteral("help_over_stations.png"));
             escClosesHelp(d.get());
         });
+    }
+
+    // Every window's help context has its own section in the help file,
+    // headed as the window is called; the help viewer finds its anchor.
+    void everyWindowHasItsSection_data()
+    {
+        QTest::addColumn<int>("context");
+        QSet<int> seen;
+        for (const DialogKind& k : dialogKinds()) {
+            if (!seen.contains(k.context))
+                QTest::newRow(k.name) << k.context;
+            seen.insert(k.context);
+        }
+        for (int context : sectionHeadings().keys())
+            if (!seen.contains(context))
+                QTest::addRow("context %d", context) << context;
+    }
+    void everyWindowHasItsSection()
+    {
+        QFETCH(int, context);
+        const QString text = helpFileText();
+        QVERIFY(sectionHeadings().contains(context));
+        const QString heading =
+            QStringLiteral("<h2><a name=\"%1\"></a>%2</h2>").arg(HelpAnchor(context), sectionHeadings()[context]);
+        QVERIFY2(text.contains(heading), qPrintable(heading));
+    }
+
+    // The help names the keys, the locator placing and the settings' sections,
+    // and says what the search and a new station's line really do.
+    void helpFileNamesWhatTheProgramDoes()
+    {
+        const QString text = helpFileText();
+        for (const char* part : {"Aus Locator setzen", "Tastaturbefehle", "<b>Strg+N</b>", "<b>Strg+P</b>",
+                                 "<b>Strg+S</b>", "Strg+Bild ab", "Automatische Sicherung</h3>", "<h3>Export</h3>",
+                                 "kurze Pause", "Neu · Division 13 Germany"})
+            QVERIFY2(text.contains(QString::fromUtf8(part)), part);
+        QVERIFY(!text.contains(QStringLiteral("Jeder Tastendruck im Suchfeld")));
+        QVERIFY(!text.contains(QStringLiteral("Station bleibt die Zeile leer")));
     }
 
     // Help open in the stations list stays usable while the station editor

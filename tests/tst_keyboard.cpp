@@ -1,7 +1,13 @@
+#include "AdifExport.h"
 #include "FileDialogs.h"
 #include "KVXAccessible.h"
 #include "Messages.h"
 #include "TDLG_Backup.h"
+#include "TDLG_ChangeFlag.h"
+#include "TDLG_Divisions.h"
+#include "TDLG_Export.h"
+#include "TDLG_Home.h"
+#include "TDLG_Import.h"
 #include "TDLG_Info.h"
 #include "TDLG_Prefix.h"
 #include "TDLG_Preview.h"
@@ -9,6 +15,8 @@
 #include "TDLG_Setup.h"
 #include "TDLG_Snapshots.h"
 #include "TDLG_Stations.h"
+#include "TDLG_Stations_Edit.h"
+#include "TDLG_Statistics.h"
 #include "TForm_Kalvo.h"
 #include "TKVXDsgStringGrid.h"
 #include "TKVXRibbonTab.h"
@@ -19,8 +27,12 @@
 #include "dialogtest.h"
 #include "testsupport.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
+#include <QTabBar>
 #include <QtTest>
 #include <memory>
 
@@ -71,20 +83,35 @@ QStringList TabCycle(QWidget* root)
 
 // The controls Tab should reach: shown, enabled and taking the focus by Tab,
 // in the order the eye reads them (rows from the top, in a row from the left).
-QStringList VisualOrder(QWidget* root)
+QStringList VisualOrder(QWidget* root, bool columns = false)
 {
     QList<QWidget*> stops;
     for (QWidget* w : root->findChildren<QWidget*>()) {
         if (!w->isVisibleTo(root) || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus) || w->focusProxy())
+            continue;
+        // Of a group of radio buttons, Tab reaches the chosen one; the
+        // arrow keys choose among them.
+        if (auto* radio = qobject_cast<QRadioButton*>(w); radio && radio->autoExclusive() && !radio->isChecked())
             continue;
         // Parts of a composed field are reached through it.
         if (w->parentWidget() != root && w->parentWidget()->focusPolicy() != Qt::NoFocus)
             continue;
         stops << w;
     }
-    std::sort(stops.begin(), stops.end(), [root](QWidget* a, QWidget* b) {
+    // A form of two columns is read down the left column, then down the
+    // right one, then what spans both, then the buttons along the bottom.
+    const auto group = [root](QWidget* w) {
+        if (w->objectName().startsWith(QLatin1String("Button_")))
+            return 3;
+        if (w->width() > root->width() / 2)
+            return 2;
+        return w->mapTo(root, QPoint(0, 0)).x() >= root->width() / 2 ? 1 : 0;
+    };
+    std::sort(stops.begin(), stops.end(), [root, columns, &group](QWidget* a, QWidget* b) {
         const QPoint pa = a->mapTo(root, QPoint(0, 0));
         const QPoint pb = b->mapTo(root, QPoint(0, 0));
+        if (columns && group(a) != group(b))
+            return group(a) < group(b);
         // Controls less than 10 px apart in height stand in one row.
         if (qAbs(pa.y() - pb.y()) >= 10)
             return pa.y() < pb.y();
@@ -94,6 +121,87 @@ QStringList VisualOrder(QWidget* root)
     for (QWidget* w : stops)
         names << w->objectName();
     return names;
+}
+
+// The letter after "&" in a caption, lower case; empty when it has none.
+QString Mnemonic(const QString& caption)
+{
+    for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
+        if (caption[i] == QLatin1Char('&')) {
+            if (caption[i + 1] != QLatin1Char('&'))
+                return caption.mid(i + 1, 1).toLower();
+            ++i;
+        }
+    }
+    return {};
+}
+
+// The mnemonics of the window's visible captions (buttons, check boxes,
+// labels with a buddy, our own flat buttons), each with its control.
+QList<std::pair<QString, QString>> Mnemonics(QWidget* root)
+{
+    QList<std::pair<QString, QString>> found;
+    for (QWidget* w : root->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(root))
+            continue;
+        QString caption;
+        if (auto* b = qobject_cast<QAbstractButton*>(w))
+            caption = b->text();
+        else if (auto* l = qobject_cast<QLabel*>(w); l && l->buddy())
+            caption = l->text();
+        else if (auto* v = qobject_cast<TVistaQuadButton*>(w))
+            caption = v->Caption();
+        else if (auto* c = qobject_cast<TVistaQuadCheckBox*>(w))
+            caption = c->Caption();
+        const QString letter = Mnemonic(caption);
+        if (!letter.isEmpty())
+            found.append({letter, w->objectName()});
+    }
+    return found;
+}
+
+std::unique_ptr<QDialog> MakeDialog(const QString& dialog, TestLogbook& log)
+{
+    if (dialog == QLatin1String("setup"))
+        return std::make_unique<TDLG_Setup>(log.settings());
+    if (dialog == QLatin1String("backup"))
+        return std::make_unique<TDLG_Backup>(log.db(), log.settings(), log.locations());
+    if (dialog == QLatin1String("snapshots")) {
+        // With one snapshot listed, so that every command can be reached.
+        AutoBackupOptions options;
+        options.Path = log.dir() + QStringLiteral("Sicherungen");
+        log.settings().set(&SettingValues::AutoBackup, options);
+        const Locations& l = log.locations();
+        if (!MakeSnapshot({l.DatabaseFileName, l.IniFileName, l.DataDir, l.QSLCardsDir}, options.Path,
+                          QStringLiteral("Täglich"), {}, QDateTime::currentDateTime())
+                 .result.ok())
+            return nullptr;
+        return std::make_unique<TDLG_Snapshots>(log.db(), log.settings(), log.locations(),
+                                                [](QWidget*, const QString&, const SnapshotInfo&) {});
+    }
+    if (dialog == QLatin1String("info"))
+        return std::make_unique<TDLG_Info>();
+    if (dialog == QLatin1String("prefix"))
+        return std::make_unique<TDLG_Prefix>(nullptr);
+    if (dialog == QLatin1String("home"))
+        return std::make_unique<TDLG_Home>(log.db(), log.settings());
+    if (dialog == QLatin1String("stations"))
+        return std::make_unique<TDLG_Stations>(log.db(), log.settings());
+    if (dialog == QLatin1String("station"))
+        return std::make_unique<TDLG_Stations_Edit>(log.db(), log.settings(), QString());
+    if (dialog == QLatin1String("statistics"))
+        return std::make_unique<TDLG_Statistics>(log.db(), log.settings(), log.locations(), QSOFilter());
+    if (dialog == QLatin1String("divisions"))
+        return std::make_unique<TDLG_Divisions>(log.db(), log.settings());
+    if (dialog == QLatin1String("import"))
+        return std::make_unique<TDLG_Import>(log.db(), nullptr);
+    if (dialog == QLatin1String("export"))
+        return std::make_unique<TDLG_Export>(log.db(), AllContactsStatement(), nullptr);
+    if (dialog == QLatin1String("flags"))
+        return std::make_unique<TDLG_ChangeFlag>(nullptr);
+    if (dialog == QLatin1String("qso"))
+        return std::make_unique<TDLG_QSO>(log.db(), log.settings(), log.locations(), QString());
+    return nullptr;
 }
 
 void focusFirst(QDialog* d)
@@ -197,49 +305,113 @@ private slots:
         QCOMPARE(d.result(), int(QDialog::Rejected));
     }
 
-    // Simple dialogs: Tab reaches every control once, in the order they are seen.
-    void simpleDialogs_data()
+    // Every window: Tab reaches every control once, in the order they are
+    // seen, and no two of its captions share a mnemonic.
+    void everyWindowByTab_data()
     {
         QTest::addColumn<QString>("dialog");
-        QTest::newRow("Einstellungen") << "setup";
-        QTest::newRow("Datensicherung") << "backup";
-        QTest::newRow("Information") << "info";
-        QTest::newRow("Landesliste") << "prefix";
-        QTest::newRow("Automatische Sicherungen") << "snapshots";
+        QTest::addColumn<bool>("columns"); // a form of two columns
+        QTest::newRow("Einstellungen") << "setup" << false;
+        QTest::newRow("Datensicherung") << "backup" << false;
+        QTest::newRow("Information") << "info" << false;
+        QTest::newRow("Landesliste") << "prefix" << false;
+        QTest::newRow("Automatische Sicherungen") << "snapshots" << false;
+        QTest::newRow("Meine Station") << "home" << true;
+        QTest::newRow("Statistik") << "statistics" << false;
+        QTest::newRow("Verbindungen exportieren") << "export" << false;
+        QTest::newRow("Länderflagge") << "flags" << false;
     }
-    void simpleDialogs()
+    void everyWindowByTab()
     {
         QFETCH(QString, dialog);
+        QFETCH(bool, columns);
         TestLogbook log;
         ScriptedMessages messages;
-        std::unique_ptr<QDialog> d;
-        if (dialog == QLatin1String("setup"))
-            d = std::make_unique<TDLG_Setup>(log.settings());
-        else if (dialog == QLatin1String("backup"))
-            d = std::make_unique<TDLG_Backup>(log.db(), log.settings(), log.locations());
-        else if (dialog == QLatin1String("snapshots")) {
-            // With one snapshot listed, so that every command can be reached.
-            AutoBackupOptions options;
-            options.Path = log.dir() + QStringLiteral("Sicherungen");
-            log.settings().set(&SettingValues::AutoBackup, options);
-            const Locations& l = log.locations();
-            QVERIFY(MakeSnapshot({l.DatabaseFileName, l.IniFileName, l.DataDir, l.QSLCardsDir}, options.Path,
-                                 QStringLiteral("Täglich"), {}, QDateTime::currentDateTime())
-                        .result.ok());
-            d = std::make_unique<TDLG_Snapshots>(log.db(), log.settings(), log.locations(),
-                                                 [](QWidget*, const QString&, const SnapshotInfo&) {});
-        } else if (dialog == QLatin1String("info"))
-            d = std::make_unique<TDLG_Info>();
-        else
-            d = std::make_unique<TDLG_Prefix>(nullptr);
+        std::unique_ptr<QDialog> d = MakeDialog(dialog, log);
+        QVERIFY(d);
         focusFirst(d.get());
-        const QStringList expected = VisualOrder(d.get());
+        const QStringList expected = VisualOrder(d.get(), columns);
         QStringList cycle = TabCycle(d.get());
         // The cycle may start anywhere; it is compared from the first control seen.
         const qsizetype at = cycle.indexOf(expected.value(0));
         QVERIFY2(at >= 0, qPrintable(cycle.join(QLatin1Char(' '))));
         cycle = cycle.mid(at) + cycle.mid(0, at);
         QCOMPARE(cycle, expected);
+    }
+
+    void mnemonicsOfEveryWindow_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        for (const char* d : {"setup", "backup", "info", "prefix", "snapshots", "home", "stations", "station",
+                              "statistics", "divisions", "import", "export", "flags", "qso"})
+            QTest::newRow(d) << QString::fromLatin1(d);
+    }
+    void mnemonicsOfEveryWindow()
+    {
+        QFETCH(QString, dialog);
+        TestLogbook log;
+        ScriptedMessages messages;
+        std::unique_ptr<QDialog> d = MakeDialog(dialog, log);
+        QVERIFY(d);
+        d->show();
+        QVERIFY(QTest::qWaitForWindowExposed(d.get()));
+        QHash<QString, QString> owner;
+        for (const auto& [letter, name] : Mnemonics(d.get())) {
+            QVERIFY2(!owner.contains(letter),
+                     qPrintable(QStringLiteral("Alt+%1: %2 and %3").arg(letter, owner.value(letter), name)));
+            owner.insert(letter, name);
+        }
+    }
+
+    // "Meine Station": Alt+S and Enter in a field save; Alt+S types nothing.
+    void homeSavesByKeys_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Alt+S") << int(Qt::Key_S) << int(Qt::AltModifier);
+        QTest::newRow("Enter") << int(Qt::Key_Return) << int(Qt::NoModifier);
+    }
+    void homeSavesByKeys()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        TestLogbook log;
+        ScriptedMessages messages;
+        TDLG_Home d(log.db(), log.settings());
+        focusFirst(&d);
+        auto* locator = child<QLineEdit>(&d, "Edit_Position");
+        locator->setFocus();
+        QTest::keyClicks(locator, QStringLiteral("JN58TD"));
+        QTest::keyClick(locator, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(locator->text(), QStringLiteral("JN58TD"));
+        QVERIFY(!d.isVisible());
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+        QCOMPARE(log.scalar(QStringLiteral("SELECT Position FROM Home")).toString(), QStringLiteral("JN58TD"));
+    }
+
+    // "Statistik": Ctrl+Tab and Ctrl+PgDown turn the pages from any control,
+    // Ctrl+Shift+Tab and Ctrl+PgUp turn them back, round at the ends.
+    void statisticsPagesByKeys()
+    {
+        TestLogbook log;
+        ScriptedMessages messages;
+        TDLG_Statistics d(log.db(), log.settings(), log.locations(), QSOFilter());
+        focusFirst(&d);
+        auto* tabs = child<QTabBar>(&d, "TabBar_Seiten");
+        QWidget* table = child<QWidget>(&d, "Table_Zahlen");
+        table->setFocus();
+        QCOMPARE(tabs->currentIndex(), 0);
+        QTest::keyClick(table, Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(tabs->currentIndex(), 1);
+        QTest::keyClick(table, Qt::Key_PageDown, Qt::ControlModifier);
+        QCOMPARE(tabs->currentIndex(), 2);
+        QTest::keyClick(table, Qt::Key_PageUp, Qt::ControlModifier);
+        QCOMPARE(tabs->currentIndex(), 1);
+        QTest::keyClick(table, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(tabs->currentIndex(), 0);
+        QTest::keyClick(table, Qt::Key_PageUp, Qt::ControlModifier);
+        QCOMPARE(tabs->currentIndex(), tabs->count() - 1);
+        QVERIFY(d.isVisible());
     }
 
     // New, edit, save, delete, print and the CSV export from the main

@@ -1,9 +1,11 @@
 #include "Channels.h"
 #include "Clock.h"
+#include "CsvImport.h"
 #include "Database.h"
 #include "FileDialogs.h"
 #include "Flags.h"
 #include "Help.h"
+#include "Ids.h"
 #include "KalvoApplication.h"
 #include "Locations.h"
 #include "Messages.h"
@@ -359,45 +361,48 @@ private slots:
         const QString time = QStringLiteral("TimePicker_Zeit");
         const QString click = QStringLiteral("click"), selectAll = QStringLiteral("selectAll"),
                       paste = QStringLiteral("paste");
-        QTest::newRow("date digits") << date << click << "20112026"
-                                     << "20.11.2026"
-                                     << "2026-11-20";
-        QTest::newRow("date dotted") << date << click << "20.11.2026"
-                                     << "20.11.2026"
-                                     << "2026-11-20";
-        QTest::newRow("date digits over Ctrl+A") << date << selectAll << "20112026"
-                                                 << "20.11.2026"
-                                                 << "2026-11-20";
-        QTest::newRow("date dotted over Ctrl+A") << date << selectAll << "20.11.2026"
-                                                 << "20.11.2026"
-                                                 << "2026-11-20";
-        QTest::newRow("date with Backspace") << date << click << "20112027\b6"
-                                             << "20.11.2026"
-                                             << "2026-11-20";
-        QTest::newRow("date dotted with Backspace") << date << click << "20.12.\b\b\b11.2026"
-                                                    << "20.11.2026"
-                                                    << "2026-11-20";
-        QTest::newRow("date short year") << date << click << "20.11.26"
-                                         << "20.11.2026"
-                                         << "2026-11-20";
+        QTest::newRow("date digits") << date << click << "20112025"
+                                     << "20.11.2025"
+                                     << "2025-11-20";
+        QTest::newRow("date dotted") << date << click << "20.11.2025"
+                                     << "20.11.2025"
+                                     << "2025-11-20";
+        QTest::newRow("date digits over Ctrl+A") << date << selectAll << "20112025"
+                                                 << "20.11.2025"
+                                                 << "2025-11-20";
+        QTest::newRow("date dotted over Ctrl+A") << date << selectAll << "20.11.2025"
+                                                 << "20.11.2025"
+                                                 << "2025-11-20";
+        QTest::newRow("date with Backspace") << date << click << "20112026\b5"
+                                             << "20.11.2025"
+                                             << "2025-11-20";
+        QTest::newRow("date dotted with Backspace") << date << click << "20.12.\b\b\b11.2025"
+                                                    << "20.11.2025"
+                                                    << "2025-11-20";
+        QTest::newRow("date short year") << date << click << "20.11.25"
+                                         << "20.11.2025"
+                                         << "2025-11-20";
         QTest::newRow("date single digits") << date << click << "1.2.2026"
                                             << "01.02.2026"
                                             << "2026-02-01";
-        QTest::newRow("date pasted") << date << paste << "20.11.2026"
-                                     << "20.11.2026"
-                                     << "2026-11-20";
-        QTest::newRow("date pasted with blanks") << date << paste << " 20.11.2026 "
-                                                 << "20.11.2026"
-                                                 << "2026-11-20";
+        QTest::newRow("date pasted") << date << paste << "20.11.2025"
+                                     << "20.11.2025"
+                                     << "2025-11-20";
+        QTest::newRow("date pasted with blanks") << date << paste << " 20.11.2025 "
+                                                 << "20.11.2025"
+                                                 << "2025-11-20";
+        QTest::newRow("date pasted in its stored form") << date << paste << "2025-11-22"
+                                                        << "22.11.2025"
+                                                        << "2025-11-22";
         QTest::newRow("no date") << date << click << "3102"
                                  << "15.03.2026"
                                  << "2026-03-15";
         QTest::newRow("no such day") << date << click << "31.02.2026"
                                      << "15.03.2026"
                                      << "2026-03-15";
-        QTest::newRow("letters refused") << date << click << "2x0.1y1.2026"
-                                         << "20.11.2026"
-                                         << "2026-11-20";
+        QTest::newRow("letters refused") << date << click << "2x0.1y1.2025"
+                                         << "20.11.2025"
+                                         << "2025-11-20";
         QTest::newRow("time digits") << time << click << "1405"
                                      << "14:05"
                                      << "14:05:00";
@@ -464,6 +469,121 @@ private slots:
         QCOMPARE(d.result(), int(QDialog::Accepted));
         const char* column = field == QLatin1String("DatePicker_Datum") ? "Datum" : "Zeit";
         QCOMPARE(log.scalar(QStringLiteral("SELECT %1 FROM QSO").arg(QLatin1String(column))).toString(), stored);
+        QVERIFY(messages.shown.isEmpty());
+    }
+
+    // One rule for two-digit years, whoever reads the date: the year of this
+    // or the last century nearest to today that is not after this year.
+    void twoDigitYears_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QDate>("today");
+        QTest::addColumn<QDate>("date");
+        const QDate today(2026, 12, 18);
+        QTest::newRow("last century") << "15.03.98" << today << QDate(1998, 3, 15);
+        QTest::newRow("this year") << "15.03.26" << today << QDate(2026, 3, 15);
+        QTest::newRow("next year is a century ago") << "15.03.27" << today << QDate(1927, 3, 15);
+        QTest::newRow("year 00") << "01.01.00" << today << QDate(2000, 1, 1);
+        QTest::newRow("single digits") << "1.2.70" << today << QDate(1970, 2, 1);
+        QTest::newRow("99 on new year's day 2000") << "31.12.99" << QDate(2000, 1, 1) << QDate(1999, 12, 31);
+        QTest::newRow("00 on new year's day 2000") << "01.01.00" << QDate(2000, 1, 1) << QDate(2000, 1, 1);
+        QTest::newRow("four digits stay") << "15.03.2098" << today << QDate(2098, 3, 15);
+    }
+    void twoDigitYears()
+    {
+        QFETCH(QString, text);
+        QFETCH(QDate, today);
+        QFETCH(QDate, date);
+        SetClockOverride(QDateTime(today, QTime(12, 0)));
+
+        // The editor: typed, then saved (a doubtful date's question answered "Ja").
+        TestLogbook log;
+        ScriptedMessages messages;
+        TDLG_QSO d(log.db(), log.settings(), log.locations(), QString());
+        d.show();
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        QLineEdit* e = edit(&d, QStringLiteral("DatePicker_Datum"));
+        click(e);
+        QTest::keyClicks(e, text);
+        QTest::keyClick(e, Qt::Key_Tab);
+        fillAndSave(&d);
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+        QCOMPARE(log.scalar(QStringLiteral("SELECT Datum FROM QSO")).toString(), DateToDB(date));
+
+        // The CSV import of the same text.
+        CsvImport csv;
+        csv.setData(("Datum;Zeit;Call\r\n" + text + ";12:00;DL1X\r\n").toUtf8());
+        const CsvContact c = csv.contact(0, AdifTimes{false, QTimeZone::systemTimeZone()});
+        QCOMPARE(c.fault, QString());
+        QCOMPARE(c.contact.qso.datum, date);
+    }
+
+    // A date after tomorrow or before 1958 is asked about once before it is
+    // saved; "Nein" keeps the dialog open with nothing written.
+    void doubtfulDateAsksOnce_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("question");
+        const QString future = QStringLiteral("Das Datum %1 liegt in der Zukunft. Trotzdem speichern?");
+        const QString early = QStringLiteral("Das Datum %1 liegt vor dem Jahr 1958. Trotzdem speichern?");
+        QTest::newRow("today") << "15.03.2026" << QString();
+        QTest::newRow("tomorrow") << "16.03.2026" << QString();
+        QTest::newRow("after tomorrow") << "17.03.2026" << future.arg(QStringLiteral("17.03.2026"));
+        QTest::newRow("a century on") << "15.03.2126" << future.arg(QStringLiteral("15.03.2126"));
+        QTest::newRow("first day of 1958") << "01.01.1958" << QString();
+        QTest::newRow("last day of 1957") << "31.12.1957" << early.arg(QStringLiteral("31.12.1957"));
+    }
+    void doubtfulDateAsksOnce()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, question);
+        TestLogbook log;
+        ScriptedMessages messages;
+        TDLG_QSO d(log.db(), log.settings(), log.locations(), QString());
+        d.show();
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        retype(edit(&d, QStringLiteral("DatePicker_Datum")), text);
+        if (question.isEmpty()) {
+            fillAndSave(&d);
+            QCOMPARE(d.result(), int(QDialog::Accepted));
+            QVERIFY(messages.shown.isEmpty());
+            return;
+        }
+        messages.answer(MsgResult::No);
+        fillAndSave(&d);
+        QVERIFY(d.isVisible());
+        QCOMPARE(rows(log, QStringLiteral("QSO")), 0);
+        QCOMPARE(shownTexts(messages), QStringList{question});
+        QCOMPARE(messages.shown[0].buttons, MsgButtons::YesNo);
+        messages.answer(MsgResult::Yes);
+        save(&d);
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+        QCOMPARE(shownTexts(messages), QStringList({question, question}));
+        QCOMPARE(rows(log, QStringLiteral("QSO")), 1);
+    }
+
+    // A text that is no date gives way to the date from before, and the field
+    // says so with a red frame and its tool tip until the next typing.
+    void refusedDateSaysSo()
+    {
+        TestLogbook log;
+        ScriptedMessages messages;
+        TDLG_QSO d(log.db(), log.settings(), log.locations(), QString());
+        d.show();
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        auto* date = child<TKVXDateEdit>(&d, QStringLiteral("DatePicker_Datum"));
+        const QString hint = date->toolTip();
+        click(date);
+        QTest::keyClicks(date, QStringLiteral("31.02.2026"));
+        QTest::keyClick(date, Qt::Key_Tab);
+        QCOMPARE(date->text(), QStringLiteral("15.03.2026"));
+        QCOMPARE(date->toolTip(), QStringLiteral("„31.02.2026“ ist kein Datum; es gilt weiter 15.03.2026."));
+        const QImage shot = date->grab().toImage();
+        const QColor edge = shot.pixelColor(1, shot.height() / 2);
+        QVERIFY2(edge.red() > 150 && edge.green() < 80 && edge.blue() < 80, qPrintable(edge.name()));
+        click(date);
+        QTest::keyClicks(date, QStringLiteral("1"));
+        QCOMPARE(date->toolTip(), hint);
         QVERIFY(messages.shown.isEmpty());
     }
 

@@ -1,6 +1,10 @@
+#include "AdifExport.h"
+#include "ContactImport.h"
+#include "Csv.h"
 #include "Divisions.h"
 #include "FileDialogs.h"
 #include "KVXAccessible.h"
+#include "MapPicture.h"
 #include "Messages.h"
 #include "TDLG_Preview.h"
 #include "TDLG_Statistics.h"
@@ -190,6 +194,69 @@ private slots:
         QVERIFY(!d->isVisible());
     }
 
+    // Every file Kalvo exports is its owner's alone (0600); one that
+    // replaces a file keeps that file's mode.
+    void everyExportIsPrivate_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("replace");
+        for (const char* kind : {"csv", "adi", "adx", "pdf", "png", "svg", "jpg", "bmp", "txt"}) {
+            QTest::addRow("%s new", kind) << QString::fromLatin1(kind) << false;
+            QTest::addRow("%s over a shared file", kind) << QString::fromLatin1(kind) << true;
+        }
+    }
+    void everyExportIsPrivate()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, replace);
+        ScriptedMessages messages;
+        ScriptedFileDialogs files;
+        const QString file = m_log->dir() + QStringLiteral("Export.") + kind;
+        const auto own = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+        const auto shared = own | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+        if (replace) {
+            QFile old(file);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("alt");
+            old.close();
+            QVERIFY(QFile::setPermissions(file, shared));
+        }
+        const QDateTime before = QFileInfo(file).lastModified();
+        if (kind == QLatin1String("csv")) {
+            QVERIFY(WriteCsvFile(file, QStringLiteral("Kanal;Verbindungen"), CsvEncoding::Utf8).ok());
+        } else if (kind == QLatin1String("adi") || kind == QLatin1String("adx")) {
+            AdifExport how;
+            how.format = kind == QLatin1String("adi") ? AdifFormat::Adi : AdifFormat::Adx;
+            int count = 0;
+            QVERIFY(ExportContacts(m_log->db(), AllContactsStatement(), file, how, count).ok());
+            QVERIFY(count > 0);
+        } else if (kind == QLatin1String("jpg") || kind == QLatin1String("bmp")) {
+            QImage map(40, 30, QImage::Format_RGB32);
+            map.fill(Qt::white);
+            QVERIFY(
+                SaveMapPicture(map, file, kind == QLatin1String("jpg") ? MapFileType::Jpeg : MapFileType::Bitmap).ok());
+        } else if (kind == QLatin1String("txt")) {
+            QVERIFY(SaveFaultList(file, QStringLiteral("Zeile 3: Das Datum fehlt.")).ok());
+        } else if (kind == QLatin1String("pdf")) {
+            // The printed page of the statistics, saved from its preview.
+            auto d = open();
+            whenShown<TDLG_Preview>([&](TDLG_Preview* preview) {
+                files.answer(file);
+                clickToolButton(preview, "TB_Save");
+                preview->reject();
+            });
+            clickChild(d.get(), QStringLiteral("Button_Print"));
+        } else {
+            auto d = open();
+            files.answer(file, kind == QLatin1String("png") ? 1 : 2);
+            clickChild(d.get(), QStringLiteral("Button_SaveImage"));
+        }
+        QVERIFY2(QFileInfo(file).size() > 3, qPrintable(QStringLiteral("%1 not written").arg(file)));
+        QVERIFY(!replace || QFileInfo(file).lastModified() >= before);
+        // Owner, group and others; the "user" bits repeat the owner's.
+        QCOMPARE(QFileInfo(file).permissions().toInt() & 0x7077, (replace ? shared : own).toInt());
+    }
+
     void savesPictureAndNumbers()
     {
         ScriptedMessages messages;
@@ -217,8 +284,9 @@ private slots:
         }()));
         QCOMPARE(csv.value(0).value(0), QStringLiteral("Verbindungen pro Kanal"));
         QCOMPARE(csv.value(1).value(0), QStringLiteral("Alle Verbindungen"));
-        QVERIFY(csv.contains(QStringList({"Kanal", "Verbindungen", "bestätigt", "Anteil bestätigt"})));
-        QVERIFY(csv.contains(QStringList({"38", "1", "1", "100 %"})));
+        // Numbers as numbers, the unit in the column title.
+        QVERIFY(csv.contains(QStringList({"Kanal", "Verbindungen", "bestätigt", "Anteil bestätigt (%)"})));
+        QVERIFY(csv.contains(QStringList({"38", "1", "1", "100"})));
         QVERIFY(messages.shown.isEmpty());
         // An existing file is replaced only after "Ja".
         messages.answer(MsgResult::No);
@@ -249,12 +317,13 @@ private slots:
         QVERIFY(texts.contains(QStringLiteral("Die meistgearbeiteten Länder")));
         for (const char* t : {"Land", "Verbindungen", "Deutschland", "Spanien", "100 %", "Niederlande"})
             QVERIFY2(texts.contains(QString::fromUtf8(t)), t);
-        // The chart's bars in the upper half of the page, the table below.
-        int blue = 0;
+        // The chart's bars (confirmed: green) in the upper half of the page,
+        // the table below.
+        int green = 0;
         for (int y = 0; y < page.height() / 2; ++y)
             for (int x = 0; x < page.width(); ++x)
-                blue += qBlue(page.pixel(x, y)) > 150 && qRed(page.pixel(x, y)) < 60;
-        QVERIFY(blue > 100);
+                green += qGreen(page.pixel(x, y)) > 110 && qRed(page.pixel(x, y)) < 90 && qBlue(page.pixel(x, y)) < 130;
+        QVERIFY(green > 100);
     }
 
     void menuOpensTheWindow()

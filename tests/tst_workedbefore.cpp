@@ -98,11 +98,14 @@ private slots:
         QTest::keyClicks(stationEdit(&d), QStringLiteral("13AT101"));
         const QString whole =
             QStringLiteral("3 × gearbeitet, zuletzt 05.03.2024, Kanal 7, JN77TB 738 km · Division 13 Germany");
-        // The line may cut the division short; the tool tip has all of it.
-        QVERIFY2(
-            line(&d)->text().startsWith(QStringLiteral("3 × gearbeitet, zuletzt 05.03.2024, Kanal 7, JN77TB 738 km")),
-            qPrintable(line(&d)->text()));
+        // Too long for the editor's width, the line says it in shorter words
+        // and is never cut; the tool tip and a screen reader have all of it.
+        const QString shown = line(&d)->text();
+        QCOMPARE(shown, QStringLiteral("3 ×, zuletzt 05.03.2024, K. 7, JN77TB 738 km · Div. 13 Germany"));
+        QVERIFY(!shown.contains(QChar(0x2026)));
+        QVERIFY(line(&d)->fontMetrics().horizontalAdvance(shown) <= line(&d)->width());
         QVERIFY(line(&d)->toolTip().contains(whole));
+        QCOMPARE(line(&d)->accessibleName(), whole);
     }
 
     void editedContactIsNotCounted()
