@@ -611,20 +611,24 @@ void AdifWriter::writeAdiField(const QString& name, const QString& value)
     // without a converted copy.
     const bool ascii = std::all_of(value.begin(), value.end(), [](QChar c) { return c.unicode() < 0x80; });
     const QByteArray bytes = ascii ? QByteArray() : value.toUtf8();
-    FBuffer += '<';
-    for (const QChar c : name)
-        FBuffer += char(c.unicode() < 0x100 ? c.unicode() : '?');
-    FBuffer += ':';
     char number[24];
     const int length = std::snprintf(number, sizeof number, "%lld", qlonglong(ascii ? value.size() : bytes.size()));
-    FBuffer.append(number, length);
-    FBuffer += '>';
-    if (!ascii) {
-        FBuffer += bytes;
-        return;
+    const qsizetype at = FBuffer.size();
+    FBuffer.resize(at + name.size() + length + 3 + (ascii ? value.size() : 0));
+    char* out = FBuffer.data() + at;
+    *out++ = '<';
+    for (const QChar c : name)
+        *out++ = char(c.unicode() < 0x100 ? c.unicode() : '?');
+    *out++ = ':';
+    out = std::copy(number, number + length, out);
+    *out++ = '>';
+    for (const QChar c : value) {
+        if (!ascii)
+            break;
+        *out++ = char(c.unicode());
     }
-    for (const QChar c : value)
-        FBuffer += char(c.unicode());
+    if (!ascii)
+        FBuffer += bytes;
 }
 
 namespace {

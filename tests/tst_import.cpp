@@ -431,6 +431,7 @@ private slots:
                 return;
             timer->stop();
             shown = progress->labelText();
+            saveShot(progress, "export_progress.png");
             for (QPushButton* b : progress->findChildren<QPushButton*>())
                 if (b->text() == QStringLiteral("Abbrechen"))
                     QTest::mouseClick(b, Qt::LeftButton);
