@@ -1,9 +1,11 @@
-// Times the overview's CSV export and the backup in the real main window
-// against the bare engine doing the same: `sqlite3 -csv` of the statement's
-// columns, and `sqlite3 .backup` of the logbook. Prints min/median/max of
+// Times the overview's CSV export, the ADIF export and the backup in the
+// real main window against the bare engine doing the same: `sqlite3 -csv` of
+// the statement's columns (for ADIF: of the same joined columns), and
+// `sqlite3 .backup` of the logbook. Prints min/median/max of
 // each and the peak memory the step added to the window's own.
 //
 // Usage: kalvo_bench_export [largest=1000000] [runs=3]   (runs offscreen; needs the sqlite3 program)
+#include "AdifExport.h"
 #include "Backup.h"
 #include "BenchData.h"
 #include "Clock.h"
@@ -75,6 +77,25 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "sqlite3 -csv failed\n");
         }));
         printRow(count, "CSV export", csv, csvFloor, csvPeak);
+
+        const QString adi = home.path() + QStringLiteral("/out.adi");
+        AdifExport how;
+        how.programVersion = QStringLiteral("bench");
+        how.created = Now();
+        ResetPeakMemory();
+        const double base1 = PeakMemoryMB();
+        const Spread adif = SpreadOf(TimedRuns(runs, [&] {
+            int written = 0;
+            if (!ExportContacts(window.logbook(), AllContactsStatement(), adi, how, written) || written != count)
+                std::fprintf(stderr, "ADIF export failed\n");
+        }));
+        const double adifPeak = PeakMemoryMB() - base1;
+        const QString joined = ExportStatement(AllContactsStatement()).sql;
+        const Spread adifFloor = SpreadOf(TimedRuns(runs, [&] {
+            if (!runSqlite3({QStringLiteral("-csv"), db, joined}, adi + QStringLiteral(".floor")))
+                std::fprintf(stderr, "sqlite3 -csv failed\n");
+        }));
+        printRow(count, "ADIF export", adif, adifFloor, adifPeak);
 
         const QString folder = home.path() + QStringLiteral("/Sicherung");
         ResetPeakMemory();

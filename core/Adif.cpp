@@ -10,6 +10,7 @@
 #include <QXmlStreamWriter>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 const char* const kAdifVersion = "3.1.4";
@@ -606,13 +607,28 @@ Result AdifWriter::status()
 
 void AdifWriter::writeAdiField(const QString& name, const QString& value)
 {
-    const QByteArray bytes = value.toUtf8();
-    FBuffer += '<';
-    FBuffer += name.toLatin1();
-    FBuffer += ':';
-    FBuffer += QByteArray::number(bytes.size());
-    FBuffer += '>';
-    FBuffer += bytes;
+    // Names are ASCII, and so are most values: those go to the buffer
+    // without a converted copy.
+    const bool ascii = std::all_of(value.begin(), value.end(), [](QChar c) { return c.unicode() < 0x80; });
+    const QByteArray bytes = ascii ? QByteArray() : value.toUtf8();
+    char number[24];
+    const int length = std::snprintf(number, sizeof number, "%lld", qlonglong(ascii ? value.size() : bytes.size()));
+    const qsizetype at = FBuffer.size();
+    FBuffer.resize(at + name.size() + length + 3 + (ascii ? value.size() : 0));
+    char* out = FBuffer.data() + at;
+    *out++ = '<';
+    for (const QChar c : name)
+        *out++ = char(c.unicode() < 0x100 ? c.unicode() : '?');
+    *out++ = ':';
+    out = std::copy(number, number + length, out);
+    *out++ = '>';
+    for (const QChar c : value) {
+        if (!ascii)
+            break;
+        *out++ = char(c.unicode());
+    }
+    if (!ascii)
+        FBuffer += bytes;
 }
 
 namespace {
@@ -676,7 +692,7 @@ Result AdifWriter::writeHeader(const QString& programVersion, const QDateTime& c
 Result AdifWriter::writeRecord(const AdifRecord& record)
 {
     if (FFormat == AdifFormat::Adi) {
-        FBuffer.clear();
+        FBuffer.resize(0); // keeps its room for the next record
         for (const AdifField& f : record.fields) {
             writeAdiField(f.name, f.value);
             FBuffer += ' ';

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 
 namespace {
 // The countries of the list with the names ADIF files give them: the
@@ -303,6 +304,39 @@ bool modeOf(const QString& mode, const QString& submode, double mhz, Mode& out)
     return true;
 }
 
+// The zone's offset from UTC (s) when it holds from a day before the local
+// or UTC day `date` to a day after; false when it changes near that day.
+// Asking the zone for every record costs more than all else of it, so the
+// answer is kept per day.
+bool constantOffset(const QTimeZone& zone, const QDate& date, int& offset)
+{
+    struct Cache {
+        QByteArray zone;
+        QHash<qint64, int> days; // INT_MIN: the offset changes
+    };
+    thread_local Cache cache;
+    constexpr int kChanges = std::numeric_limits<int>::min();
+    if (!zone.isValid() || !date.isValid())
+        return false;
+    if (cache.zone != zone.id() || cache.days.size() > 100000) {
+        cache.zone = zone.id();
+        cache.days.clear();
+    }
+    auto found = cache.days.constFind(date.toJulianDay());
+    if (found == cache.days.constEnd()) {
+        const QDateTime from = QDateTime(date.addDays(-1), QTime(10, 0), Qt::UTC);
+        const QDateTime to = QDateTime(date.addDays(1), QTime(14, 0), Qt::UTC);
+        const int first = zone.offsetFromUtc(from);
+        const QTimeZone::OffsetData next = zone.nextTransition(from);
+        const bool constant = first == zone.offsetFromUtc(to) && (!next.atUtc.isValid() || next.atUtc > to);
+        found = cache.days.insert(date.toJulianDay(), constant ? first : kChanges);
+    }
+    if (*found == kChanges)
+        return false;
+    offset = *found;
+    return true;
+}
+
 // The contact of the ADIF fields alone, before the application fields.
 void readStandard(const AdifRecord& r, const AdifTimes& times, AdifContact& out)
 {
@@ -320,7 +354,12 @@ void readStandard(const AdifRecord& r, const AdifTimes& times, AdifContact& out)
     else if (!time.isValid())
         out.fault = QStringLiteral("Die Uhrzeit „%1“ ist ungültig.").arg(timeText.trimmed());
     QDateTime on;
-    if (date.isValid() && time.isValid()) {
+    if (int offset = 0; date.isValid() && time.isValid() && times.utc && constantOffset(times.zone, date, offset)) {
+        on = QDateTime(date, time, Qt::UTC);
+        const QDateTime local = on.addSecs(offset);
+        c.qso.datum = local.date();
+        c.qso.zeit = local.time();
+    } else if (date.isValid() && time.isValid()) {
         on = QDateTime(date, time, times.utc ? QTimeZone::utc() : times.zone);
         const QDateTime local = on.toTimeZone(times.zone);
         c.qso.datum = local.date();
@@ -589,8 +628,13 @@ AdifRecord ContactToAdif(const ContactValues& contact, const AdifTimes& times)
     const QSOValues& q = contact.qso;
     AdifRecord r;
     r.fields.reserve(48);
-    const QDateTime local = localMoment(q.datum, q.zeit, times.zone);
-    const QDateTime on = times.utc ? local.toUTC() : local;
+    QDateTime on;
+    if (int offset = 0; times.utc && q.zeit.isValid() && constantOffset(times.zone, q.datum, offset)) {
+        on = QDateTime(q.datum, q.zeit, Qt::UTC).addSecs(-offset);
+    } else {
+        const QDateTime local = localMoment(q.datum, q.zeit, times.zone);
+        on = times.utc ? local.toUTC() : local;
+    }
     r.add(QStringLiteral("QSO_DATE"), adifDate(on.date()));
     r.add(QStringLiteral("TIME_ON"), adifClock(on.time()));
     if (const int minutes = wholeMinutes(q.dauer); minutes >= 0) {

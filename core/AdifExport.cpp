@@ -9,6 +9,9 @@
 #include <QSaveFile>
 
 namespace {
+// Contacts written between two reports of the progress.
+constexpr int kProgressStep = 500;
+
 enum Col { cDatum, cZeit, cDauer, cKanal, cFrequenz, cMode, cDX, cQSL, cFlagge, cBemerkung, cTransmitter };
 constexpr int cReceiver = cTransmitter + StationColumnCount;
 
@@ -31,17 +34,54 @@ bool flag(const RawStatement& s, int col)
     return text(s, col).trimmed().toInt() == 1;
 }
 
+// The number of `n` digits at `from`, or -1.
+int digits(QByteArrayView b, qsizetype from, qsizetype n)
+{
+    int v = 0;
+    for (qsizetype i = from; i < from + n; ++i) {
+        if (b[i] < '0' || b[i] > '9')
+            return -1;
+        v = v * 10 + (b[i] - '0');
+    }
+    return v;
+}
+
+// The stored forms "yyyy-mm-dd" and "hh:nn:ss" read directly; other
+// spellings go the long way.
+QDate storedDate(const RawStatement& s, int col)
+{
+    const QByteArray b = s.bytes(col);
+    if (b.size() == 10 && b[4] == '-' && b[7] == '-') {
+        const int y = digits(b, 0, 4), m = digits(b, 5, 2), d = digits(b, 8, 2);
+        if (y >= 0 && m >= 0 && d >= 0 && QDate::isValid(y, m, d))
+            return QDate(y, m, d);
+    }
+    QDate date;
+    return TryParseDate(QString::fromUtf8(b), date) ? date : QDate();
+}
+
+QTime storedTime(const QString& stored)
+{
+    if (stored.size() == 8 && stored[2] == u':' && stored[5] == u':') {
+        const QByteArray b = stored.toLatin1();
+        const int h = digits(b, 0, 2), m = digits(b, 3, 2), sec = digits(b, 6, 2);
+        if (h >= 0 && m >= 0 && sec >= 0 && QTime::isValid(h, m, sec))
+            return QTime(h, m, sec);
+    }
+    QTime t = QTime::fromString(stored, QStringLiteral("HH:mm:ss"));
+    if (!t.isValid())
+        t = QTime::fromString(stored, QStringLiteral("HH:mm"));
+    return t;
+}
+
 ContactValues contactOf(const RawStatement& s)
 {
     ContactValues c;
     QSOValues& v = c.qso;
-    QDate date;
-    if (TryParseDate(text(s, cDatum), date))
+    if (const QDate date = storedDate(s, cDatum); date.isValid())
         v.datum = date;
     v.storedZeit = text(s, cZeit);
-    v.zeit = QTime::fromString(v.storedZeit, QStringLiteral("HH:mm:ss"));
-    if (!v.zeit.isValid())
-        v.zeit = QTime::fromString(v.storedZeit, QStringLiteral("HH:mm"));
+    v.zeit = storedTime(v.storedZeit);
     v.dauer = text(s, cDauer);
     v.kanal = text(s, cKanal);
     v.frequenz = text(s, cFrequenz);
@@ -88,9 +128,11 @@ QSOStatement ExportStatement(const QSOStatement& listed)
 }
 
 Result ExportContacts(Logbook& db, const QSOStatement& listed, const QString& fileName, const AdifExport& how,
-                      int& count)
+                      int& count, const ExportProgress& progress, bool* stopped)
 {
     count = 0;
+    if (stopped)
+        *stopped = false;
     const QString what = QStringLiteral("Die Verbindungen konnten nicht in die Datei %1 exportiert werden.")
                              .arg(QuotedFileName(fileName));
     QSaveFile file(fileName);
@@ -100,21 +142,38 @@ Result ExportContacts(Logbook& db, const QSOStatement& listed, const QString& fi
     if (Result r = writer.writeHeader(how.programVersion, how.created); !r)
         return Result::Fail(WithReason(what, r.message()));
     int written = 0;
+    bool stop = false;
     Result wrote = Result::Ok();
     Result read = GuardDb(what, [&] {
         const QSOStatement st = ExportStatement(listed);
+        int total = 0;
+        if (progress) {
+            RawStatement all(db, "SELECT COUNT(*) FROM (" + st.sql.toUtf8() + ")");
+            int index = 1;
+            for (const QString& v : st.values)
+                all.bindText(index++, v.toUtf8());
+            if (all.step())
+                total = text(all, 0).toInt();
+            stop = !progress(0, total);
+        }
         RawStatement s(db, st.sql.toUtf8());
         int index = 1;
         for (const QString& v : st.values)
             s.bindText(index++, v.toUtf8());
-        while (wrote && s.step()) {
+        while (!stop && wrote && s.step()) {
             wrote = writer.writeRecord(ContactToAdif(contactOf(s), how.times));
             if (wrote)
                 ++written;
+            if (progress && written % kProgressStep == 0)
+                stop = !progress(written, qMax(total, written));
         }
     });
-    if (!read)
+    if (!read || stop) {
+        file.cancelWriting();
+        if (stopped)
+            *stopped = stop && read;
         return read;
+    }
     if (wrote)
         wrote = writer.finish();
     if (!wrote)

@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <functional>
 
 // Writes contacts as an ADIF file: all of them, or those the overview lists
 // in its order. Every contact's QSO, Transmitter and Receiver rows are read
@@ -25,7 +26,12 @@ QSOStatement AllContactsStatement();
 // filter and order) with all their values.
 QSOStatement ExportStatement(const QSOStatement& listed);
 
-// `count` gets the number of contacts written. A failure leaves an older
-// file of that name as it was.
+// Told now and then how many contacts of how many are written; false
+// stops the export.
+using ExportProgress = std::function<bool(int written, int total)>;
+
+// `count` gets the number of contacts written. A failure, or a stop asked
+// for by `progress` (then `stopped` is set and the result is Ok), leaves an
+// older file of that name as it was and no new one.
 Result ExportContacts(Logbook& db, const QSOStatement& listed, const QString& fileName, const AdifExport& how,
-                      int& count);
+                      int& count, const ExportProgress& progress = {}, bool* stopped = nullptr);

@@ -16,6 +16,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QProgressDialog>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -49,6 +50,8 @@ QGroupBox* group(QWidget* parent, const char* name, const QString& title, QRadio
     return box;
 }
 } // namespace
+
+int TDLG_Export::ProgressDelay = 1000;
 
 TDLG_Export::TDLG_Export(Logbook& logbook, Settings& settings, const QSOStatement& listed, QWidget* AOwner)
     : QDialog(AOwner)
@@ -123,12 +126,33 @@ void TDLG_Export::Button_ExportClick()
     how.programVersion = QLatin1String(kProgramVersion);
     how.created = Now();
     int count = 0;
+    bool stopped = false;
     Result r = Result::Ok();
     {
+        // A long export shows how far it has come and can be stopped; a
+        // stopped one leaves no file behind.
+        QProgressDialog progress(this);
+        progress.setObjectName(QStringLiteral("ProgressDialog_Export"));
+        progress.setWindowTitle(QStringLiteral("Verbindungen exportieren"));
+        progress.setAccessibleName(QStringLiteral("Fortschritt des Exports"));
+        progress.setCancelButtonText(QStringLiteral("Abbrechen"));
+        progress.setWindowModality(Qt::WindowModal);
+        progress.setMinimumDuration(ProgressDelay);
+        progress.setAutoClose(false);
+        progress.setAutoReset(false);
+        const ExportProgress onProgress = [&progress](int written, int total) {
+            if (progress.maximum() != total)
+                progress.setMaximum(total);
+            progress.setLabelText(QStringLiteral("%1 von %2 Verbindungen geschrieben").arg(written).arg(total));
+            progress.setValue(written); // lets "Abbrechen" through
+            return !progress.wasCanceled();
+        };
         BusyCursor busy;
         r = ExportContacts(m_logbook, RadioButton_All->isChecked() ? AllContactsStatement() : FListed, fileName, how,
-                           count);
+                           count, onProgress, &stopped);
     }
+    if (stopped)
+        return;
     if (!r) {
         ShowError(r.message());
         return;

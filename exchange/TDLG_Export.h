@@ -17,6 +17,9 @@ public:
     // `listed` is the overview's statement of the contacts it shows.
     TDLG_Export(Logbook& logbook, Settings& settings, const QSOStatement& listed, QWidget* AOwner);
 
+    // How long (ms) an export runs before its progress window shows.
+    static int ProgressDelay;
+
 private:
     void Button_ExportClick();
 

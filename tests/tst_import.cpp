@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QRadioButton>
 #include <QtTest>
 #include <sqlite3.h>
@@ -397,6 +398,57 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(file.readAll().contains("<CALL>DL1ABC</CALL>"));
         QCOMPARE(d.result(), int(QDialog::Accepted));
+    }
+
+    // A long export shows its progress; "Abbrechen" stops it and leaves the
+    // older file of that name as it was, and nothing beside it.
+    void exportStopped()
+    {
+        ImportFixture f;
+        {
+            Transaction batch(f.log.db());
+            for (int n = 1; n <= 3000; ++n) {
+                const QString id = QStringLiteral("%1").arg(n, 6, 10, QLatin1Char('0'));
+                f.log.exec(QStringLiteral("INSERT INTO QSO (QSO_ID,Datum,Zeit) VALUES (?,'2024-04-01','12:00:00')"),
+                           {QStringLiteral("QX") + id});
+                f.log.exec(QStringLiteral("INSERT INTO Transmitter (Transmitter_ID,QSO_ID,Station) VALUES (?,?,?)"),
+                           {QStringLiteral("TX") + id, QStringLiteral("QX") + id, QStringLiteral("DL%1").arg(n)});
+            }
+            batch.commit();
+        }
+        const QString folder = f.log.dir() + QStringLiteral("ausgabe/");
+        QVERIFY(QDir().mkpath(folder));
+        const QString target = writeFile(f.log, QStringLiteral("ausgabe/alt.adi"), "die alte Datei");
+        TDLG_Export::ProgressDelay = 0;
+        TDLG_Export d(f.log.db(), f.log.settings(), QSOStatement(), nullptr);
+        d.show();
+        QString shown;
+        auto* timer = new QTimer(&d);
+        timer->setInterval(1);
+        connect(timer, &QTimer::timeout, timer, [&d, timer, &shown] {
+            auto* progress = d.findChild<QProgressDialog*>(QStringLiteral("ProgressDialog_Export"));
+            if (!progress || !progress->isVisible() || progress->value() < 500)
+                return;
+            timer->stop();
+            shown = progress->labelText();
+            saveShot(progress, "export_progress.png");
+            for (QPushButton* b : progress->findChildren<QPushButton*>())
+                if (b->text() == QStringLiteral("Abbrechen"))
+                    QTest::mouseClick(b, Qt::LeftButton);
+        });
+        timer->start();
+        f.dialogs.answer(target);
+        f.messages.answer(MsgResult::Yes); // overwrite
+        clickChild(&d, "Button_Export");
+        TDLG_Export::ProgressDelay = 1000;
+        QVERIFY2(shown.endsWith(QStringLiteral(" von 3001 Verbindungen geschrieben")), qPrintable(shown));
+        QFile old(target);
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("die alte Datei"));
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("alt.adi")});
+        QCOMPARE(f.messages.shown.size(), 1); // only the question
+        QVERIFY(d.isVisible());
     }
 };
 
