@@ -35,6 +35,9 @@ kalvo_install_deps() {
 kalvo_ccache_env() {
   local root="$1"
   export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}"
+  # The mapping names the clone's folder; what it maps to is the same in
+  # every clone.
+  export CCACHE_IGNOREOPTIONS="${CCACHE_IGNOREOPTIONS:-"-fdebug-prefix-map=*"}"
   export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
   export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-10G}"
 }
