@@ -405,9 +405,9 @@ private slots:
             else if (window == QLatin1String("map"))
                 d = std::make_unique<TMapView>(db, log.settings(), log.locations(), QString(), &main);
             else if (window == QLatin1String("import"))
-                d = std::make_unique<TDLG_Import>(db, &main);
+                d = std::make_unique<TDLG_Import>(db, log.settings(), &main);
             else if (window == QLatin1String("export"))
-                d = std::make_unique<TDLG_Export>(db, AllContactsStatement(), &main);
+                d = std::make_unique<TDLG_Export>(db, log.settings(), AllContactsStatement(), &main);
             else if (window == QLatin1String("statistics"))
                 d = std::make_unique<TDLG_Statistics>(db, log.settings(), log.locations(), QSOFilter(), &main);
             else if (window == QLatin1String("setup"))
