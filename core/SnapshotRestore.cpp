@@ -22,6 +22,7 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
+#include <utility>
 
 using namespace snapshot;
 
@@ -102,8 +103,8 @@ QStringList safeParts(const QString& relative)
     if (clean.isEmpty() || QDir::isAbsolutePath(clean) || clean == QStringLiteral("..") ||
         clean.startsWith(QStringLiteral("../")))
         return {};
-    const QStringList parts = clean.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    for (const QString& part : parts)
+    QStringList parts = clean.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (const QString& part : std::as_const(parts))
         if (part.startsWith(QLatin1Char('.')))
             return {};
     if (parts.isEmpty() || !isCardName(parts.last()))

@@ -166,7 +166,7 @@ QList<SnapshotInfo> ListSnapshots(const QString& folder);
 // Snapshots dated in the future do not count.
 QDateTime LastSnapshotTime(const QString& folder);
 // How far a snapshot may lie ahead of the clock and still count as taken.
-constexpr qint64 kSnapshotClockSlackSecs = 10 * 60;
+constexpr qint64 kSnapshotClockSlackSecs = qint64(10) * 60;
 
 // Of snapshots taken at `made`, the indexes of those that `retention` does
 // not keep at `now`. The newest is always kept, and so is every snapshot

@@ -194,9 +194,9 @@ std::unique_ptr<QDialog> MakeDialog(const QString& dialog, TestLogbook& log)
     if (dialog == QLatin1String("divisions"))
         return std::make_unique<TDLG_Divisions>(log.db(), log.settings());
     if (dialog == QLatin1String("import"))
-        return std::make_unique<TDLG_Import>(log.db(), nullptr);
+        return std::make_unique<TDLG_Import>(log.db(), log.settings(), nullptr);
     if (dialog == QLatin1String("export"))
-        return std::make_unique<TDLG_Export>(log.db(), AllContactsStatement(), nullptr);
+        return std::make_unique<TDLG_Export>(log.db(), log.settings(), AllContactsStatement(), nullptr);
     if (dialog == QLatin1String("flags"))
         return std::make_unique<TDLG_ChangeFlag>(nullptr);
     if (dialog == QLatin1String("qso"))

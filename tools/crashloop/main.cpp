@@ -472,15 +472,15 @@ int snapshotRestoreRounds(const Locations& locations, const QString& folder, int
         _exit(r.result ? 0 : 1);
     };
     auto leftovers = [&] {
-        int n = QDir(locations.DataDir)
-                    .entryList({QStringLiteral(".sicherung-*"), RestoreTempFileName() + QStringLiteral("*")},
-                               QDir::AllEntries | QDir::Hidden | QDir::System)
-                    .size();
+        qsizetype n = QDir(locations.DataDir)
+                          .entryList({QStringLiteral(".sicherung-*"), RestoreTempFileName() + QStringLiteral("*")},
+                                     QDir::AllEntries | QDir::Hidden | QDir::System)
+                          .size();
         // A picture is there whole or not at all.
         for (const QFileInfo& f : QDir(locations.QSLCardsDir).entryInfoList(QDir::Files | QDir::Hidden))
             if (f.size() != qint64(200) * 1024)
                 ++n;
-        return n;
+        return int(n);
     };
     if (!reset())
         return rounds;
