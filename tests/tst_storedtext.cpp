@@ -143,9 +143,11 @@ private slots:
                              QStringLiteral("13AT101"));
             auto* line = child<TKVXLinkLabel>(&d, QStringLiteral("Label_Transmitter_WorkedBefore"));
             QVERIFY(line->isVisible());
-            // The line is cut to its width; it shows the value's first characters.
+            // The line takes a shorter form to fit its width; it shows the
+            // value's first characters as they are.
             QCOMPARE(line->textFormat(), Qt::PlainText);
-            QVERIFY2(line->text().startsWith(QStringLiteral("1 × gearbeitet, zuletzt 10.01.2024, Kanal <")),
+            QVERIFY2(line->text().startsWith(QStringLiteral("1 ×, zuletzt 10.01.2024, K. <")) ||
+                         line->text().startsWith(QStringLiteral("1 × gearbeitet, zuletzt 10.01.2024, Kanal <")),
                      qPrintable(line->text()));
             expectLiteralToolTip(line->toolTip(), QStringLiteral("Kanal ") + value);
         } else if (place == QLatin1String("overview hint")) {
