@@ -401,7 +401,10 @@ int PictureStore::adoptLegacy(const QList<SnapshotPicture>& named)
             ::unlinkat(legacy.fd, file.constData(), 0);
     for (const QString& two : subfolders)
         ::unlinkat(legacy.fd, native(two).constData(), AT_REMOVEDIR);
-    ::unlinkat(AT_FDCWD, native(m_folder + legacyStoreName().chopped(1)).constData(), AT_REMOVEDIR);
+    // The old store itself goes only when empty and private as this program
+    // made it: a user's own "Karten" folder stays.
+    if ((st.st_mode & 077) == 0)
+        ::unlinkat(AT_FDCWD, native(m_folder + legacyStoreName().chopped(1)).constData(), AT_REMOVEDIR);
     return moved;
 }
 
