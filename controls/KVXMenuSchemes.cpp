@@ -1,6 +1,6 @@
 #include "KVXMenuSchemes.h"
 
-#include "core/Pictures.h"
+#include "Pictures.h"
 
 #include <array>
 #include <initializer_list>

@@ -1,7 +1,7 @@
 #include "TKVXDateEdit.h"
 
-#include "core/Clock.h"
-#include "core/Ids.h"
+#include "Clock.h"
+#include "Ids.h"
 
 #include <QCalendarWidget>
 #include <QKeyEvent>

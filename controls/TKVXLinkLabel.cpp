@@ -1,6 +1,6 @@
 #include "TKVXLinkLabel.h"
 
-#include "core/Pictures.h"
+#include "Pictures.h"
 
 #include <QDesktopServices>
 #include <QMouseEvent>

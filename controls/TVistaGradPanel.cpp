@@ -1,8 +1,8 @@
 #include "TVistaGradPanel.h"
 
+#include "Clock.h"
 #include "KVXPaint.h"
-#include "core/Clock.h"
-#include "core/Pictures.h"
+#include "Pictures.h"
 
 #include <QLinearGradient>
 #include <QPainter>

@@ -1,7 +1,7 @@
 #include "TVistaQuadButton.h"
 
 #include "KVXPaint.h"
-#include "core/Pictures.h"
+#include "Pictures.h"
 
 #include <QKeyEvent>
 #include <QPainter>

@@ -1,7 +1,5 @@
 #include "Countries.h"
 
-#include "QSOList.h"
-
 QStringList CountryList()
 {
     // Not strictly alphabetical: "Mazedonien" stands before "Malta".

@@ -9,3 +9,8 @@ void SetupFormatSettings()
     locale.setNumberOptions(QLocale::DefaultNumberOptions);
     QLocale::setDefault(locale);
 }
+
+QString KmText(double km)
+{
+    return QLocale(QLocale::German).toString(qRound(km)) + QStringLiteral(" km");
+}

@@ -1,11 +1,8 @@
 #pragma once
-#include "Logbook.h"
 #include <QDate>
 #include <QString>
 
-// Next free identifier of a table: prefix and number, at least six digits.
-// Engine errors throw DbError.
-QString GetNextID(Logbook& db, const QString& prefix, const QString& table, const QString& keyColumn);
+// An identifier of prefix and number, at least six digits.
 QString FormatID(const QString& prefix, const QString& number);
 
 // "yyyy-mm-dd" -> "dd.mm.yyyy"; empty for texts shorter than 10 characters.

@@ -2,6 +2,7 @@
 
 #include "Database.h"
 #include "EngineText.h"
+#include "Ids.h"
 #include "LogbookCheck.h"
 #include "Logging.h"
 #include "SafeFiles.h"
@@ -417,4 +418,19 @@ QString escapeLikePattern(const QString& text)
         out += c;
     }
     return out;
+}
+
+QString GetNextID(Logbook& db, const QString& prefix, const QString& table, const QString& keyColumn)
+{
+    // Table and column come from the fixed prefix table; the prefix is bound.
+    Query q(db, QStringLiteral("SELECT MAX(CAST(LTRIM(") + keyColumn + QStringLiteral(",?) AS INTEGER)) + 1 ID FROM ") +
+                    table);
+    q.bind(prefix);
+    q.exec();
+    if (!q.next())
+        return FormatID(prefix, QStringLiteral("1"));
+    const QString value = q.value("ID").toString();
+    if (value.trimmed().isEmpty())
+        return FormatID(prefix, QStringLiteral("1"));
+    return FormatID(prefix, value);
 }

@@ -212,6 +212,10 @@ private:
     bool m_open = false;
 };
 
+// Next free identifier of a table: prefix and number, at least six digits
+// (FormatID). Engine errors throw DbError.
+QString GetNextID(Logbook& db, const QString& prefix, const QString& table, const QString& keyColumn);
+
 // The search text for a LIKE pattern with ESCAPE '\': "%", "_" and "\"
 // match only themselves.
 QString escapeLikePattern(const QString& text);

@@ -2,10 +2,10 @@
 
 #include "Database.h"
 #include "Divisions.h"
+#include "Formats.h"
 #include "Ids.h"
 #include "Maidenhead.h"
 #include "OwnStation.h"
-#include "Statistics.h"
 
 #include <algorithm>
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "MapMarks.h"
+#include "MapProjection.h"
 #include "Result.h"
 
 #include <QImage>
@@ -7,8 +8,7 @@
 #include <QString>
 
 // The map of Europe with the markers drawn into it: 1500 x 1500 pixels,
-// 30 pixels for 100 km.
-constexpr int kMapPixelsPer100Km = 30;
+// kMapPixelsPer100Km (MapProjection.h).
 
 // The map picture alone, 24 bits per pixel.
 QImage LoadMapImage();

@@ -1,7 +1,5 @@
 #include "MapProjection.h"
 
-#include "MapPicture.h"
-
 #include <cmath>
 
 namespace {

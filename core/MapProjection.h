@@ -10,6 +10,9 @@
 // like the drawing program, it works on the WGS 84 ellipsoid through the
 // authalic sphere.
 
+// The picture's scale: 30 pixels for 100 km.
+constexpr int kMapPixelsPer100Km = 30;
+
 // The point in kilometres east (x) and north (y) of the projection's centre;
 // false for the point opposite the centre, which has no place on the plane.
 bool MapProjectKm(const GeoPoint& point, QPointF& km);

@@ -382,11 +382,6 @@ QString ShareText(int part, int whole)
     return QString::number(qRound(100.0 * part / whole)) + QStringLiteral(" %");
 }
 
-QString KmText(double km)
-{
-    return QLocale(QLocale::German).toString(qRound(km)) + QStringLiteral(" km");
-}
-
 QString SummaryText(const SummaryStats& s)
 {
     const QLocale de(QLocale::German);

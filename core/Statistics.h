@@ -1,4 +1,5 @@
 #pragma once
+#include "Formats.h"
 #include "Logbook.h"
 #include "QSOList.h"
 #include "Result.h"
@@ -103,5 +104,3 @@ Result LoadSummaryStats(const Logbook& db, const StatsScope& scope, SummaryStats
 QString SummaryText(const SummaryStats& summary);
 // The share as a whole percentage ("62 %"); "–" when there are no contacts.
 QString ShareText(int part, int whole);
-// A distance as the lists show it: "1.234 km".
-QString KmText(double km);

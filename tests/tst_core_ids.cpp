@@ -1,5 +1,6 @@
 #include "Formats.h"
 #include "Ids.h"
+#include "Logbook.h"
 #include "testsupport.h"
 
 #include <QtTest>

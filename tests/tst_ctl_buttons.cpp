@@ -1,9 +1,9 @@
+#include "Pictures.h"
 #include "TImageButton.h"
 #include "TKVXMailLabel.h"
 #include "TKVXUrlLabel.h"
 #include "TVistaQuadButton.h"
 #include "TVistaQuadCheckBox.h"
-#include "core/Pictures.h"
 
 #include <QDialog>
 #include <QLineEdit>

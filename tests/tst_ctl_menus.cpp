@@ -1,8 +1,8 @@
 #include "KVXMenuStyle.h"
+#include "Pictures.h"
 #include "TKVXMainMenu.h"
 #include "TKVXMenuDesigner.h"
 #include "TKVXPopupMenu.h"
-#include "core/Pictures.h"
 
 #include <QPainter>
 #include <QSignalSpy>

@@ -1,5 +1,5 @@
+#include "Pictures.h"
 #include "TKVXSnapLine.h"
-#include "core/Pictures.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

@@ -1,7 +1,7 @@
+#include "Clock.h"
+#include "Pictures.h"
 #include "TKVXToolBar.h"
 #include "TVistaGradPanel.h"
-#include "core/Clock.h"
-#include "core/Pictures.h"
 
 #include <QToolButton>
 #include <QtTest>

@@ -1,10 +1,10 @@
 #include "Gallery.h"
 
+#include "Pictures.h"
 #include "TKVXMailLabel.h"
 #include "TKVXUrlLabel.h"
 #include "TVistaQuadButton.h"
 #include "TVistaQuadCheckBox.h"
-#include "core/Pictures.h"
 
 #include <QPainter>
 

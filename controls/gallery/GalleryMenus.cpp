@@ -1,8 +1,8 @@
 #include "Gallery.h"
 
+#include "Pictures.h"
 #include "TKVXMainMenu.h"
 #include "TKVXPopupMenu.h"
-#include "core/Pictures.h"
 
 #include <QPainter>
 

@@ -1,9 +1,9 @@
 #include "Gallery.h"
 
+#include "Clock.h"
+#include "Pictures.h"
 #include "TKVXToolBar.h"
 #include "TVistaGradPanel.h"
-#include "core/Clock.h"
-#include "core/Pictures.h"
 
 #include <QPainter>
 #include <QToolButton>
