@@ -1,7 +1,7 @@
 // Makes the flag pictures of resources/flags from the public-domain SVG flags
 // of Debian's iso-flags-svg package; the flags that package lacks are drawn
 // here. Usage: flaggen [svg-dir] [out-dir] [--sheet sheet.png]
-#include "../../core/Flags.h"
+#include "Flags.h"
 
 #include <QDir>
 #include <QFile>

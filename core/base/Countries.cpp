@@ -1,5 +1,7 @@
 #include "Countries.h"
 
+#include "Domain.h"
+
 QStringList CountryList()
 {
     // Not strictly alphabetical: "Mazedonien" stands before "Malta".
