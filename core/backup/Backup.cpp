@@ -35,8 +35,7 @@ QString text(const char* utf8)
 
 Result storageFailure(const char* firstLine, const QString& file, const QString& cause)
 {
-    qCWarning(lcBackup) << firstLine << file << cause;
-    return Result::Fail(StorageFailureText(text(firstLine), file, cause));
+    return StorageFailure("backup:", text(firstLine), file, cause);
 }
 
 // True when a test has asked this step to fail; sets errno as a dying disk would.
@@ -49,21 +48,10 @@ bool failedByHook(BackupStep step)
     return false;
 }
 
-QString withSeparator(const QString& dir)
-{
-    return dir.endsWith(QLatin1Char('/')) ? dir : dir + QLatin1Char('/');
-}
-
 // The folder as an absolute, cleaned path with a trailing separator.
 QString normalFolder(const QString& dir)
 {
-    return withSeparator(QDir::cleanPath(QDir(dir).absolutePath()));
-}
-
-bool existsAtAll(const QString& path)
-{
-    const QFileInfo info(path);
-    return info.exists() || info.isSymLink();
+    return WithSeparator(QDir::cleanPath(QDir(dir).absolutePath()));
 }
 
 void reopen(Logbook& logbook, bool wasOpen)
@@ -106,15 +94,6 @@ bool writeCheckedCopy(const QString& source, const QString& temp, mode_t mode, Q
     return ok;
 }
 
-// The first free name "<base>", "<base>1", "<base>2", ...
-QString freeName(const QString& base)
-{
-    QString name = base;
-    for (int i = 1; existsAtAll(name); ++i)
-        name = base + QString::number(i);
-    return name;
-}
-
 } // namespace
 
 QString LogbookFileName()
@@ -148,6 +127,12 @@ QString StorageFailureText(const QString& firstLine, const QString& fileName, co
     const QString crlf = QStringLiteral("\r\n");
     return firstLine + crlf + crlf + QStringLiteral("Datei: ") + QDir::toNativeSeparators(fileName) + crlf +
            cause.trimmed();
+}
+
+Result StorageFailure(const char* step, const QString& firstLine, const QString& fileName, const QString& cause)
+{
+    qCWarning(lcBackup) << step << firstLine << fileName << cause;
+    return Result::Fail(StorageFailureText(firstLine, fileName, cause));
 }
 
 QString BackupStamp(const QDateTime& when)
@@ -221,8 +206,8 @@ bool CopyDatabaseFile(const QString& source, const QString& target, QString* rea
 
 Result BackupDatabase(const QString& dataDir, const QString& backupDir)
 {
-    const QString data = withSeparator(dataDir);
-    const QString backup = withSeparator(backupDir);
+    const QString data = WithSeparator(dataDir);
+    const QString backup = WithSeparator(backupDir);
     if (SameFolder(data, backup))
         return Result::Fail(text(kSameFolder));
     if (backupDir.isEmpty())
@@ -231,7 +216,7 @@ Result BackupDatabase(const QString& dataDir, const QString& backupDir)
     const QString target = backup + LogbookFileName();
     // A folder (or anything else that is not a file) in the backup's place
     // cannot be replaced by the new backup.
-    if (existsAtAll(target) && !IsLink(target) && !QFileInfo(target).isFile())
+    if (ExistsAtAll(target) && !IsLink(target) && !QFileInfo(target).isFile())
         return storageFailure(kRemoveOld, target, SystemCauseText(EISDIR));
     int error = 0;
     if (!QFileInfo(backup).isDir() && !MakePrivateFolder(backup, &error))
@@ -261,8 +246,8 @@ Result BackupDatabase(const QString& dataDir, const QString& backupDir)
 
 Result RestoreDatabase(Logbook& logbook, const QString& dataDir, const QString& backupDir)
 {
-    const QString data = withSeparator(dataDir);
-    const QString backup = withSeparator(backupDir);
+    const QString data = WithSeparator(dataDir);
+    const QString backup = WithSeparator(backupDir);
     if (SameFolder(data, backup))
         return Result::Fail(text(kSameFolder));
     const QString source = backup + LogbookFileName();
@@ -293,7 +278,7 @@ Result RestoreDatabase(Logbook& logbook, const QString& dataDir, const QString& 
     // A journal left beside the current logbook would be played back into
     // the restored one at the next opening.
     int error = 0;
-    if (existsAtAll(current + QStringLiteral("-journal")))
+    if (ExistsAtAll(current + QStringLiteral("-journal")))
         error = EBUSY;
     if (error || failedByHook(BackupStep::Replace) || !ReplaceFile(temp, current, &error)) {
         error = error ? error : errno;
@@ -307,20 +292,20 @@ Result RestoreDatabase(Logbook& logbook, const QString& dataDir, const QString& 
 
 QString RecoverInterruptedRestore(const QString& dataDir)
 {
-    const QString data = withSeparator(dataDir);
+    const QString data = WithSeparator(dataDir);
     const QString current = data + LogbookFileName();
     const QString temp = data + RestoreTempFileName();
     const auto soundLogbook = [](const QString& file) {
         // A journal beside it means its writing was cut off.
-        if (existsAtAll(file + QStringLiteral("-journal")))
+        if (ExistsAtAll(file + QStringLiteral("-journal")))
             return false;
         const LogbookCheck c = CheckLogbookFile(file);
         return c.sound() && c.contactTables;
     };
     QStringList said;
 
-    if (existsAtAll(temp)) {
-        if (!existsAtAll(current) && soundLogbook(temp) && ReplaceFile(temp, current)) {
+    if (ExistsAtAll(temp)) {
+        if (!ExistsAtAll(current) && soundLogbook(temp) && ReplaceFile(temp, current)) {
             said << QStringLiteral("Eine unterbrochene Wiederherstellung wurde abgeschlossen: das Logbuch %1 "
                                    "enthält jetzt die zurückgespielte Datensicherung.")
                         .arg(QuotedFileName(current));
@@ -339,7 +324,7 @@ QString RecoverInterruptedRestore(const QString& dataDir)
     if (aside.isEmpty())
         return said.join(QLatin1Char(' '));
     SettleJournal(current);
-    const LogbookCheck now = existsAtAll(current) ? CheckLogbookFile(current) : LogbookCheck();
+    const LogbookCheck now = ExistsAtAll(current) ? CheckLogbookFile(current) : LogbookCheck();
     bool currentSound = now.sound() && now.contactTables;
     for (const QString& name : aside) {
         const QString file = data + name;
@@ -348,8 +333,8 @@ QString RecoverInterruptedRestore(const QString& dataDir)
         if (!currentSound) {
             // The copy was cut off: the set-aside logbook goes back. What
             // stands in its place is kept unless it holds nothing.
-            if (existsAtAll(current) && now.state != LogbookState::Empty) {
-                const QString broken = freeName(data + LogbookFileName() + QStringLiteral(".defekt"));
+            if (ExistsAtAll(current) && now.state != LogbookState::Empty) {
+                const QString broken = FreeName(data + LogbookFileName() + QStringLiteral(".defekt"));
                 if (::rename(QFile::encodeName(current).constData(), QFile::encodeName(broken).constData()) != 0)
                     break;
             }
@@ -361,7 +346,7 @@ QString RecoverInterruptedRestore(const QString& dataDir)
                                    "zurückgeholt.")
                         .arg(QuotedFileName(file));
         } else {
-            const QString kept = freeName(data + QStringLiteral("Kalvo-vor-Wiederherstellung.db"));
+            const QString kept = FreeName(data + QStringLiteral("Kalvo-vor-Wiederherstellung.db"));
             if (::rename(QFile::encodeName(file).constData(), QFile::encodeName(kept).constData()) == 0)
                 said << QStringLiteral("Das Logbuch von vor der letzten Wiederherstellung liegt in %1; Sie können "
                                        "diese Datei löschen, wenn Sie sie nicht mehr brauchen.")

@@ -30,6 +30,9 @@ QString StorageFailureText(const QString& firstLine);
 // The same failure where its file and real cause are known: the first line,
 // an empty line, the file, and the cause.
 QString StorageFailureText(const QString& firstLine, const QString& fileName, const QString& cause);
+// That failure as a result, with a warning in the log that begins with
+// `step` ("snapshot:", "restore:").
+Result StorageFailure(const char* step, const QString& firstLine, const QString& fileName, const QString& cause);
 
 // The stamp of the last backup: "dd.mm.yyyy HH:nn" (07.03.2025 18:05).
 QString BackupStamp(const QDateTime& when);

@@ -32,15 +32,6 @@ struct ArchiveReader {
     ~ArchiveReader() { archive_read_free(a); }
 };
 
-struct Fd {
-    int fd = -1;
-    ~Fd()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
-
 QString archiveCause(archive* a)
 {
     const int e = archive_errno(a);
@@ -139,25 +130,11 @@ bool cancelled(const SnapshotControl& control)
 
 bool hashFd(int fd, QString* sha, qint64* size, qint64 limit, const SnapshotControl* control)
 {
-    Sha256 hash;
-    QByteArray buffer(int(kChunk), Qt::Uninitialized);
+    static const SnapshotControl unbounded;
     qint64 total = 0;
-    for (;;) {
-        if (control && cancelled(*control))
-            return false;
-        const ssize_t n = ::read(fd, buffer.data(), size_t(kChunk));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return false;
-        if (n == 0)
-            break;
-        total += n;
-        if (limit >= 0 && total > limit)
-            return false;
-        hash.addData(QByteArrayView(buffer.constData(), n));
-    }
-    *sha = hash.hex();
+    int error = 0;
+    if (!copyHashing(fd, -1, sha, &total, &error, control ? *control : unbounded, {}, false, limit))
+        return false;
     if (size)
         *size = total;
     return true;
@@ -196,12 +173,12 @@ bool copyHashing(int in, int out, QString* sha, qint64* size, int* error, const 
         if (limit >= 0 && total > limit)
             return false;
         hash.addData(QByteArrayView(buffer.constData(), n));
-        if (!writeAll(out, buffer.constData(), n, error))
+        if (out >= 0 && !writeAll(out, buffer.constData(), n, error))
             return false;
         if (advanced)
             advanced(n);
     }
-    if (sync && ::fsync(out) != 0) {
+    if (sync && out >= 0 && ::fsync(out) != 0) {
         *error = errno;
         return false;
     }

@@ -45,7 +45,7 @@ bool hashFd(int fd, QString* sha, qint64* size, qint64 limit = -1, const Snapsho
 // Hashes a whole regular file, never through a link at its name.
 bool hashFile(const QString& path, QString* sha, qint64* size = nullptr, const SnapshotControl* control = nullptr);
 
-// Copies from `in` into `out` (both open), hashing what it reads; at most
+// Copies from `in` into `out` (both open; `out` -1 only hashes), hashing what it reads; at most
 // `limit` bytes (-1: all), more is a failure. `sync` waits until it is on
 // the disk. `error` holds errno on failure (0 for a cancel or a file
 // longer than `limit`).

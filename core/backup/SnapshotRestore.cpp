@@ -1,6 +1,7 @@
 #include "Snapshots.h"
 
 #include "Backup.h"
+#include "EngineText.h"
 #include "Logging.h"
 #include "SafeFiles.h"
 #include "SnapshotArchive.h"
@@ -32,44 +33,6 @@ const QStringList kCardSuffixes{QStringLiteral("bmp"), QStringLiteral("jpg"), QS
                                 QStringLiteral("png")};
 // Free names tried in the card folder before giving up.
 constexpr int kFreeNames = 10000;
-
-QString withSeparator(const QString& dir)
-{
-    return dir.endsWith(QLatin1Char('/')) ? dir : dir + QLatin1Char('/');
-}
-
-QString quoted(const QString& path)
-{
-    return QStringLiteral("„") + QDir::toNativeSeparators(path) + QStringLiteral("“");
-}
-
-Result failure(const QString& firstLine, const QString& file, const QString& cause)
-{
-    qCWarning(lcBackup) << "snapshot restore:" << firstLine << file << cause;
-    return Result::Fail(StorageFailureText(firstLine, file, cause));
-}
-
-struct Fd {
-    int fd = -1;
-    Fd() = default;
-    explicit Fd(int f)
-        : fd(f)
-    {
-    }
-    ~Fd()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int take()
-    {
-        const int f = fd;
-        fd = -1;
-        return f;
-    }
-};
 
 bool isCardName(const QString& name)
 {
@@ -131,7 +94,7 @@ bool recordedPlace(const SnapshotManifest& manifest, const QString& link, const 
         relative = link.mid(manifest.qslCardsDir.size());
         create = true;
     } else if (QDir::isAbsolutePath(link)) {
-        base = withSeparator(QDir::cleanPath(QDir::homePath()));
+        base = WithSeparator(QDir::cleanPath(QDir::homePath()));
         const QString clean = QDir::cleanPath(link);
         if (!clean.startsWith(base))
             return false;
@@ -280,10 +243,11 @@ Result checkFreeSpace(const QString& dataDir, const QString& archive, const Snap
     const qint64 needed = 2 * m.logbookSize + m.picturesBytes() + (qint64(16) << 20);
     if (free >= needed)
         return Result::Ok();
-    return failure(QStringLiteral("Die Sicherung kann nicht wiederhergestellt werden!"), archive,
-                   QStringLiteral("Auf dem Datenträger des Datenordners ist nicht genug Platz frei: nötig sind etwa "
-                                  "%1, frei sind %2. Geben Sie Speicherplatz frei.")
-                       .arg(megabytes(needed), megabytes(free)));
+    return StorageFailure(
+        "snapshot restore:", QStringLiteral("Die Sicherung kann nicht wiederhergestellt werden!"), archive,
+        QStringLiteral("Auf dem Datenträger des Datenordners ist nicht genug Platz frei: nötig sind etwa "
+                       "%1, frei sind %2. Geben Sie Speicherplatz frei.")
+            .arg(megabytes(needed), megabytes(free)));
 }
 
 } // namespace
@@ -291,9 +255,10 @@ Result checkFreeSpace(const QString& dataDir, const QString& archive, const Snap
 Result RestoreSnapshotPicture(const QString& folderIn, const SnapshotManifest& manifest, const SnapshotPicture& picture,
                               const QString& qslCardsDirIn, QString* placedAt, bool* created)
 {
-    const QString folder = withSeparator(folderIn);
-    const QString cards = withSeparator(qslCardsDirIn);
-    const QString failed = QStringLiteral("Die Karte %1 konnte nicht zurückgelegt werden!").arg(quoted(picture.link));
+    const QString folder = WithSeparator(folderIn);
+    const QString cards = WithSeparator(qslCardsDirIn);
+    const QString failed =
+        QStringLiteral("Die Karte %1 konnte nicht zurückgelegt werden!").arg(QuotedFileName(picture.link));
     if (created)
         *created = false;
     PictureStore store(folder);
@@ -301,7 +266,7 @@ Result RestoreSnapshotPicture(const QString& folderIn, const SnapshotManifest& m
     store.open(false, &why);
     Fd stored(store.openStored(picture));
     if (stored.fd < 0)
-        return failure(failed, folder + picture.stored, SystemCauseText(ENOENT));
+        return StorageFailure("snapshot restore:", failed, folder + picture.stored, SystemCauseText(ENOENT));
 
     int error = 0;
     Place place;
@@ -314,16 +279,16 @@ Result RestoreSnapshotPicture(const QString& folderIn, const SnapshotManifest& m
             return Result::Ok();
         }
         if (w == Written::Failed && error == EBADMSG)
-            return failure(failed, folder + picture.stored,
-                           QStringLiteral("Die gesicherte Karte stimmt nicht mit ihrer Prüfsumme überein."));
+            return StorageFailure("snapshot restore:", failed, folder + picture.stored,
+                                  QStringLiteral("Die gesicherte Karte stimmt nicht mit ihrer Prüfsumme überein."));
     }
 
     // Elsewhere, or its place is taken: into the card folder, under a free name.
     if (!MakePrivateFolder(cards, &error))
-        return failure(failed, cards, SystemCauseText(error));
+        return StorageFailure("snapshot restore:", failed, cards, SystemCauseText(error));
     Fd dir(::open(QFile::encodeName(cards).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.fd < 0)
-        return failure(failed, cards, SystemCauseText(errno));
+        return StorageFailure("snapshot restore:", failed, cards, SystemCauseText(errno));
     const QString name = cardFileName(picture);
     const QFileInfo info(name);
     const QString suffix = QLatin1Char('.') + info.suffix();
@@ -344,12 +309,12 @@ Result RestoreSnapshotPicture(const QString& folderIn, const SnapshotManifest& m
             return Result::Ok();
         }
         if (w == Written::Failed)
-            return failure(failed, error == EBADMSG ? folder + picture.stored : cards + candidate,
-                           error == EBADMSG
-                               ? QStringLiteral("Die gesicherte Karte stimmt nicht mit ihrer Prüfsumme überein.")
-                               : SystemCauseText(error));
+            return StorageFailure(
+                "snapshot restore:", failed, error == EBADMSG ? folder + picture.stored : cards + candidate,
+                error == EBADMSG ? QStringLiteral("Die gesicherte Karte stimmt nicht mit ihrer Prüfsumme überein.")
+                                 : SystemCauseText(error));
     }
-    return failure(failed, cards, SystemCauseText(EEXIST));
+    return StorageFailure("snapshot restore:", failed, cards, SystemCauseText(EEXIST));
 }
 
 SnapshotRestoreOutcome RestoreSnapshot(Logbook& logbook, const SnapshotSource& source, const QString& folderIn,
@@ -358,17 +323,18 @@ SnapshotRestoreOutcome RestoreSnapshot(Logbook& logbook, const SnapshotSource& s
 {
     Q_UNUSED(retention);
     SnapshotRestoreOutcome outcome;
-    const QString folder = withSeparator(folderIn);
+    const QString folder = WithSeparator(folderIn);
     SnapshotManifest m;
     QString why;
     if (!readManifest(archive, m, &why)) {
-        outcome.result = failure(QStringLiteral("Die Sicherung kann nicht gelesen werden!"), archive, why);
+        outcome.result = StorageFailure("snapshot restore:", QStringLiteral("Die Sicherung kann nicht gelesen werden!"),
+                                        archive, why);
         return outcome;
     }
     outcome.result = checkFreeSpace(source.dataDir, archive, m);
     if (!outcome.result)
         return outcome;
-    const QString work = withSeparator(source.dataDir) + QStringLiteral(".sicherung-") +
+    const QString work = WithSeparator(source.dataDir) + QStringLiteral(".sicherung-") +
                          QUuid::createUuid().toString(QUuid::Id128) + QLatin1Char('/');
     struct RemoveWork {
         QString dir;
@@ -376,7 +342,8 @@ SnapshotRestoreOutcome RestoreSnapshot(Logbook& logbook, const SnapshotSource& s
     } removeWork{work};
     if (::mkdir(QFile::encodeName(work).constData(), 0700) != 0) {
         outcome.result =
-            failure(QStringLiteral("Die Sicherung kann nicht ausgepackt werden!"), archive, SystemCauseText(errno));
+            StorageFailure("snapshot restore:", QStringLiteral("Die Sicherung kann nicht ausgepackt werden!"), archive,
+                           SystemCauseText(errno));
         return outcome;
     }
     // The snapshot is unpacked and checked before anything changes.
@@ -388,9 +355,9 @@ SnapshotRestoreOutcome RestoreSnapshot(Logbook& logbook, const SnapshotSource& s
     for (const SnapshotPicture& p : m.pictures) {
         Fd fd(store.openStored(p));
         if (fd.fd < 0) {
-            outcome.result =
-                failure(QStringLiteral("Die Sicherung ist unvollständig!"), archive,
-                        QStringLiteral("Die gesicherte Karte zu %1 fehlt in der Kartenablage.").arg(quoted(p.link)));
+            outcome.result = StorageFailure(
+                "snapshot restore:", QStringLiteral("Die Sicherung ist unvollständig!"), archive,
+                QStringLiteral("Die gesicherte Karte zu %1 fehlt in der Kartenablage.").arg(QuotedFileName(p.link)));
             return outcome;
         }
     }
@@ -436,8 +403,9 @@ SnapshotRestoreOutcome RestoreSnapshot(Logbook& logbook, const SnapshotSource& s
         const int rc = relink(work + LogbookFileName(), moved);
         if (rc != SQLITE_OK) {
             removePlaced(placed);
-            outcome.result = failure(QStringLiteral("Die Verweise auf die Karten konnten nicht angepasst werden!"),
-                                     archive, QString::fromUtf8(sqlite3_errstr(rc)));
+            outcome.result = StorageFailure(
+                "snapshot restore:", QStringLiteral("Die Verweise auf die Karten konnten nicht angepasst werden!"),
+                archive, QString::fromUtf8(sqlite3_errstr(rc)));
             return outcome;
         }
     }
@@ -455,7 +423,7 @@ void RemoveSnapshotLeftovers(const QString& dataDir)
 {
     static const QRegularExpression work(QStringLiteral("^\\.sicherung-[0-9a-f]{32}$"));
     static const QRegularExpression copy(QStringLiteral("^Kalvo\\.db(-journal|-wal|-shm)?$"));
-    const QString data = withSeparator(dataDir);
+    const QString data = WithSeparator(dataDir);
     const QStringList names = QDir(data).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
     for (const QString& name : names) {
         if (!work.match(name).hasMatch())

@@ -1,32 +1,26 @@
 #include "Snapshots.h"
 
 #include "Backup.h"
-#include "Clock.h"
 #include "CommandLine.h"
+#include "EngineText.h"
 #include "Locations.h"
 #include "LogbookCheck.h"
 #include "Logging.h"
 #include "SafeFiles.h"
 #include "SnapshotArchive.h"
+#include "SnapshotParts.h"
 #include "SnapshotStore.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
-#include <QUuid>
 
-#include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <fcntl.h>
-#include <mutex>
 #include <sqlite3.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -38,45 +32,11 @@ namespace {
 
 std::function<int(SnapshotStep)> gStepHook;
 
-const QString kPrefix = QStringLiteral("Kalvo-Sicherung-");
-const QString kSuffix = QStringLiteral(".zip");
-const QString kPart = QStringLiteral(".teil");
 const char* const kLockName = ".sperre";
-const char* const kCheckedName = ".kalvo-geprueft";
-// The record of checked snapshots is a few lines per snapshot.
-constexpr qint64 kCheckedLimit = qint64(1) << 20;
 
 int hookError(SnapshotStep step)
 {
     return gStepHook ? gStepHook(step) : 0;
-}
-
-QString withSeparator(const QString& dir)
-{
-    return dir.endsWith(QLatin1Char('/')) ? dir : dir + QLatin1Char('/');
-}
-
-QString quoted(const QString& path)
-{
-    return QStringLiteral("„") + QDir::toNativeSeparators(path) + QStringLiteral("“");
-}
-
-bool existsAtAll(const QString& path)
-{
-    struct stat st {};
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
-}
-
-// A regular file of this user's at `path`, not followed if a link.
-bool ownRegularFile(const QString& path)
-{
-    return ownedFile(AT_FDCWD, QFile::encodeName(path).constData());
-}
-
-Result failure(const QString& firstLine, const QString& file, const QString& cause)
-{
-    qCWarning(lcBackup) << "snapshot:" << firstLine << file << cause;
-    return Result::Fail(StorageFailureText(firstLine, file, cause));
 }
 
 QString snapshotFailed()
@@ -118,7 +78,7 @@ public:
                 ? QStringLiteral("An der Stelle der Sperrdatei liegt eine Verknüpfung oder eine fremde Datei. "
                                  "Kalvo lässt sie unverändert und sichert nicht ohne Sperre; entfernen Sie sie.")
                 : SystemCauseText(m_error);
-        return failure(snapshotFailed(), m_file, cause);
+        return StorageFailure("snapshot:", snapshotFailed(), m_file, cause);
     }
 
 private:
@@ -150,20 +110,6 @@ bool syncFileSystem(const QString& folder, int* error)
 qint64 modifiedMs(const QFileInfo& info)
 {
     return info.lastModified().toMSecsSinceEpoch();
-}
-
-QDateTime timeFromName(const QString& fileName)
-{
-    QString stamp = QFileInfo(fileName).fileName().mid(kPrefix.size(), 19);
-    QDateTime t = QDateTime::fromString(stamp, QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
-    return t;
-}
-
-const QRegularExpression& snapshotName()
-{
-    static const QRegularExpression re(
-        QStringLiteral("^Kalvo-Sicherung-\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-\\d\\d(-\\d{1,6})?\\.zip$"));
-    return re;
 }
 
 struct SqliteHandle {
@@ -214,148 +160,22 @@ bool readCopy(const QString& file, int* version, int* contacts, QStringList* lin
     return rc == SQLITE_OK;
 }
 
-// --- The record of checked snapshots --------------------------------------
-//
-// ".kalvo-geprueft" in the folder names each snapshot that this program's
-// full check found sound, with the file's identity (device, inode, size,
-// modification time): a file put in its place later is not the one that
-// was checked. The record counts only while it is the user's alone; a
-// folder that cannot be written keeps what was checked in this run.
-
-std::mutex gCheckedLock;
-QSet<QString> gCheckedHere;
-
-QString identity(const QString& file)
-{
-    struct stat st {};
-    if (::lstat(QFile::encodeName(file).constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
-        return QString();
-    return QStringLiteral("%1\t%2\t%3\t%4\t%5.%6")
-        .arg(QFileInfo(file).fileName())
-        .arg(quint64(st.st_dev))
-        .arg(quint64(st.st_ino))
-        .arg(qint64(st.st_size))
-        .arg(qint64(st.st_mtim.tv_sec))
-        .arg(qint64(st.st_mtim.tv_nsec));
-}
-
-QStringList readCheckedRecord(const QString& folder)
-{
-    const QByteArray name = QFile::encodeName(folder + QString::fromLatin1(kCheckedName));
-    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return {};
-    struct stat st {};
-    QByteArray data;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
-        (st.st_mode & (S_IWGRP | S_IWOTH)) == 0 && st.st_size <= kCheckedLimit) {
-        data.resize(qsizetype(st.st_size));
-        const ssize_t n = ::read(fd, data.data(), size_t(data.size()));
-        data.resize(n < 0 ? 0 : qsizetype(n));
-    }
-    ::close(fd);
-    return QString::fromUtf8(data).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
-
-void writeCheckedRecord(const QString& folder, const QStringList& lines)
-{
-    const QString record = folder + QString::fromLatin1(kCheckedName);
-    const QString temp = record + QStringLiteral(".teil-") + QUuid::createUuid().toString(QUuid::Id128);
-    const int fd =
-        ::open(QFile::encodeName(temp).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return;
-    const QByteArray data = lines.join(QLatin1Char('\n')).toUtf8() + '\n';
-    const bool ok = ::write(fd, data.constData(), size_t(data.size())) == ssize_t(data.size());
-    ::close(fd);
-    if (!ok || ::rename(QFile::encodeName(temp).constData(), QFile::encodeName(record).constData()) != 0)
-        ::unlink(QFile::encodeName(temp).constData());
-}
-
-void setChecked(const QString& folder, const QString& archive, bool checked)
-{
-    const QString id = identity(archive);
-    const QString name = QFileInfo(archive).fileName() + QLatin1Char('\t');
-    const std::lock_guard<std::mutex> guard(gCheckedLock);
-    QStringList lines;
-    for (const QString& line : readCheckedRecord(folder))
-        if (!line.startsWith(name) && existsAtAll(folder + line.section(QLatin1Char('\t'), 0, 0)))
-            lines << line;
-    if (checked && !id.isEmpty()) {
-        lines << id;
-        gCheckedHere.insert(id);
-    } else {
-        gCheckedHere.remove(id);
-    }
-    writeCheckedRecord(folder, lines);
-}
-
-bool isChecked(const QString& folder, const QString& archive)
-{
-    const QString id = identity(archive);
-    if (id.isEmpty())
-        return false;
-    const std::lock_guard<std::mutex> guard(gCheckedLock);
-    return gCheckedHere.contains(id) || readCheckedRecord(folder).contains(id);
-}
-
-// --- Removing --------------------------------------------------------------
-
-// Removes what `retention` does not keep (never `keep`, the snapshot just
-// written), then every stored picture that no kept snapshot names. Only
-// snapshots of the user's that can be read are removed; one that cannot be
-// read keeps every picture (what it names is unknown).
-int prune(const QString& folder, const SnapshotRetention& retention, const QDateTime& now, const QString& keep)
-{
-    const QList<SnapshotInfo> all = ListSnapshots(folder);
-    QList<QDateTime> made;
-    for (const SnapshotInfo& s : all)
-        made << s.made;
-    const QList<int> remove = SnapshotsToRemove(made, now, retention);
-    int removed = 0;
-    QSet<int> gone;
-    for (int i : remove) {
-        const SnapshotInfo& s = all[i];
-        if (s.fileName == keep || !s.readable || !ownRegularFile(s.fileName))
-            continue;
-        if (::unlink(QFile::encodeName(s.fileName).constData()) == 0) {
-            ++removed;
-            gone.insert(i);
-        }
-    }
-    if (removed)
-        qCInfo(lcBackup) << "snapshot: removed" << removed << "old snapshots in" << folder;
-    QSet<QString> named;
-    for (int i = 0; i < all.size(); ++i) {
-        if (gone.contains(i))
-            continue;
-        if (!all[i].readable)
-            return removed;
-        for (const SnapshotPicture& p : all[i].manifest.pictures)
-            named.insert(p.stored);
-    }
-    PictureStore store(folder);
-    QString why;
-    if (store.open(false, &why))
-        store.prune(named);
-    return removed;
-}
-
 // Finds or makes the backup folder; a folder whose parent is missing (a
 // stick not plugged in, a network share not mounted) is not made.
 Result prepareFolder(const QString& folder)
 {
     if (const int e = hookError(SnapshotStep::Folder))
-        return failure(snapshotFailed(), folder, SystemCauseText(e));
+        return StorageFailure("snapshot:", snapshotFailed(), folder, SystemCauseText(e));
     if (QFileInfo(folder).isDir())
         return Result::Ok();
     const QString parent = QFileInfo(QDir::cleanPath(folder)).absolutePath();
     if (!QFileInfo(parent).isDir())
-        return failure(snapshotFailed(), folder,
-                       QStringLiteral("Der Sicherungsordner ist nicht erreichbar. Ist der Datenträger angeschlossen?"));
+        return StorageFailure(
+            "snapshot:", snapshotFailed(), folder,
+            QStringLiteral("Der Sicherungsordner ist nicht erreichbar. Ist der Datenträger angeschlossen?"));
     int error = 0;
     if (!MakePrivateFolder(folder, &error))
-        return failure(snapshotFailed(), folder, SystemCauseText(error));
+        return StorageFailure("snapshot:", snapshotFailed(), folder, SystemCauseText(error));
     return Result::Ok();
 }
 
@@ -375,272 +195,9 @@ void removeLeftovers(const QString& folder)
 
 } // namespace
 
-// --- Manifest ------------------------------------------------------------
-
-QByteArray SnapshotManifest::toJson() const
-{
-    QJsonObject o;
-    o.insert(QStringLiteral("format"), 1);
-    o.insert(QStringLiteral("programm"), program);
-    o.insert(QStringLiteral("zeitpunkt"), made.toUTC().toString(Qt::ISODateWithMs));
-    o.insert(QStringLiteral("anlass"), reason);
-    o.insert(QStringLiteral("user_version"), userVersion);
-    o.insert(QStringLiteral("verbindungen"), contacts);
-    o.insert(QStringLiteral("datenordner"), dataDir);
-    o.insert(QStringLiteral("kartenordner"), qslCardsDir);
-    QJsonObject db;
-    db.insert(QStringLiteral("sha256"), logbookSha256);
-    db.insert(QStringLiteral("groesse"), double(logbookSize));
-    db.insert(QStringLiteral("geaendert"), double(logbookModified));
-    o.insert(QStringLiteral("logbuch"), db);
-    if (!settingsSha256.isEmpty()) {
-        QJsonObject ini;
-        ini.insert(QStringLiteral("sha256"), settingsSha256);
-        ini.insert(QStringLiteral("groesse"), double(settingsSize));
-        o.insert(QStringLiteral("einstellungen"), ini);
-    }
-    QJsonArray pics;
-    for (const SnapshotPicture& p : pictures) {
-        QJsonObject j;
-        j.insert(QStringLiteral("verweis"), p.link);
-        j.insert(QStringLiteral("sha256"), p.sha256);
-        j.insert(QStringLiteral("groesse"), double(p.size));
-        j.insert(QStringLiteral("geaendert"), double(p.modified));
-        j.insert(QStringLiteral("ablage"), p.stored);
-        pics.append(j);
-    }
-    o.insert(QStringLiteral("karten"), pics);
-    o.insert(QStringLiteral("fehlende_karten"), QJsonArray::fromStringList(missing));
-    return QJsonDocument(o).toJson(QJsonDocument::Indented);
-}
-
-bool SnapshotManifest::fromJson(const QByteArray& json, SnapshotManifest& out, QString* reason)
-{
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
-    const QJsonObject o = doc.object();
-    if (error.error != QJsonParseError::NoError || !doc.isObject() || o.value(QStringLiteral("format")).toInt() != 1) {
-        if (reason)
-            *reason = QStringLiteral("Das Inhaltsverzeichnis der Sicherung ist beschädigt.");
-        return false;
-    }
-    SnapshotManifest m;
-    m.program = o.value(QStringLiteral("programm")).toString();
-    m.made = QDateTime::fromString(o.value(QStringLiteral("zeitpunkt")).toString(), Qt::ISODateWithMs);
-    m.reason = o.value(QStringLiteral("anlass")).toString();
-    m.userVersion = o.value(QStringLiteral("user_version")).toInt();
-    m.contacts = o.value(QStringLiteral("verbindungen")).toInt();
-    m.dataDir = o.value(QStringLiteral("datenordner")).toString();
-    m.qslCardsDir = o.value(QStringLiteral("kartenordner")).toString();
-    const QJsonObject db = o.value(QStringLiteral("logbuch")).toObject();
-    m.logbookSha256 = db.value(QStringLiteral("sha256")).toString();
-    m.logbookSize = qint64(db.value(QStringLiteral("groesse")).toDouble());
-    m.logbookModified = qint64(db.value(QStringLiteral("geaendert")).toDouble());
-    const QJsonObject ini = o.value(QStringLiteral("einstellungen")).toObject();
-    m.settingsSha256 = ini.value(QStringLiteral("sha256")).toString();
-    m.settingsSize = qint64(ini.value(QStringLiteral("groesse")).toDouble());
-    const QJsonArray pics = o.value(QStringLiteral("karten")).toArray();
-    for (const auto& v : pics) {
-        const QJsonObject j = v.toObject();
-        SnapshotPicture p;
-        p.link = j.value(QStringLiteral("verweis")).toString();
-        p.sha256 = j.value(QStringLiteral("sha256")).toString();
-        p.size = qint64(j.value(QStringLiteral("groesse")).toDouble());
-        p.modified = qint64(j.value(QStringLiteral("geaendert")).toDouble());
-        p.stored = j.value(QStringLiteral("ablage")).toString();
-        // A stored name leads only into the store, never out of the folder,
-        // and is the picture's own checksum.
-        static const QRegularExpression hex(QStringLiteral("^[0-9a-f]{64}$"));
-        const bool legacy = snapshot::isStoredName(p.stored, true);
-        if (!hex.match(p.sha256).hasMatch() || (!legacy && !snapshot::isStoredName(p.stored)) ||
-            !p.stored.section(QLatin1Char('/'), 2).startsWith(p.sha256)) {
-            if (reason)
-                *reason = QStringLiteral("Das Inhaltsverzeichnis der Sicherung nennt eine ungültige Karte.");
-            return false;
-        }
-        if (legacy) {
-            p.legacyStored = p.stored;
-            p.stored = snapshot::storedName(p.sha256, p.link);
-        }
-        m.pictures << p;
-    }
-    for (const auto& v : o.value(QStringLiteral("fehlende_karten")).toArray())
-        m.missing << v.toString();
-    if (!m.made.isValid() || m.logbookSha256.size() != 64) {
-        if (reason)
-            *reason = QStringLiteral("Das Inhaltsverzeichnis der Sicherung ist unvollständig.");
-        return false;
-    }
-    out = m;
-    return true;
-}
-
-qint64 SnapshotManifest::picturesBytes() const
-{
-    qint64 sum = 0;
-    for (const SnapshotPicture& p : pictures)
-        sum += p.size;
-    return sum;
-}
-
-// --- Names ---------------------------------------------------------------
-
-QString DefaultSnapshotFolder()
-{
-    const QString documents = GetDocumentsDir();
-    return documents.isEmpty() ? QString() : documents + QStringLiteral("Kalvo/Sicherungen/");
-}
-
-QString SnapshotFileName(const QDateTime& made)
-{
-    return kPrefix + made.toLocalTime().toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss")) + kSuffix;
-}
-
-QString SnapshotManifestName()
-{
-    return QStringLiteral("Inhalt.json");
-}
-
-QString SnapshotLogbookName()
-{
-    return QStringLiteral("Kalvo.db");
-}
-
-QString SnapshotSettingsName()
-{
-    return QStringLiteral("Kalvo.ini");
-}
-
-QString SnapshotFolder(const QString& path, const QString& dataDir)
-{
-    if (path.isEmpty())
-        return DefaultSnapshotFolder();
-    // A relative folder lies in the data folder, never wherever the program
-    // happened to be started from.
-    return QDir::isAbsolutePath(path) ? path : withSeparator(dataDir) + path;
-}
-
-QString PendingSnapshotMarker(const QString& settingsDir)
-{
-    return withSeparator(settingsDir) + QStringLiteral("Sicherung-ausstehend");
-}
-
-bool WritePendingSnapshotMarker(const QString& settingsDir)
-{
-    const QByteArray name = QFile::encodeName(PendingSnapshotMarker(settingsDir));
-    int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
-    struct stat st {};
-    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())) {
-        ::close(fd);
-        fd = -1;
-        errno = EPERM;
-    }
-    if (fd < 0 && (errno == ELOOP || errno == EPERM || errno == ENXIO)) {
-        // Something else at the marker's name (a link goes, never what it
-        // points to); the marker is made anew.
-        ::unlink(name.constData());
-        fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    }
-    if (fd < 0)
-        return false;
-    ::close(fd);
-    return true;
-}
-
-bool PendingSnapshotMarkerExists(const QString& settingsDir)
-{
-    struct stat st {};
-    return ::lstat(QFile::encodeName(PendingSnapshotMarker(settingsDir)).constData(), &st) == 0;
-}
-
 void SetSnapshotStepHook(std::function<int(SnapshotStep)> hook)
 {
     gStepHook = std::move(hook);
-}
-
-// --- Listing and retention -----------------------------------------------
-
-QList<SnapshotInfo> ListSnapshots(const QString& folderIn)
-{
-    QList<SnapshotInfo> list;
-    if (folderIn.isEmpty())
-        return list;
-    const QString folder = withSeparator(folderIn);
-    const QDateTime ahead = Now().toUTC().addSecs(kSnapshotClockSlackSecs);
-    // A link at a snapshot's name is nobody's snapshot.
-    const QFileInfoList files = QDir(folder).entryInfoList({kPrefix + QStringLiteral("*") + kSuffix},
-                                                           QDir::Files | QDir::NoSymLinks, QDir::Name | QDir::Reversed);
-    for (const QFileInfo& file : files) {
-        if (!snapshotName().match(file.fileName()).hasMatch())
-            continue;
-        SnapshotInfo info;
-        info.fileName = file.absoluteFilePath();
-        info.size = file.size();
-        QString reason;
-        info.readable = readManifest(info.fileName, info.manifest, &reason);
-        info.made = info.readable ? info.manifest.made : timeFromName(info.fileName);
-        if (!info.made.isValid())
-            info.made = file.lastModified();
-        info.future = info.made.toUTC() > ahead;
-        info.checked = info.readable && isChecked(folder, info.fileName);
-        list << info;
-    }
-    std::stable_sort(list.begin(), list.end(),
-                     [](const SnapshotInfo& a, const SnapshotInfo& b) { return a.made > b.made; });
-    return list;
-}
-
-QDateTime LastSnapshotTime(const QString& folder)
-{
-    const QList<SnapshotInfo> list = ListSnapshots(folder);
-    for (const SnapshotInfo& s : list)
-        if (s.readable && !s.future)
-            return s.made;
-    return QDateTime();
-}
-
-QList<int> SnapshotsToRemove(const QList<QDateTime>& made, const QDateTime& now, const SnapshotRetention& retention)
-{
-    const QDateTime ahead = now.toUTC().addSecs(kSnapshotClockSlackSecs);
-    QList<int> order;
-    QSet<int> keep;
-    for (int i = 0; i < made.size(); ++i) {
-        // A snapshot from the future has an unknown age: it stays, and the
-        // ones of now are counted as if it were not there.
-        if (made[i].toUTC() > ahead)
-            keep.insert(i);
-        else
-            order << i;
-    }
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return made[a] > made[b]; });
-    for (int k = 0; k < order.size() && k < qMax(1, retention.keepLast); ++k)
-        keep.insert(order[k]);
-    // The newest of each week and of each month within their reach.
-    auto keepNewestPer = [&](const QDateTime& since, const std::function<int(const QDate&)>& period) {
-        QSet<int> seen;
-        for (int i : order) {
-            if (made[i] < since)
-                continue;
-            const int key = period(made[i].toLocalTime().date());
-            if (!seen.contains(key)) {
-                seen.insert(key);
-                keep.insert(i);
-            }
-        }
-    };
-    if (retention.keepWeeks > 0)
-        keepNewestPer(now.addDays(-7 * qint64(retention.keepWeeks)), [](const QDate& d) {
-            int year = 0;
-            const int week = d.weekNumber(&year);
-            return year * 100 + week;
-        });
-    if (retention.keepMonths > 0)
-        keepNewestPer(now.addMonths(-retention.keepMonths), [](const QDate& d) { return d.year() * 12 + d.month(); });
-    QList<int> remove;
-    for (int i = 0; i < made.size(); ++i)
-        if (!keep.contains(i))
-            remove << i;
-    return remove;
 }
 
 // --- Taking a snapshot ---------------------------------------------------
@@ -655,7 +212,7 @@ struct Taking {
 
     SnapshotOutcome fail(const QString& file, const QString& cause)
     {
-        outcome.result = failure(snapshotFailed(), file, cause);
+        outcome.result = StorageFailure("snapshot:", snapshotFailed(), file, cause);
         return outcome;
     }
     SnapshotOutcome stop()
@@ -876,11 +433,11 @@ SnapshotOutcome MakeSnapshot(const SnapshotSource& source, const QString& folder
                              const SnapshotRetention& retention, const QDateTime& now, const SnapshotControl& control)
 {
     SnapshotOutcome outcome;
-    const QString folder = withSeparator(folderIn.isEmpty() ? DefaultSnapshotFolder() : folderIn);
+    const QString folder = WithSeparator(folderIn.isEmpty() ? DefaultSnapshotFolder() : folderIn);
     if (folder == QStringLiteral("/") || SameFolder(folder, source.dataDir) || SameFolder(folder, source.qslCardsDir)) {
         outcome.result = Result::Fail(snapshotFailed() + QStringLiteral("\r\n\r\nDer Sicherungsordner %1 darf nicht "
                                                                         "der Daten- oder Kartenordner sein.")
-                                                             .arg(quoted(folder)));
+                                                             .arg(QuotedFileName(folder)));
         return outcome;
     }
     outcome.result = prepareFolder(folder);
@@ -899,7 +456,7 @@ SnapshotOutcome MakeSnapshot(const SnapshotSource& source, const QString& folder
     const QHash<QString, SnapshotPicture> known = knownPictures(folder);
 
     QString name = SnapshotFileName(now);
-    for (int i = 2; existsAtAll(folder + name); ++i)
+    for (int i = 2; ExistsAtAll(folder + name); ++i)
         name = SnapshotFileName(now).chopped(kSuffix.size()) + QStringLiteral("-%1").arg(i) + kSuffix;
     const QString archive = folder + name;
     const QString partArchive = archive + kPart;
@@ -936,8 +493,8 @@ SnapshotOutcome MakeSnapshot(const SnapshotSource& source, const QString& folder
     m.program = VersionText();
     m.made = now.toUTC();
     m.reason = reason;
-    m.dataDir = withSeparator(source.dataDir);
-    m.qslCardsDir = withSeparator(source.qslCardsDir);
+    m.dataDir = WithSeparator(source.dataDir);
+    m.qslCardsDir = WithSeparator(source.qslCardsDir);
     m.logbookModified = modifiedMs(QFileInfo(source.logbookFile));
     QStringList links;
     if (!readCopy(partLogbook, &m.userVersion, &m.contacts, &links, &why))
@@ -982,11 +539,11 @@ Result ExtractSnapshotLogbook(const QString& archive, const QString& targetFile,
     const QString unreadable = QStringLiteral("Die Sicherung kann nicht gelesen werden!");
     const QString notExtracted = QStringLiteral("Die Sicherung kann nicht ausgepackt werden!");
     if (!readManifest(archive, m, &why))
-        return failure(unreadable, archive, why);
+        return StorageFailure("snapshot:", unreadable, archive, why);
     const QByteArray target = QFile::encodeName(targetFile);
     const int fd = ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
-        return failure(notExtracted, archive, SystemCauseText(errno));
+        return StorageFailure("snapshot:", notExtracted, archive, SystemCauseText(errno));
     QHash<QString, QString> sums;
     ArchiveRead how;
     how.visit = [](const QString& name) { return name == SnapshotLogbookName() ? Visit::Read : Visit::Skip; };
@@ -999,12 +556,12 @@ Result ExtractSnapshotLogbook(const QString& archive, const QString& targetFile,
     ::close(fd);
     if (!ok) {
         RemoveFileAndJournal(targetFile);
-        return failure(notExtracted, archive, why);
+        return StorageFailure("snapshot:", notExtracted, archive, why);
     }
     if (sums.value(SnapshotLogbookName()) != m.logbookSha256) {
         RemoveFileAndJournal(targetFile);
-        return failure(QStringLiteral("Die Sicherung ist beschädigt!"), archive,
-                       QStringLiteral("Das Logbuch im Archiv stimmt nicht mit seiner Prüfsumme überein."));
+        return StorageFailure("snapshot:", QStringLiteral("Die Sicherung ist beschädigt!"), archive,
+                              QStringLiteral("Das Logbuch im Archiv stimmt nicht mit seiner Prüfsumme überein."));
     }
     if (manifest)
         *manifest = m;
@@ -1013,12 +570,13 @@ Result ExtractSnapshotLogbook(const QString& archive, const QString& targetFile,
 
 Result VerifySnapshot(const QString& folderIn, const QString& archive, SnapshotManifest* manifest)
 {
-    const QString folder = withSeparator(folderIn);
+    const QString folder = WithSeparator(folderIn);
     // The logbook is unpacked into a private folder of its own, never beside
     // the snapshots: a read-only folder holds sound snapshots too.
     QTemporaryDir work(QDir::tempPath() + QStringLiteral("/kalvo-pruefung-XXXXXX"));
     if (!work.isValid())
-        return failure(QStringLiteral("Die Sicherung kann nicht geprüft werden!"), archive, SystemCauseText(EACCES));
+        return StorageFailure("snapshot:", QStringLiteral("Die Sicherung kann nicht geprüft werden!"), archive,
+                              SystemCauseText(EACCES));
     const QString temp = work.path() + QLatin1Char('/') + SnapshotLogbookName();
     SnapshotManifest m;
     Result extracted = ExtractSnapshotLogbook(archive, temp, &m);
@@ -1031,7 +589,7 @@ Result VerifySnapshot(const QString& folderIn, const QString& archive, SnapshotM
     const QString broken = QStringLiteral("Die Sicherung ist beschädigt!");
     Result result = Result::Ok();
     if (!check.sound() || !check.contactTables)
-        result = failure(broken, archive, LogbookRefusalText(check, QFileInfo(archive).fileName()));
+        result = StorageFailure("snapshot:", broken, archive, LogbookRefusalText(check, QFileInfo(archive).fileName()));
     PictureStore store(folder);
     QString why;
     store.open(false, &why);
@@ -1044,14 +602,15 @@ Result VerifySnapshot(const QString& folderIn, const QString& archive, SnapshotM
         if (fd >= 0)
             ::close(fd);
         if (fd < 0)
-            result = failure(broken, archive,
-                             QStringLiteral("Die gesicherte Karte zu %1 fehlt in der Kartenablage (%2).")
-                                 .arg(quoted(p.link), quoted(folder + p.stored)));
+            result = StorageFailure("snapshot:", broken, archive,
+                                    QStringLiteral("Die gesicherte Karte zu %1 fehlt in der Kartenablage (%2).")
+                                        .arg(QuotedFileName(p.link), QuotedFileName(folder + p.stored)));
         else if (!read || sha != p.sha256)
-            result = failure(broken, archive,
-                             QStringLiteral("Die gesicherte Karte zu %1 stimmt nicht mit ihrer Prüfsumme überein "
-                                            "(%2).")
-                                 .arg(quoted(p.link), quoted(folder + p.stored)));
+            result =
+                StorageFailure("snapshot:", broken, archive,
+                               QStringLiteral("Die gesicherte Karte zu %1 stimmt nicht mit ihrer Prüfsumme überein "
+                                              "(%2).")
+                                   .arg(QuotedFileName(p.link), QuotedFileName(folder + p.stored)));
     }
     setChecked(folder, archive, bool(result));
     if (result && manifest)

@@ -153,3 +153,28 @@ void RemoveFileAndJournal(const QString& path)
     for (const QString& name : {path, path + QStringLiteral("-journal")})
         ::unlink(native(name).constData());
 }
+
+Fd::~Fd()
+{
+    if (fd >= 0)
+        ::close(fd);
+}
+
+QString WithSeparator(const QString& dir)
+{
+    return dir.endsWith(QLatin1Char('/')) ? dir : dir + QLatin1Char('/');
+}
+
+bool ExistsAtAll(const QString& path)
+{
+    struct stat st {};
+    return ::lstat(native(path).constData(), &st) == 0;
+}
+
+QString FreeName(const QString& base)
+{
+    QString name = base;
+    for (int i = 1; ExistsAtAll(name); ++i)
+        name = base + QString::number(i);
+    return name;
+}

@@ -37,3 +37,30 @@ bool ReplaceFile(const QString& from, const QString& to, int* error = nullptr);
 
 // Removes a file or link if present; the journal beside a logbook too.
 void RemoveFileAndJournal(const QString& path);
+
+// An open file descriptor, closed when its owner goes.
+struct Fd {
+    int fd = -1;
+    Fd() = default;
+    explicit Fd(int f)
+        : fd(f)
+    {
+    }
+    ~Fd();
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    // Hands the descriptor on; this owner no longer closes it.
+    int take()
+    {
+        const int f = fd;
+        fd = -1;
+        return f;
+    }
+};
+
+// The folder with one trailing "/".
+QString WithSeparator(const QString& dir);
+// True when anything is at `path`: a file, a folder, a dangling link.
+bool ExistsAtAll(const QString& path);
+// The first free name "<base>", "<base>1", "<base>2", ...
+QString FreeName(const QString& base);
