@@ -4,6 +4,7 @@
 #include "LogbookCheck.h"
 
 #include <QStringList>
+#include <optional>
 
 const char* const kCreateStatements[7] = {
     "CREATE TABLE IF NOT EXISTS QSO (QSO_ID TEXT PRIMARY KEY,Datum TEXT,Zeit TEXT,Dauer INTEGER,"
@@ -65,8 +66,17 @@ void addColumnIfMissing(Logbook& db, const UpgradeColumn& c)
 
 void CreateLogbookTables(Logbook& db)
 {
+    // One commit for all the tables, not one (and a sync) for each; inside a
+    // caller's transaction the statements join it. On a read-only logbook
+    // whose tables exist every statement is a no-op and the commit writes
+    // nothing.
+    std::optional<Transaction> transaction;
+    if (!db.inTransaction())
+        transaction.emplace(db);
     for (const char* sql : kCreateStatements)
         Execute(db, QString::fromLatin1(sql));
+    if (transaction)
+        transaction->commit();
 }
 
 namespace {
