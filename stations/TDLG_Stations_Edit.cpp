@@ -43,6 +43,23 @@ QLineEdit* lineEdit(QWidget* parent, const char* name, const QRect& r)
     return e;
 }
 
+// "Aktiv", checked: a new station is in use.
+TVistaQuadCheckBox* activeCheckBox(QWidget* parent)
+{
+    auto* box = new TVistaQuadCheckBox(parent);
+    box->setObjectName(QStringLiteral("CheckBox_Aktiv"));
+    box->SetStyle(TVistaQuadCheckBox::sFLATBLUE);
+    box->SetCheckSymbol(TVistaQuadCheckBox::sCross);
+    box->SetRoundEdge(false);
+    box->SetHighLight(false);
+    box->SetAutosize(true);
+    box->SetColor(KVXLook::WindowColor());
+    box->setFont(KVXLook::Font(13));
+    box->SetCaption(QStringLiteral("Aktiv"));
+    box->setToolTip(QStringLiteral("Aktive Station"));
+    box->SetChecked(true);
+    return box;
+}
 } // namespace
 
 TDLG_Stations_Edit::TDLG_Stations_Edit(Logbook& logbook, const Settings& settings, const QString& stationsId,
@@ -112,18 +129,7 @@ void TDLG_Stations_Edit::CreateFields()
     Edit_Position = edit("Edit_Position", "Label_Position", QStringLiteral("QTH-Locator:"), 1, 5);
     Edit_Position->setToolTip(QStringLiteral("Positionsangabe"));
 
-    CheckBox_Aktiv = new TVistaQuadCheckBox(this);
-    CheckBox_Aktiv->setObjectName(QStringLiteral("CheckBox_Aktiv"));
-    CheckBox_Aktiv->SetStyle(TVistaQuadCheckBox::sFLATBLUE);
-    CheckBox_Aktiv->SetCheckSymbol(TVistaQuadCheckBox::sCross);
-    CheckBox_Aktiv->SetRoundEdge(false);
-    CheckBox_Aktiv->SetHighLight(false);
-    CheckBox_Aktiv->SetAutosize(true);
-    CheckBox_Aktiv->SetColor(KVXLook::WindowColor());
-    CheckBox_Aktiv->setFont(KVXLook::Font(13));
-    CheckBox_Aktiv->SetCaption(QStringLiteral("Aktiv"));
-    CheckBox_Aktiv->setToolTip(QStringLiteral("Aktive Station"));
-    CheckBox_Aktiv->SetChecked(true);
+    CheckBox_Aktiv = activeCheckBox(this);
     CheckBox_Aktiv->move(kLeftEdit, rowY(6) + (kRowHeight - CheckBox_Aktiv->height()) / 2);
     Edit_NN = edit("Edit_NN", "Label_NN", QStringLiteral("Höhe über NN:"), 1, 6, kShortWidth);
     Edit_NN->setAlignment(Qt::AlignRight);
@@ -147,7 +153,11 @@ void TDLG_Stations_Edit::CreateFields()
     Memo_Bemerkungen->setTabChangesFocus(true);
     const int memoBottom = kClientSize.height() - 14 - 30 - 14;
     Memo_Bemerkungen->setGeometry(kLeftEdit, memoTop, kRightEdit + kRightWidth - kLeftEdit, memoBottom - memoTop);
+    ArrangeFields();
+}
 
+void TDLG_Stations_Edit::ArrangeFields()
+{
     InstallKeyPress(Edit_Kanal, [](QObject*, QChar& key) { DigitKeyPress(key); });
     InstallKeyPress(Edit_Power, [](QObject*, QChar& key) { DigitKeyPress(key); });
     InstallKeyPress(Edit_Frequenz, [](QObject*, QChar& key) { FrequencyKeyPress(key); });

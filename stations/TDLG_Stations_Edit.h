@@ -26,6 +26,8 @@ public:
 private:
     Logbook& m_logbook;
     void CreateFields();
+    // The fields' key filters and their Tab order.
+    void ArrangeFields();
     void CreateButtons();
 
     void LoadStation();

@@ -148,7 +148,11 @@ void TDLG_Statistics::CreateControls()
     buttons->addStretch(1);
     buttons->addWidget(Button_Close);
     layout->addLayout(buttons);
+    ConnectControls();
+}
 
+void TDLG_Statistics::ConnectControls()
+{
     // The Tab order follows the eye: pages, options, chart, numbers, buttons.
     setTabOrder(TabBar_Seiten, CheckBox_Filter);
     setTabOrder(CheckBox_Filter, CheckBox_NurDX);
@@ -380,7 +384,7 @@ void TDLG_Statistics::Button_SaveImageClick()
     }
     ok = ok && file.commit();
     if (!ok)
-        ShowError(QStringLiteral("Das Diagramm konnte nicht in der Datei \"%1\" gespeichert werden.").arg(fileName));
+        ShowError(QStringLiteral("Das Diagramm konnte nicht in der Datei „%1“ gespeichert werden.").arg(fileName));
 }
 
 void TDLG_Statistics::Button_SaveCsvClick()

@@ -38,6 +38,8 @@ protected:
 
 private:
     void CreateControls();
+    // Tab order, commands and their keys.
+    void ConnectControls();
     StatsScope Scope() const;
     StatsPageId CurrentPageId() const;
     void LoadPage();
