@@ -281,7 +281,7 @@ bool TForm_Kalvo::OpenDatabase()
     if (!recovered.isEmpty())
         ShowInformation(recovered);
     if (LogbookIsReadOnly(m_locations.DatabaseFileName))
-        ShowWarning(QStringLiteral("Das Logbuch \"%1\" ist schreibgeschützt: Verbindungen können angesehen, aber "
+        ShowWarning(QStringLiteral("Das Logbuch „%1“ ist schreibgeschützt: Verbindungen können angesehen, aber "
                                    "nicht gespeichert oder gelöscht werden.")
                         .arg(QDir::toNativeSeparators(m_locations.DatabaseFileName)));
     if (QFileInfo::exists(m_locations.DatabaseFileName)) {
@@ -352,7 +352,7 @@ void TForm_Kalvo::SaveIniFile()
     // preview's own section) stays. A file that exists but cannot be read
     // is left as it is: writing it would lose what it holds.
     if (ini.loadStatus() == IniFile::LoadStatus::Unreadable) {
-        ShowError(QStringLiteral("Die Einstellungen konnten nicht gespeichert werden, weil die Datei \"%1\" "
+        ShowError(QStringLiteral("Die Einstellungen konnten nicht gespeichert werden, weil die Datei „%1“ "
                                  "nicht gelesen werden kann.")
                       .arg(QDir::toNativeSeparators(m_locations.IniFileName)));
         return;
@@ -367,7 +367,7 @@ void TForm_Kalvo::SaveIniFile()
     writeSettings(ini, w, m_settings.values());
     QString reason;
     if (!ini.save(&reason))
-        ShowError(WithReason(QStringLiteral("Die Einstellungen konnten nicht in \"%1\" gespeichert werden.")
+        ShowError(WithReason(QStringLiteral("Die Einstellungen konnten nicht in „%1“ gespeichert werden.")
                                  .arg(QDir::toNativeSeparators(m_locations.IniFileName)),
                              reason));
 }

@@ -147,7 +147,9 @@ private slots:
         QVERIFY(!window.terminated());
         bool announced = false;
         for (const MessageRequest& r : messages.shown)
-            announced |= r.caption == QStringLiteral("Warnung") && r.text.contains(QStringLiteral("schreibgeschützt"));
+            announced |= r.caption == QStringLiteral("Warnung") &&
+                         r.text.contains(QStringLiteral("schreibgeschützt")) &&
+                         r.text.contains(QStringLiteral("„%1“").arg(QDir::toNativeSeparators(file)));
         QVERIFY(announced);
         QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
