@@ -5,7 +5,6 @@
 #include "IniFile.h"
 #include "Logging.h"
 #include "Messages.h"
-#include "QuitSignals.h"
 #include "Settings.h"
 #include "TDLG_ClosingBackup.h"
 
@@ -78,6 +77,7 @@ void spawnHelper(const char* program)
 } // namespace
 
 void (*AutoBackup::StartHelperAtExit)(const char*) = spawnHelper;
+bool (*AutoBackup::SessionEnding)() = nullptr;
 
 std::function<bool(const QString&, const QStringList&)> AutoBackup::StartHelper =
     [](const QString& program, const QStringList& arguments) { return QProcess::startDetached(program, arguments); };
@@ -235,7 +235,7 @@ void AutoBackup::snapshotOnClose(QWidget* window, int waitMs)
     if (!enabled() || !QFileInfo::exists(m_locations.DatabaseFileName))
         return;
     WritePendingSnapshotMarker(m_locations.SettingsDir);
-    if (QuitSignals::sessionEnding()) {
+    if (SessionEnding && SessionEnding()) {
         // The session ends the program: nothing may keep it waiting.
         handToHelper();
         return;
@@ -261,7 +261,7 @@ void AutoBackup::snapshotOnClose(QWidget* window, int waitMs)
     QElapsedTimer elapsed;
     elapsed.start();
     connect(&poll, &QTimer::timeout, &wait, [&] {
-        if (job->done || elapsed.elapsed() >= waitMs || progress.toBackground() || QuitSignals::sessionEnding()) {
+        if (job->done || elapsed.elapsed() >= waitMs || progress.toBackground() || (SessionEnding && SessionEnding())) {
             wait.quit();
             return;
         }

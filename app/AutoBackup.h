@@ -51,6 +51,9 @@ public:
     // How it is started from the exit handler, when the program is ended
     // under a closing snapshot (no Qt there, only the system's calls).
     static void (*StartHelperAtExit)(const char* program);
+    // Whether the session ends the program (a quit signal came): the
+    // closing snapshot then keeps nothing waiting. The program wires it.
+    static bool (*SessionEnding)();
 
 signals:
     void finished(bool ok);

@@ -21,6 +21,7 @@
 #include "Logging.h"
 #include "Messages.h"
 #include "QSORecord.h"
+#include "QuitSignals.h"
 #include "Snapshots.h"
 #include "TDLG_Backup.h"
 #include "TDLG_Divisions.h"
@@ -143,6 +144,7 @@ void TForm_Kalvo::FormCreate()
 
     // Snapshots once a day while the window is open, and when it closes.
     m_autoBackup = new AutoBackup(m_settings, m_locations, this);
+    AutoBackup::SessionEnding = &QuitSignals::sessionEnding;
     m_autoBackup->start();
 }
 

@@ -140,7 +140,8 @@ bool snapshot::ownRegularFile(const QString& path)
 // written), then every stored picture that no kept snapshot names. Only
 // snapshots of the user's that can be read are removed; one that cannot be
 // read keeps every picture (what it names is unknown).
-int snapshot::prune(const QString& folder, const SnapshotRetention& retention, const QDateTime& now, const QString& keep)
+int snapshot::prune(const QString& folder, const SnapshotRetention& retention, const QDateTime& now,
+                    const QString& keep)
 {
     const QList<SnapshotInfo> all = ListSnapshots(folder);
     QList<QDateTime> made;
