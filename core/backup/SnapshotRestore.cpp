@@ -29,6 +29,11 @@ using namespace snapshot;
 
 namespace {
 
+Result failure(const QString& firstLine, const QString& file, const QString& cause)
+{
+    return StorageFailure("snapshot restore:", firstLine, file, cause);
+}
+
 const QStringList kCardSuffixes{QStringLiteral("bmp"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
                                 QStringLiteral("png")};
 // Free names tried in the card folder before giving up.
@@ -243,11 +248,10 @@ Result checkFreeSpace(const QString& dataDir, const QString& archive, const Snap
     const qint64 needed = 2 * m.logbookSize + m.picturesBytes() + (qint64(16) << 20);
     if (free >= needed)
         return Result::Ok();
-    return StorageFailure(
-        "snapshot restore:", QStringLiteral("Die Sicherung kann nicht wiederhergestellt werden!"), archive,
-        QStringLiteral("Auf dem Datenträger des Datenordners ist nicht genug Platz frei: nötig sind etwa "
-                       "%1, frei sind %2. Geben Sie Speicherplatz frei.")
-            .arg(megabytes(needed), megabytes(free)));
+    return failure(QStringLiteral("Die Sicherung kann nicht wiederhergestellt werden!"), archive,
+                   QStringLiteral("Auf dem Datenträger des Datenordners ist nicht genug Platz frei: nötig sind etwa "
+                                  "%1, frei sind %2. Geben Sie Speicherplatz frei.")
+                       .arg(megabytes(needed), megabytes(free)));
 }
 
 } // namespace
@@ -266,7 +270,7 @@ Result RestoreSnapshotPicture(const QString& folderIn, const SnapshotManifest& m
     store.open(false, &why);
     Fd stored(store.openStored(picture));
     if (stored.fd < 0)
-        return StorageFailure("snapshot restore:", failed, folder + picture.stored, SystemCauseText(ENOENT));
+        return failure(failed, folder + picture.stored, SystemCauseText(ENOENT));
 
     int error = 0;
     Place place;
@@ -279,16 +283,16 @@ Result RestoreSnapshotPicture(const QString& folderIn, const SnapshotManifest& m
             return Result::Ok();
         }
         if (w == Written::Failed && error == EBADMSG)
-            return StorageFailure("snapshot restore:", failed, folder + picture.stored,
-                                  QStringLiteral("Die gesicherte Karte stimmt nicht mit ihrer Prüfsumme überein."));
+            return failure(failed, folder + picture.stored,
+                           QStringLiteral("Die gesicherte Karte stimmt nicht mit ihrer Prüfsumme überein."));
     }
 
     // Elsewhere, or its place is taken: into the card folder, under a free name.
     if (!MakePrivateFolder(cards, &error))
-        return StorageFailure("snapshot restore:", failed, cards, SystemCauseText(error));
+        return failure(failed, cards, SystemCauseText(error));
     Fd dir(::open(QFile::encodeName(cards).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.fd < 0)
-        return StorageFailure("snapshot restore:", failed, cards, SystemCauseText(errno));
+        return failure(failed, cards, SystemCauseText(errno));
     const QString name = cardFileName(picture);
     const QFileInfo info(name);
     const QString suffix = QLatin1Char('.') + info.suffix();
@@ -309,12 +313,12 @@ Result RestoreSnapshotPicture(const QString& folderIn, const SnapshotManifest& m
             return Result::Ok();
         }
         if (w == Written::Failed)
-            return StorageFailure(
-                "snapshot restore:", failed, error == EBADMSG ? folder + picture.stored : cards + candidate,
-                error == EBADMSG ? QStringLiteral("Die gesicherte Karte stimmt nicht mit ihrer Prüfsumme überein.")
-                                 : SystemCauseText(error));
+            return failure(failed, error == EBADMSG ? folder + picture.stored : cards + candidate,
+                           error == EBADMSG
+                               ? QStringLiteral("Die gesicherte Karte stimmt nicht mit ihrer Prüfsumme überein.")
+                               : SystemCauseText(error));
     }
-    return StorageFailure("snapshot restore:", failed, cards, SystemCauseText(EEXIST));
+    return failure(failed, cards, SystemCauseText(EEXIST));
 }
 
 SnapshotRestoreOutcome RestoreSnapshot(Logbook& logbook, const SnapshotSource& source, const QString& folderIn,
@@ -327,8 +331,7 @@ SnapshotRestoreOutcome RestoreSnapshot(Logbook& logbook, const SnapshotSource& s
     SnapshotManifest m;
     QString why;
     if (!readManifest(archive, m, &why)) {
-        outcome.result = StorageFailure("snapshot restore:", QStringLiteral("Die Sicherung kann nicht gelesen werden!"),
-                                        archive, why);
+        outcome.result = failure(QStringLiteral("Die Sicherung kann nicht gelesen werden!"), archive, why);
         return outcome;
     }
     outcome.result = checkFreeSpace(source.dataDir, archive, m);
@@ -342,8 +345,7 @@ SnapshotRestoreOutcome RestoreSnapshot(Logbook& logbook, const SnapshotSource& s
     } removeWork{work};
     if (::mkdir(QFile::encodeName(work).constData(), 0700) != 0) {
         outcome.result =
-            StorageFailure("snapshot restore:", QStringLiteral("Die Sicherung kann nicht ausgepackt werden!"), archive,
-                           SystemCauseText(errno));
+            failure(QStringLiteral("Die Sicherung kann nicht ausgepackt werden!"), archive, SystemCauseText(errno));
         return outcome;
     }
     // The snapshot is unpacked and checked before anything changes.
@@ -355,8 +357,8 @@ SnapshotRestoreOutcome RestoreSnapshot(Logbook& logbook, const SnapshotSource& s
     for (const SnapshotPicture& p : m.pictures) {
         Fd fd(store.openStored(p));
         if (fd.fd < 0) {
-            outcome.result = StorageFailure(
-                "snapshot restore:", QStringLiteral("Die Sicherung ist unvollständig!"), archive,
+            outcome.result = failure(
+                QStringLiteral("Die Sicherung ist unvollständig!"), archive,
                 QStringLiteral("Die gesicherte Karte zu %1 fehlt in der Kartenablage.").arg(QuotedFileName(p.link)));
             return outcome;
         }
@@ -403,9 +405,8 @@ SnapshotRestoreOutcome RestoreSnapshot(Logbook& logbook, const SnapshotSource& s
         const int rc = relink(work + LogbookFileName(), moved);
         if (rc != SQLITE_OK) {
             removePlaced(placed);
-            outcome.result = StorageFailure(
-                "snapshot restore:", QStringLiteral("Die Verweise auf die Karten konnten nicht angepasst werden!"),
-                archive, QString::fromUtf8(sqlite3_errstr(rc)));
+            outcome.result = failure(QStringLiteral("Die Verweise auf die Karten konnten nicht angepasst werden!"),
+                                     archive, QString::fromUtf8(sqlite3_errstr(rc)));
             return outcome;
         }
     }

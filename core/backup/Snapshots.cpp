@@ -30,6 +30,11 @@ using namespace snapshot;
 
 namespace {
 
+Result failure(const QString& firstLine, const QString& file, const QString& cause)
+{
+    return StorageFailure("snapshot:", firstLine, file, cause);
+}
+
 std::function<int(SnapshotStep)> gStepHook;
 
 const char* const kLockName = ".sperre";
@@ -78,7 +83,7 @@ public:
                 ? QStringLiteral("An der Stelle der Sperrdatei liegt eine Verknüpfung oder eine fremde Datei. "
                                  "Kalvo lässt sie unverändert und sichert nicht ohne Sperre; entfernen Sie sie.")
                 : SystemCauseText(m_error);
-        return StorageFailure("snapshot:", snapshotFailed(), m_file, cause);
+        return failure(snapshotFailed(), m_file, cause);
     }
 
 private:
@@ -165,17 +170,16 @@ bool readCopy(const QString& file, int* version, int* contacts, QStringList* lin
 Result prepareFolder(const QString& folder)
 {
     if (const int e = hookError(SnapshotStep::Folder))
-        return StorageFailure("snapshot:", snapshotFailed(), folder, SystemCauseText(e));
+        return failure(snapshotFailed(), folder, SystemCauseText(e));
     if (QFileInfo(folder).isDir())
         return Result::Ok();
     const QString parent = QFileInfo(QDir::cleanPath(folder)).absolutePath();
     if (!QFileInfo(parent).isDir())
-        return StorageFailure(
-            "snapshot:", snapshotFailed(), folder,
-            QStringLiteral("Der Sicherungsordner ist nicht erreichbar. Ist der Datenträger angeschlossen?"));
+        return failure(snapshotFailed(), folder,
+                       QStringLiteral("Der Sicherungsordner ist nicht erreichbar. Ist der Datenträger angeschlossen?"));
     int error = 0;
     if (!MakePrivateFolder(folder, &error))
-        return StorageFailure("snapshot:", snapshotFailed(), folder, SystemCauseText(error));
+        return failure(snapshotFailed(), folder, SystemCauseText(error));
     return Result::Ok();
 }
 
@@ -212,7 +216,7 @@ struct Taking {
 
     SnapshotOutcome fail(const QString& file, const QString& cause)
     {
-        outcome.result = StorageFailure("snapshot:", snapshotFailed(), file, cause);
+        outcome.result = failure(snapshotFailed(), file, cause);
         return outcome;
     }
     SnapshotOutcome stop()
@@ -539,11 +543,11 @@ Result ExtractSnapshotLogbook(const QString& archive, const QString& targetFile,
     const QString unreadable = QStringLiteral("Die Sicherung kann nicht gelesen werden!");
     const QString notExtracted = QStringLiteral("Die Sicherung kann nicht ausgepackt werden!");
     if (!readManifest(archive, m, &why))
-        return StorageFailure("snapshot:", unreadable, archive, why);
+        return failure(unreadable, archive, why);
     const QByteArray target = QFile::encodeName(targetFile);
     const int fd = ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
-        return StorageFailure("snapshot:", notExtracted, archive, SystemCauseText(errno));
+        return failure(notExtracted, archive, SystemCauseText(errno));
     QHash<QString, QString> sums;
     ArchiveRead how;
     how.visit = [](const QString& name) { return name == SnapshotLogbookName() ? Visit::Read : Visit::Skip; };
@@ -556,12 +560,12 @@ Result ExtractSnapshotLogbook(const QString& archive, const QString& targetFile,
     ::close(fd);
     if (!ok) {
         RemoveFileAndJournal(targetFile);
-        return StorageFailure("snapshot:", notExtracted, archive, why);
+        return failure(notExtracted, archive, why);
     }
     if (sums.value(SnapshotLogbookName()) != m.logbookSha256) {
         RemoveFileAndJournal(targetFile);
-        return StorageFailure("snapshot:", QStringLiteral("Die Sicherung ist beschädigt!"), archive,
-                              QStringLiteral("Das Logbuch im Archiv stimmt nicht mit seiner Prüfsumme überein."));
+        return failure(QStringLiteral("Die Sicherung ist beschädigt!"), archive,
+                       QStringLiteral("Das Logbuch im Archiv stimmt nicht mit seiner Prüfsumme überein."));
     }
     if (manifest)
         *manifest = m;
@@ -575,8 +579,7 @@ Result VerifySnapshot(const QString& folderIn, const QString& archive, SnapshotM
     // the snapshots: a read-only folder holds sound snapshots too.
     QTemporaryDir work(QDir::tempPath() + QStringLiteral("/kalvo-pruefung-XXXXXX"));
     if (!work.isValid())
-        return StorageFailure("snapshot:", QStringLiteral("Die Sicherung kann nicht geprüft werden!"), archive,
-                              SystemCauseText(EACCES));
+        return failure(QStringLiteral("Die Sicherung kann nicht geprüft werden!"), archive, SystemCauseText(EACCES));
     const QString temp = work.path() + QLatin1Char('/') + SnapshotLogbookName();
     SnapshotManifest m;
     Result extracted = ExtractSnapshotLogbook(archive, temp, &m);
@@ -589,7 +592,7 @@ Result VerifySnapshot(const QString& folderIn, const QString& archive, SnapshotM
     const QString broken = QStringLiteral("Die Sicherung ist beschädigt!");
     Result result = Result::Ok();
     if (!check.sound() || !check.contactTables)
-        result = StorageFailure("snapshot:", broken, archive, LogbookRefusalText(check, QFileInfo(archive).fileName()));
+        result = failure(broken, archive, LogbookRefusalText(check, QFileInfo(archive).fileName()));
     PictureStore store(folder);
     QString why;
     store.open(false, &why);
@@ -602,15 +605,14 @@ Result VerifySnapshot(const QString& folderIn, const QString& archive, SnapshotM
         if (fd >= 0)
             ::close(fd);
         if (fd < 0)
-            result = StorageFailure("snapshot:", broken, archive,
-                                    QStringLiteral("Die gesicherte Karte zu %1 fehlt in der Kartenablage (%2).")
-                                        .arg(QuotedFileName(p.link), QuotedFileName(folder + p.stored)));
+            result = failure(broken, archive,
+                             QStringLiteral("Die gesicherte Karte zu %1 fehlt in der Kartenablage (%2).")
+                                 .arg(QuotedFileName(p.link), QuotedFileName(folder + p.stored)));
         else if (!read || sha != p.sha256)
-            result =
-                StorageFailure("snapshot:", broken, archive,
-                               QStringLiteral("Die gesicherte Karte zu %1 stimmt nicht mit ihrer Prüfsumme überein "
-                                              "(%2).")
-                                   .arg(QuotedFileName(p.link), QuotedFileName(folder + p.stored)));
+            result = failure(broken, archive,
+                             QStringLiteral("Die gesicherte Karte zu %1 stimmt nicht mit ihrer Prüfsumme überein "
+                                            "(%2).")
+                                 .arg(QuotedFileName(p.link), QuotedFileName(folder + p.stored)));
     }
     setChecked(folder, archive, bool(result));
     if (result && manifest)
