@@ -88,6 +88,28 @@ private slots:
         QCOMPARE(columns(log.db(), QStringLiteral("Stations")), stations);
     }
 
+    // The tables come in one transaction: a creation that fails (here an
+    // index has the last table's name) leaves none of the others behind, and
+    // inside a caller's transaction they simply join it.
+    void tablesAreCreatedAllOrNone()
+    {
+        TestLogbook log;
+        for (const char* table : {"QSO", "Transmitter", "Receiver", "Cards", "Home", "Maps", "Stations"})
+            log.exec(QStringLiteral("DROP TABLE ") + QLatin1String(table));
+        log.exec(QStringLiteral("CREATE TABLE Other (a TEXT)"));
+        log.exec(QStringLiteral("CREATE INDEX Stations ON Other (a)"));
+        QVERIFY(!GuardDb(QStringLiteral("Die Tabellen fehlen."), [&] { CreateLogbookTables(log.db()); }));
+        QCOMPARE(tables(log.db()), QStringList{QStringLiteral("Other")});
+        QVERIFY(!log.db().inTransaction());
+
+        log.exec(QStringLiteral("DROP INDEX Stations"));
+        Transaction outer(log.db());
+        CreateLogbookTables(log.db());
+        QVERIFY(log.db().inTransaction());
+        outer.commit();
+        QCOMPARE(tables(log.db()).size(), 8);
+    }
+
     void creationTextsKeepTheirTabs()
     {
         TestLogbook log;
