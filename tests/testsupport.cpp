@@ -2,6 +2,7 @@
 
 #include "Database.h"
 #include "Locations.h"
+#include "QSORecord.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +11,7 @@
 #include <QImageWriter>
 #include <QRect>
 #include <QRegularExpression>
+#include <QTest>
 #include <sqlite3.h>
 #include <stdexcept>
 
@@ -182,4 +184,29 @@ QList<QStringList> ParseCsv(const QString& text)
         }
     }
     return records;
+}
+
+void WriteTestFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+        QTest::qFail(qPrintable(QStringLiteral("cannot write ") + path), __FILE__, __LINE__);
+}
+
+QString AddTestContact(Logbook& db, const QString& station, const QString& front, const QString& back)
+{
+    ContactValues v;
+    v.qso = NewQSOValues(QDateTime(QDate(2026, 6, 1), QTime(12, 0)));
+    v.qso.kanal = QStringLiteral("12");
+    v.transmitter = NewStationValues();
+    v.transmitter.Station = station;
+    v.receiver = NewStationValues();
+    v.front = front;
+    v.back = back;
+    ContactIds ids;
+    const Result r = SaveContact(db, ids, v);
+    if (!r)
+        QTest::qFail(qPrintable(r.message()), __FILE__, __LINE__);
+    return ids.qso;
 }

@@ -35,6 +35,16 @@ private:
 // std::runtime_error with the engine's text.
 void RunSqlOnFile(const QString& file, const QStringList& statements);
 
+// Writes `bytes` into a new or emptied file, making its folder; a file that
+// cannot be written fails the test.
+void WriteTestFile(const QString& path, const QByteArray& bytes);
+
+// Saves a contact of 1 June 2026, 12:00 on channel 12 with the counter
+// station `station` and the card pictures; a contact that cannot be saved
+// fails the test. Its QSO_ID.
+QString AddTestContact(Logbook& db, const QString& station, const QString& front = QString(),
+                       const QString& back = QString());
+
 // Every data location in a temporary folder, the folders made (no database opened).
 Locations UseTemporaryLocations(const QString& root);
 

@@ -34,14 +34,6 @@ QByteArray bytesOf(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
 // The stations' names in a logbook file, read through a connection of its own.
 QStringList stationsIn(const QString& file)
 {
@@ -91,7 +83,7 @@ private slots:
     {
         TestLogbook log;
         addStation(log, QStringLiteral("ST000001"), QStringLiteral("Erste"));
-        writeFile(log.locations().QSLCardsDir + QStringLiteral("karte.jpg"), "jpg");
+        WriteTestFile(log.locations().QSLCardsDir + QStringLiteral("karte.jpg"), "jpg");
         const QByteArray before = bytesOf(log.db().fileName());
         QTemporaryDir target;
         const QString folder = target.path() + QStringLiteral("/neu/tiefer/Sicherung");
@@ -198,22 +190,22 @@ private slots:
         QString data = log.locations().DataDir;
         QDir().mkpath(folder);
         if (situation == QLatin1String("old is folder")) {
-            writeFile(folder + QStringLiteral("/Kalvo.db/inhalt"), "x");
+            WriteTestFile(folder + QStringLiteral("/Kalvo.db/inhalt"), "x");
         } else if (situation == QLatin1String("old read-only") || situation == QLatin1String("folder read-only")) {
             if (situation == QLatin1String("old read-only"))
-                writeFile(folder + QStringLiteral("/Kalvo.db"), "alt");
+                WriteTestFile(folder + QStringLiteral("/Kalvo.db"), "alt");
             QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
         } else if (situation == QLatin1String("folder is file")) {
             folder = target.path() + QStringLiteral("/Datei");
-            writeFile(folder, "x");
+            WriteTestFile(folder, "x");
         } else if (situation == QLatin1String("parent is file")) {
-            writeFile(target.path() + QStringLiteral("/Datei"), "x");
+            WriteTestFile(target.path() + QStringLiteral("/Datei"), "x");
             folder = target.path() + QStringLiteral("/Datei/Sicherung");
         } else if (situation == QLatin1String("no data folder")) {
             data = log.dir() + QStringLiteral("Fehlt/");
         } else if (situation == QLatin1String("not a database")) {
             log.db().close();
-            writeFile(log.db().fileName(), QByteArray(4096, 'x'));
+            WriteTestFile(log.db().fileName(), QByteArray(4096, 'x'));
         }
         const QByteArray before = bytesOf(log.db().fileName());
         const QByteArray oldBackup = bytesOf(folder + QStringLiteral("/Kalvo.db"));
@@ -248,7 +240,7 @@ private slots:
     {
         TestLogbook log;
         addStation(log, QStringLiteral("ST000001"), QStringLiteral("Gesichert"));
-        writeFile(log.locations().QSLCardsDir + QStringLiteral("karte.jpg"), "jpg");
+        WriteTestFile(log.locations().QSLCardsDir + QStringLiteral("karte.jpg"), "jpg");
         QTemporaryDir target;
         QVERIFY(BackupDatabase(log.locations().DataDir, target.path()).ok());
         log.exec(QStringLiteral("UPDATE Stations SET Station = 'Später'"));
@@ -343,20 +335,20 @@ private slots:
         QVERIFY(BackupDatabase(log.locations().DataDir, target.path()).ok());
         QByteArray sound = bytesOf(backupFile);
         if (kind == QLatin1String("empty")) {
-            writeFile(backupFile, QByteArray());
+            WriteTestFile(backupFile, QByteArray());
         } else if (kind == QLatin1String("random")) {
             QByteArray noise(65536, '\0');
             for (int i = 0; i < noise.size(); ++i)
                 noise[i] = char((i * 7919 + 13) % 251);
-            writeFile(backupFile, noise);
+            WriteTestFile(backupFile, noise);
         } else if (kind == QLatin1String("truncated")) {
-            writeFile(backupFile, sound.left(sound.size() / 2));
+            WriteTestFile(backupFile, sound.left(sound.size() / 2));
         } else if (kind == QLatin1String("damaged")) {
             // The stations fill the last pages; the first ones are the empty tables' roots.
             const int page = int(sound.size() / 4096) - 3;
             for (int i = 0; i < 3000; ++i)
                 sound[page * 4096 + 8 + i] = char(0xA5 ^ i);
-            writeFile(backupFile, sound);
+            WriteTestFile(backupFile, sound);
         } else {
             QFile::remove(backupFile);
             QStringList sql;
@@ -488,7 +480,7 @@ private slots:
         QTemporaryDir target;
         QTemporaryDir other;
         const QString victim = other.path() + QStringLiteral("/fremd");
-        writeFile(victim, "Daten eines anderen");
+        WriteTestFile(victim, "Daten eines anderen");
         if (where.startsWith(QLatin1String("d:")))
             QVERIFY(BackupDatabase(log.locations().DataDir, target.path()).ok());
         const QString link =
@@ -536,14 +528,14 @@ private slots:
         const QString temp = log.locations().DataDir + QStringLiteral("Kalvo.db.wiederherstellung");
         const QString aside = log.locations().DataDir + QStringLiteral("Kalvo.db.alt");
         if (leftover == QLatin1String("temp")) {
-            writeFile(temp, bytesOf(target.path() + QStringLiteral("/Kalvo.db")).left(3000));
-            writeFile(temp + QStringLiteral("-journal"), "abgebrochen");
+            WriteTestFile(temp, bytesOf(target.path() + QStringLiteral("/Kalvo.db")).left(3000));
+            WriteTestFile(temp + QStringLiteral("-journal"), "abgebrochen");
         } else if (leftover.startsWith(QLatin1String("aside"))) {
             QVERIFY(QFile::rename(log.db().fileName(), aside));
             // What an earlier version's cut-off copy left: nothing, or the whole backup.
-            writeFile(log.db().fileName(), leftover.endsWith(QLatin1String("restored logbook"))
-                                               ? bytesOf(target.path() + QStringLiteral("/Kalvo.db"))
-                                               : QByteArray());
+            WriteTestFile(log.db().fileName(), leftover.endsWith(QLatin1String("restored logbook"))
+                                                   ? bytesOf(target.path() + QStringLiteral("/Kalvo.db"))
+                                                   : QByteArray());
         }
 
         const QString notice = RecoverInterruptedRestore(log.locations().DataDir);

@@ -22,34 +22,6 @@ QString sha256Of(const QString& path)
     return QString::fromLatin1(QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex());
 }
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
-
-// A contact with its card pictures, saved into the logbook.
-QString addContact(Logbook& db, const QString& station, const QString& front = QString(),
-                   const QString& back = QString())
-{
-    ContactValues v;
-    v.qso = NewQSOValues(QDateTime(QDate(2026, 6, 1), QTime(12, 0)));
-    v.qso.kanal = QStringLiteral("12");
-    v.transmitter = NewStationValues();
-    v.transmitter.Station = station;
-    v.receiver = NewStationValues();
-    v.receiver.Station = QStringLiteral("Kalvo 1");
-    v.front = front;
-    v.back = back;
-    ContactIds ids;
-    const Result r = SaveContact(db, ids, v);
-    if (!r)
-        qWarning() << r.message();
-    return ids.qso;
-}
-
 // The contacts as comparable text: station, channel and both card links.
 QStringList contactsIn(Logbook& db)
 {
@@ -115,14 +87,14 @@ void TestCoreSnapshots::restoresContactsAndPicturesIntoAnEmptyHome()
         TestLogbook log;
         insidePicture = log.locations().QSLCardsDir + QStringLiteral("vorne1.jpg");
         WritePhoto(insidePicture, QSize(320, 200));
-        writeFile(outsidePicture, QByteArray(5000, 'x') + "Rückseite");
+        WriteTestFile(outsidePicture, QByteArray(5000, 'x') + "Rückseite");
         insideSha = sha256Of(insidePicture);
         outsideSha = sha256Of(outsidePicture);
-        addContact(log.db(), QStringLiteral("13AT100"), insidePicture, outsidePicture);
-        addContact(log.db(), QStringLiteral("13AT200"), QStringLiteral("/nirgends/fehlt.jpg"));
-        addContact(log.db(), QStringLiteral("13AT300"));
+        AddTestContact(log.db(), QStringLiteral("13AT100"), insidePicture, outsidePicture);
+        AddTestContact(log.db(), QStringLiteral("13AT200"), QStringLiteral("/nirgends/fehlt.jpg"));
+        AddTestContact(log.db(), QStringLiteral("13AT300"));
         before = contactsIn(log.db());
-        writeFile(log.locations().IniFileName, "[SETUP]\r\nDrawMods=1\r\n");
+        WriteTestFile(log.locations().IniFileName, "[SETUP]\r\nDrawMods=1\r\n");
 
         folder = outside.path() + QStringLiteral("/Sicherungen/");
         const SnapshotOutcome made =
@@ -168,22 +140,22 @@ void TestCoreSnapshots::secondSnapshotCopiesOnlyNewPictures()
     const QString folder = backup.path() + QStringLiteral("/S/");
     const QString a = log.locations().QSLCardsDir + QStringLiteral("a.jpg");
     const QString b = log.locations().QSLCardsDir + QStringLiteral("b.jpg");
-    writeFile(a, QByteArray(100000, 'a'));
-    writeFile(b, QByteArray(100000, 'b'));
-    addContact(log.db(), QStringLiteral("A"), a, b);
+    WriteTestFile(a, QByteArray(100000, 'a'));
+    WriteTestFile(b, QByteArray(100000, 'b'));
+    AddTestContact(log.db(), QStringLiteral("A"), a, b);
     QCOMPARE(MakeSnapshot(sourceOf(log.locations()), folder, QString(), {}, kNow).picturesCopied, 2);
 
     // The same picture under a second name is stored once.
     const QString c = log.locations().QSLCardsDir + QStringLiteral("kopie.jpg");
     QVERIFY(QFile::copy(a, c));
-    addContact(log.db(), QStringLiteral("B"), c);
+    AddTestContact(log.db(), QStringLiteral("B"), c);
     SnapshotOutcome second = MakeSnapshot(sourceOf(log.locations()), folder, QString(), {}, kNow.addSecs(1));
     QVERIFY(second.result);
     QCOMPARE(second.manifest.pictures.size(), 3);
     QCOMPARE(second.picturesCopied, 0);
 
     // A picture changed in place is copied again.
-    writeFile(b, QByteArray(100001, 'c'));
+    WriteTestFile(b, QByteArray(100001, 'c'));
     second = MakeSnapshot(sourceOf(log.locations()), folder, QString(), {}, kNow.addSecs(2));
     QCOMPARE(second.picturesCopied, 1);
     QCOMPARE(ListSnapshots(folder).size(), 3);
@@ -259,14 +231,14 @@ void TestCoreSnapshots::interruptedSnapshotLeavesOlderOnesIntact()
     const QString folder = backup.path() + QStringLiteral("/S/");
     const SnapshotRetention keepOne{1, 0, 0};
     const QString a = log.locations().QSLCardsDir + QStringLiteral("a.jpg");
-    writeFile(a, QByteArray(1000, 'a'));
-    addContact(log.db(), QStringLiteral("A"), a);
+    WriteTestFile(a, QByteArray(1000, 'a'));
+    AddTestContact(log.db(), QStringLiteral("A"), a);
     const SnapshotOutcome first = MakeSnapshot(sourceOf(log.locations()), folder, QString(), keepOne, kNow);
     QVERIFY(first.result);
 
     const QString b = log.locations().QSLCardsDir + QStringLiteral("b.jpg");
-    writeFile(b, QByteArray(1000, 'b'));
-    addContact(log.db(), QStringLiteral("B"), b);
+    WriteTestFile(b, QByteArray(1000, 'b'));
+    AddTestContact(log.db(), QStringLiteral("B"), b);
     SetSnapshotStepHook([&](SnapshotStep s) { return int(s) == step ? error : 0; });
     const SnapshotOutcome failed = MakeSnapshot(sourceOf(log.locations()), folder, QString(), keepOne, kNow.addDays(1));
     QVERIFY(!failed.result);
@@ -311,17 +283,17 @@ void TestCoreSnapshots::verifyFindsADamagedPicture()
     QTemporaryDir backup;
     const QString folder = backup.path() + QLatin1Char('/');
     const QString a = log.locations().QSLCardsDir + QStringLiteral("a.jpg");
-    writeFile(a, QByteArray(1000, 'a'));
-    addContact(log.db(), QStringLiteral("A"), a);
+    WriteTestFile(a, QByteArray(1000, 'a'));
+    AddTestContact(log.db(), QStringLiteral("A"), a);
     const SnapshotOutcome made = MakeSnapshot(sourceOf(log.locations()), folder, QString(), {}, kNow);
     QVERIFY(made.result);
-    writeFile(folder + made.manifest.pictures[0].stored, QByteArray(1000, 'X'));
+    WriteTestFile(folder + made.manifest.pictures[0].stored, QByteArray(1000, 'X'));
     const Result r = VerifySnapshot(folder, made.fileName);
     QVERIFY(!r);
     QVERIFY(r.message().contains(QStringLiteral("Prüfsumme")));
 
     // A damaged archive is listed as unreadable, never taken for a good one.
-    writeFile(made.fileName, "kein zip");
+    WriteTestFile(made.fileName, "kein zip");
     const QList<SnapshotInfo> list = ListSnapshots(folder);
     QCOMPARE(list.size(), 1);
     QVERIFY(!list[0].readable);
@@ -334,15 +306,15 @@ void TestCoreSnapshots::takenPlaceMovesPictureIntoCards()
     QTemporaryDir elsewhere;
     const QString folder = elsewhere.path() + QStringLiteral("/S/");
     const QString scan = QDir::homePath() + QStringLiteral("/scan.png");
-    writeFile(scan, "alte Karte");
-    addContact(log.db(), QStringLiteral("A"), scan);
+    WriteTestFile(scan, "alte Karte");
+    AddTestContact(log.db(), QStringLiteral("A"), scan);
     const SnapshotOutcome made = MakeSnapshot(sourceOf(log.locations()), folder, QString(), {}, kNow);
     QVERIFY(made.result);
 
     // Another file now has the picture's name: it stays, and the picture
     // goes into QSLCards/ under a free name.
-    writeFile(scan, "etwas anderes");
-    writeFile(log.locations().QSLCardsDir + QStringLiteral("scan.png"), "noch etwas");
+    WriteTestFile(scan, "etwas anderes");
+    WriteTestFile(log.locations().QSLCardsDir + QStringLiteral("scan.png"), "noch etwas");
     const SnapshotRestoreOutcome r =
         RestoreSnapshot(log.db(), sourceOf(log.locations()), folder, made.fileName, {}, kNow.addSecs(5));
     QVERIFY2(r.result, qPrintable(r.result.message()));

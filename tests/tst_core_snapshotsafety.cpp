@@ -26,14 +26,6 @@ namespace {
 
 const QDateTime kNow(QDate(2026, 12, 16), QTime(9, 15, 30));
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
-
 QByteArray readFile(const QString& path)
 {
     QFile f(path);
@@ -57,22 +49,6 @@ QMap<QString, QByteArray> filesBelow(const QString& dir)
                                                  : readFile(f));
     }
     return files;
-}
-
-QString addContact(Logbook& db, const QString& station, const QString& front = QString())
-{
-    ContactValues v;
-    v.qso = NewQSOValues(QDateTime(QDate(2026, 6, 1), QTime(12, 0)));
-    v.qso.kanal = QStringLiteral("12");
-    v.transmitter = NewStationValues();
-    v.transmitter.Station = station;
-    v.receiver = NewStationValues();
-    v.front = front;
-    ContactIds ids;
-    const Result r = SaveContact(db, ids, v);
-    if (!r)
-        qWarning() << r.message();
-    return ids.qso;
 }
 
 SnapshotSource sourceOf(const Locations& l)
@@ -130,7 +106,7 @@ void storePicture(const QString& folder, const QString& link, const QByteArray& 
     QString why;
     QVERIFY2(store.open(true, &why), qPrintable(why));
     const QString source = folder + QStringLiteral("quelle.tmp");
-    writeFile(source, bytes);
+    WriteTestFile(source, bytes);
     QFile in(source);
     QVERIFY(in.open(QIODevice::ReadOnly));
     SnapshotPicture p;
@@ -194,15 +170,15 @@ void TestSnapshotSafety::storeNeverTouchesWhatIsNotItsOwn()
     const QString victim = root.path() + QStringLiteral("/Urlaub/");
     const QString hex = QStringLiteral("ab") + QString(62, QLatin1Char('c'));
     const QString scan = log.locations().QSLCardsDir + QStringLiteral("karte.jpg");
-    writeFile(scan, "eine Karte");
-    addContact(log.db(), QStringLiteral("13AT1"), scan);
+    WriteTestFile(scan, "eine Karte");
+    AddTestContact(log.db(), QStringLiteral("13AT1"), scan);
 
     const QString user = setup.endsWith(QLatin1String("link")) ? victim
                          : setup == QLatin1String("karten")    ? folder + QStringLiteral("Karten/")
                                                                : folder + snapshot::storeName();
-    writeFile(user + QStringLiteral("Strand.jpg"), "Foto");
-    writeFile(user + QStringLiteral("Alben/notiz.txt"), "Text");
-    writeFile(user + QStringLiteral("ab/") + hex + QStringLiteral(".jpg"), "sieht aus wie eine gesicherte Karte");
+    WriteTestFile(user + QStringLiteral("Strand.jpg"), "Foto");
+    WriteTestFile(user + QStringLiteral("Alben/notiz.txt"), "Text");
+    WriteTestFile(user + QStringLiteral("ab/") + hex + QStringLiteral(".jpg"), "sieht aus wie eine gesicherte Karte");
     QDir().mkpath(folder);
     if (setup == QLatin1String("karten-link"))
         QVERIFY(QFile::link(victim, folder + QStringLiteral("Karten")));
@@ -213,7 +189,7 @@ void TestSnapshotSafety::storeNeverTouchesWhatIsNotItsOwn()
         QDir(user).removeRecursively();
         QVERIFY(MakeSnapshot(sourceOf(log.locations()), folder, QString(), {}, kNow.addSecs(-60)).result);
         QVERIFY(QFile::setPermissions(user, QFileDevice::Permissions(0x7777)));
-        writeFile(user + QStringLiteral("Strand.jpg"), "Foto");
+        WriteTestFile(user + QStringLiteral("Strand.jpg"), "Foto");
     }
     const QMap<QString, QByteArray> before = filesBelow(user);
 
@@ -223,7 +199,7 @@ void TestSnapshotSafety::storeNeverTouchesWhatIsNotItsOwn()
     one.keepWeeks = 0;
     one.keepMonths = 0;
     const SnapshotOutcome first = MakeSnapshot(sourceOf(log.locations()), folder, QString(), one, kNow);
-    writeFile(scan, "eine andere Karte");
+    WriteTestFile(scan, "eine andere Karte");
     const SnapshotOutcome second = MakeSnapshot(sourceOf(log.locations()), folder, QString(), one, kNow.addSecs(5));
     if (refused) {
         QVERIFY(!first.result);
@@ -248,13 +224,13 @@ void TestSnapshotSafety::storeOfEarlierVersionsMoves()
     const QString folder = root.path() + QLatin1Char('/');
     const QString scan = log.locations().QSLCardsDir + QStringLiteral("karte.jpg");
     const QByteArray picture("eine alte Karte");
-    writeFile(scan, picture);
-    addContact(log.db(), QStringLiteral("13AT1"), scan);
+    WriteTestFile(scan, picture);
+    AddTestContact(log.db(), QStringLiteral("13AT1"), scan);
     const SnapshotOutcome made = MakeSnapshot(sourceOf(log.locations()), folder, QString(), {}, kNow);
     QVERIFY(made.result);
     const QString sha = sha256Of(picture);
     const QString legacy = QStringLiteral("Karten/") + sha.left(2) + QLatin1Char('/') + sha + QStringLiteral(".jpg");
-    writeFile(folder + legacy, picture);
+    WriteTestFile(folder + legacy, picture);
     QVERIFY(QFile::setPermissions(folder + QStringLiteral("Karten"), QFileDevice::Permissions(0x7000)));
     QDir(folder + snapshot::storeName()).removeRecursively();
     QByteArray json = made.manifest.toJson();
@@ -311,7 +287,7 @@ void TestSnapshotSafety::restoredPictureGoesOnlyWhereItMay()
     QDir(hidden).removeRecursively();
     QDir().mkpath(hidden);
     QDir().mkpath(home + QStringLiteral("/Bilder"));
-    writeFile(home + QStringLiteral("/Bilder/belegt.jpg"), "eine andere Datei");
+    WriteTestFile(home + QStringLiteral("/Bilder/belegt.jpg"), "eine andere Datei");
     QVERIFY(QFile::link(hidden, home + QStringLiteral("/Bilder/weiter")));
     QTemporaryDir root;
     const QString folder = root.path() + QStringLiteral("/S/");
@@ -344,7 +320,7 @@ void TestSnapshotSafety::failedRestoreTakesBackItsPictures()
     // damaged in the store, so the restore stops before the logbook changes
     // and takes back the picture it had put back.
     TestLogbook log;
-    addContact(log.db(), QStringLiteral("13AT1"));
+    AddTestContact(log.db(), QStringLiteral("13AT1"));
     QTemporaryDir root;
     const QString folder = root.path() + QStringLiteral("/S/");
     const QString home = QDir::homePath();
@@ -355,7 +331,7 @@ void TestSnapshotSafety::failedRestoreTakesBackItsPictures()
     storePicture(folder, good, "gut");
     storePicture(folder, bad, "kaputt");
     const QString stored = folder + snapshot::storedName(sha256Of("kaputt"), bad);
-    writeFile(stored, "KAPUTT");
+    WriteTestFile(stored, "KAPUTT");
     const QByteArray logbook = readFile(log.locations().DatabaseFileName);
     const QString archive = folder + QStringLiteral("Kalvo-Sicherung-2026-12-15_10-00-00.zip");
     writeZip(archive, {{SnapshotManifestName(), QString(),
@@ -369,7 +345,7 @@ void TestSnapshotSafety::failedRestoreTakesBackItsPictures()
     QVERIFY(log.db().isOpen());
 
     // With a sound store it restores, and the logbook is the user's alone.
-    writeFile(stored, "kaputt");
+    WriteTestFile(stored, "kaputt");
     const SnapshotRestoreOutcome ok =
         RestoreSnapshot(log.db(), sourceOf(log.locations()), folder, archive, {}, kNow.addSecs(60));
     QVERIFY2(ok.result, qPrintable(ok.result.message()));
@@ -445,7 +421,7 @@ void TestSnapshotSafety::linksAtMarkerAndLockAreNotFollowed()
     TestLogbook log;
     QTemporaryDir root;
     const QString victim = root.path() + QStringLiteral("/notizen.txt");
-    writeFile(victim, "wichtige Notizen");
+    WriteTestFile(victim, "wichtige Notizen");
     const QString settingsDir = root.path() + QStringLiteral("/config/");
     QDir().mkpath(settingsDir);
     QVERIFY(QFile::link(victim, PendingSnapshotMarker(settingsDir)));
@@ -482,7 +458,7 @@ void TestSnapshotSafety::leftoversOfCutOffRunsGo()
                              log.locations().DataDir + QStringLiteral(".sicherung-") + id +
                                  QStringLiteral("/Brief.txt")};
     for (const QString& f : ours + theirs)
-        writeFile(f, "x");
+        WriteTestFile(f, "x");
     QVERIFY(MakeSnapshot(sourceOf(log.locations()), folder, QString(), {}, kNow).result);
     RemoveSnapshotLeftovers(log.locations().DataDir);
     for (const QString& f : ours.mid(0, 4))
@@ -510,7 +486,7 @@ void TestSnapshotSafety::checkedMeansThisProgramChecked()
     QVERIFY(VerifySnapshot(folder, copy));
     QVERIFY(ListSnapshots(folder)[1].checked);
     // Changed afterwards, it is no longer the file that was checked.
-    writeFile(copy, readFile(made.fileName));
+    WriteTestFile(copy, readFile(made.fileName));
     QVERIFY(!ListSnapshots(folder)[1].checked);
 
     // Sound snapshots in a folder that cannot be written pass the check.

@@ -13,19 +13,6 @@
 namespace {
 const QDateTime kNow(QDate(2026, 12, 16), QTime(9, 15, 30));
 
-void addContact(Logbook& db, const QString& station, const QString& front = QString())
-{
-    ContactValues v;
-    v.qso = NewQSOValues(QDateTime(QDate(2026, 6, 1), QTime(12, 0)));
-    v.transmitter = NewStationValues();
-    v.transmitter.Station = station;
-    v.receiver = NewStationValues();
-    v.front = front;
-    ContactIds ids;
-    const Result r = SaveContact(db, ids, v);
-    QVERIFY2(r, qPrintable(r.message()));
-}
-
 // What the worker reports, read by the window's thread as the automatic
 // snapshot's progress window does.
 struct Progress {
@@ -50,8 +37,8 @@ private slots:
         for (int i = 0; i < 6; ++i)
             WritePhoto(log.locations().QSLCardsDir + QStringLiteral("karte%1.jpg").arg(i), QSize(640, 480));
         for (int i = 0; i < 12; ++i)
-            addContact(log.db(), QStringLiteral("13AT%1").arg(i),
-                       log.locations().QSLCardsDir + QStringLiteral("karte%1.jpg").arg(i % 6));
+            AddTestContact(log.db(), QStringLiteral("13AT%1").arg(i),
+                           log.locations().QSLCardsDir + QStringLiteral("karte%1.jpg").arg(i % 6));
         QTemporaryDir outside;
         const QString folder = outside.path() + QStringLiteral("/Sicherungen/");
         const SnapshotSource source{log.locations().DatabaseFileName, log.locations().IniFileName,
@@ -75,7 +62,7 @@ private slots:
         int written = 0;
         bool sane = true;
         while (!finished && written < 20) {
-            addContact(log.db(), QStringLiteral("DL%1").arg(++written));
+            AddTestContact(log.db(), QStringLiteral("DL%1").arg(++written));
             {
                 const std::lock_guard<std::mutex> guard(progress.lock);
                 sane = sane && (progress.total == 0 || progress.done <= progress.total);
@@ -105,8 +92,8 @@ private slots:
         for (int i = 0; i < 8; ++i)
             WritePhoto(log.locations().QSLCardsDir + QStringLiteral("karte%1.jpg").arg(i), QSize(1600, 1200));
         for (int i = 0; i < 8; ++i)
-            addContact(log.db(), QStringLiteral("13AT%1").arg(i),
-                       log.locations().QSLCardsDir + QStringLiteral("karte%1.jpg").arg(i));
+            AddTestContact(log.db(), QStringLiteral("13AT%1").arg(i),
+                           log.locations().QSLCardsDir + QStringLiteral("karte%1.jpg").arg(i));
         QTemporaryDir outside;
         const QString folder = outside.path() + QStringLiteral("/Sicherungen/");
         const SnapshotSource source{log.locations().DatabaseFileName, log.locations().IniFileName,

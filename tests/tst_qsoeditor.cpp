@@ -185,12 +185,6 @@ QImage argb(const QImage& image)
     return image.convertToFormat(QImage::Format_ARGB32);
 }
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 } // namespace
 
 class TestQSOEditor : public QObject {
@@ -829,7 +823,7 @@ private slots:
         ScriptedMessages messages;
         insertContact(log, QStringLiteral("000001"));
         const QString broken = log.dir() + QStringLiteral("broken.png");
-        writeFile(broken, "no picture at all");
+        WriteTestFile(broken, "no picture at all");
         log.exec(QStringLiteral("UPDATE Cards SET Front=?"), {broken});
         TDLG_QSO d(log.db(), log.settings(), log.locations(), QStringLiteral("QS000001"));
         // Once, naming the file and the side.
@@ -1189,7 +1183,7 @@ private slots:
         SetHelpViewer([&context](const QString&, int c) { context = c; });
         const QString helpFile = log.dir() + QStringLiteral("Kalvo.html");
         setHelpFile(helpFile);
-        writeFile(helpFile, "<html></html>");
+        WriteTestFile(helpFile, "<html></html>");
         TDLG_QSO d(log.db(), log.settings(), log.locations(), QString());
         click(button(&d, "Button_Help"));
         QCOMPARE(context, 1002);
