@@ -235,6 +235,26 @@ private slots:
         QVERIFY(child<QWidget>(&d, "Button_Import")->isEnabled());
     }
 
+    // The session ends during an import (a SIGTERM closes every window):
+    // the import is rolled back, nothing more is asked, the window closes.
+    void sessionEndDuringImport()
+    {
+        ImportFixture f;
+        QByteArray adi = "<EOH>";
+        for (int i = 0; i < 2000; ++i)
+            adi += record(qPrintable(QStringLiteral("DL%1X").arg(i)), "20240401", "1200");
+        TDLG_Import d(f.log.db(), f.log.settings(), nullptr);
+        d.show();
+        d.OpenFile(writeFile(f.log, QStringLiteral("gross.adi"), adi));
+        QVERIFY(previewRead(&d));
+        QTimer::singleShot(0, &d, [] { QApplication::closeAllWindows(); });
+        clickChild(&d, "Button_Import");
+        QCOMPARE(f.messages.shown.size(), 0);
+        QCOMPARE(f.contacts(), 1);
+        QVERIFY(!d.isVisible());
+        QCOMPARE(d.result(), int(QDialog::Rejected));
+    }
+
     // The preview is read beside the window: the window answers while it
     // reads, shows how far it has come, and "Abbrechen" stops the reading
     // (nothing of it is kept) before a second one closes the window.
