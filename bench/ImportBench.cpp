@@ -100,7 +100,7 @@ long statusKb(const char* key)
         return -1;
     for (const QByteArray& line : status.readAll().split('\n'))
         if (line.startsWith(key))
-            return line.mid(qstrlen(key)).trimmed().split(' ').value(0).toLong();
+            return line.mid(qsizetype(qstrlen(key))).trimmed().split(' ').value(0).toLong();
     return -1;
 }
 

@@ -333,7 +333,7 @@ Result ContactImport::preview(Logbook& db, const ImportOptions& options, QList<I
 {
     entries.clear();
     QList<ImportEntry> list;
-    const Result r = preview(
+    Result r = preview(
         db, options, [&list](ImportEntry&& e) { list << std::move(e); }, progress);
     if (r)
         entries = std::move(list);

@@ -13,6 +13,7 @@
 
 #include <QAbstractTableModel>
 #include <QApplication>
+#include <QBrush>
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -42,7 +43,7 @@ struct ColumnLayout {
     Qt::Alignment align;
 };
 const ColumnLayout kColumns[] = {
-    {"Nr", 60, Qt::AlignRight},         {"Status", 78, Qt::AlignLeft},   {"Datum", 76, Qt::AlignHCenter},
+    {"Nr", 50, Qt::AlignRight},         {"Status", 78, Qt::AlignLeft},   {"Datum", 76, Qt::AlignHCenter},
     {"Zeit", 50, Qt::AlignHCenter},     {"Station", 110, Qt::AlignLeft}, {"Kanal", 50, Qt::AlignHCenter},
     {"Frequenz", 66, Qt::AlignHCenter}, {"Hinweis", 270, Qt::AlignLeft},
 };
@@ -133,7 +134,7 @@ public:
             return QVariant::fromValue(kColumns[col].align | Qt::AlignVCenter);
         case Qt::ForegroundRole:
             if ((col == ColState || col == ColReason) && FRows.state(row) != ImportState::New)
-                return FRows.state(row) == ImportState::Faulty ? QColor(176, 0, 0) : QColor(160, 96, 0);
+                return QBrush(FRows.state(row) == ImportState::Faulty ? QColor(176, 0, 0) : QColor(160, 96, 0));
             return {};
         default:
             return {};
