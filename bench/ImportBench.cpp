@@ -3,9 +3,12 @@
 // transaction, as the import window runs them, into an empty logbook;
 // (b) the four prepared inserts per contact in one transaction, the values
 // ready in memory. Prints min and median of a few runs, the ratio, and the
-// peak memory (VmHWM) of the import.
+// peak memory (VmHWM) of the import. Then a large file as the import window
+// reads it (a million tiny records by default): the preview on its thread beside an event loop, its lines kept,
+// then the import whose progress lets the loop turn; prints the times, the
+// peak memory above the open logbook's own and the loop's longest stall.
 //
-// Usage: kalvo_bench_import [runs=3]
+// Usage: kalvo_bench_import [runs=3] [large=1000000]
 #include "Adif.h"
 #include "AdifContact.h"
 #include "BenchData.h"
@@ -13,12 +16,15 @@
 #include "ContactImport.h"
 #include "Database.h"
 #include "Ids.h"
+#include "ImportPreview.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -86,16 +92,46 @@ bool writeAdi(const QString& fileName, int count)
     return bool(writer.finish());
 }
 
-// Peak resident memory in kB since the last reset.
-long peakKb()
+// A figure of /proc/self/status in kB ("VmHWM:", "VmRSS:").
+long statusKb(const char* key)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
+        if (line.startsWith(key))
+            return line.mid(qsizetype(qstrlen(key))).trimmed().split(' ').value(0).toLong();
     return -1;
+}
+
+// A file of tiny records (a call, a day and a time, no mode: each record
+// gets a note), about 50 bytes each, the shape that costs the preview most
+// per byte of the file.
+bool writeTinyAdi(const QString& fileName, int count)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QByteArray chunk;
+    for (int n = 0; n < count; ++n) {
+        const QByteArray call = "DL" + QByteArray::number(n % 99991);
+        const QDate day = QDate(2020, 1, 1).addDays(n / 500);
+        const QTime time = QTime(0, 0).addSecs(n % 500 * 150);
+        chunk += "<CALL:" + QByteArray::number(call.size()) + '>' + call + "<QSO_DATE:8>" +
+                 day.toString(QStringLiteral("yyyyMMdd")).toLatin1() + "<TIME_ON:4>" +
+                 time.toString(QStringLiteral("HHmm")).toLatin1() + "<EOR>\n";
+        if (chunk.size() > (1 << 20)) {
+            file.write(chunk);
+            chunk.clear();
+        }
+    }
+    return file.write(chunk) == chunk.size() && file.flush();
+}
+
+// Peak resident memory in kB since the last reset.
+long peakKb()
+{
+    return statusKb("VmHWM:");
 }
 
 // Lets VmHWM start again from the present use.
@@ -205,6 +241,79 @@ double bareMs(const Rows& rows, const QString& db)
     return ms;
 }
 
+// The longest time the event loop did not turn while the watch lives: a
+// timer that should fire every millisecond notes each gap.
+class StallWatch {
+public:
+    StallWatch()
+    {
+        FTimer.setInterval(1);
+        QObject::connect(&FTimer, &QTimer::timeout, [this] {
+            FLongest = std::max(FLongest, double(FGap.nsecsElapsed()) / 1e6);
+            FGap.start();
+        });
+        FGap.start();
+        FTimer.start();
+    }
+    double longestMs() const { return FLongest; }
+
+private:
+    QTimer FTimer;
+    QElapsedTimer FGap;
+    double FLongest = 0;
+};
+
+// The import window's way with a large file: the preview read on its thread
+// while the loop turns (its lines kept, as the list holds them), then the
+// import, whose progress lets the loop turn.
+int largeImport(const QString& adi, const QString& db, int count)
+{
+    Logbook logbook;
+    if (!freshLogbook(logbook, db))
+        return 2;
+    resetPeak();
+    const long baseKb = statusKb("VmRSS:");
+    QElapsedTimer t;
+    t.start();
+    ContactImport import;
+    if (!import.open(adi))
+        return 2;
+    StallWatch previewWatch;
+    ImportPreviewJob job(import, logbook, ImportOptions());
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (job.finished())
+            loop.quit();
+    });
+    poll.start(40);
+    loop.exec();
+    const ImportPreviewRows rows = job.takeRows();
+    const double previewMs = double(t.nsecsElapsed()) / 1e6;
+    const double previewStall = previewWatch.longestMs();
+    const long previewPeak = peakKb();
+
+    StallWatch importWatch;
+    t.start();
+    ImportSummary summary;
+    const bool ok = bool(import.run(logbook, ImportOptions(), summary, [](qint64, qint64) {
+        QCoreApplication::processEvents();
+        return true;
+    }));
+    const double importMs = double(t.nsecsElapsed()) / 1e6;
+    if (!ok || rows.size() != count || summary.records != count) {
+        std::fprintf(stderr, "large import failed (%lld lines, %d of %d)\n", qint64(rows.size()), summary.imported,
+                     count);
+        return 3;
+    }
+    std::printf("\n%9s %8s %11s %13s %11s %13s %14s %10s\n", "records", "ADI MB", "preview ms", "preview stall",
+                "import ms", "import stall", "logbook MB", "peak +MB");
+    std::printf("%9d %8.1f %11.0f %13.1f %11.0f %13.1f %14.1f %10.1f\n", count, double(QFileInfo(adi).size()) / 1e6,
+                previewMs, previewStall, importMs, importWatch.longestMs(), double(baseKb) / 1024,
+                double(std::max(previewPeak, peakKb()) - baseKb) / 1024);
+    return 0;
+}
+
 double median(std::vector<double> runs)
 {
     std::sort(runs.begin(), runs.end());
@@ -216,6 +325,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const int runs = argc > 1 ? qMax(1, QString::fromLocal8Bit(argv[1]).toInt()) : 3;
+    const int large = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 1000000;
     QTemporaryDir dir;
     std::printf("%9s %8s %16s %16s %14s %14s %8s %10s\n", "contacts", "ADI MB", "import min ms", "import median",
                 "bare min ms", "bare median", "ratio", "peak MB");
@@ -248,5 +358,10 @@ int main(int argc, char** argv)
                     double(peak) / 1024);
         std::fflush(stdout);
     }
-    return 0;
+    if (large <= 0)
+        return 0;
+    const QString adi = dir.path() + QStringLiteral("/large.adi");
+    if (!writeTinyAdi(adi, large))
+        return 2;
+    return largeImport(adi, dir.path() + QStringLiteral("/Large.db"), large);
 }

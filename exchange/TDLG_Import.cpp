@@ -9,11 +9,13 @@
 #include "Logbook.h"
 #include "Messages.h"
 #include "Settings.h"
-#include "TKVXDsgListView.h"
 #include "TVistaQuadButton.h"
 
+#include <QAbstractTableModel>
 #include <QApplication>
+#include <QBrush>
 #include <QButtonGroup>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -25,6 +27,8 @@
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTimer>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace {
@@ -32,17 +36,20 @@ constexpr QSize kClientSize(780, 640);
 constexpr int kMargin = 10;
 constexpr int kTitleHeight = 32;
 
-enum PreviewColumn { ColIndex, ColNumber, ColState, ColDatum, ColZeit, ColStation, ColKanal, ColFrequenz, ColReason };
+enum PreviewColumn { ColNumber, ColState, ColDatum, ColZeit, ColStation, ColKanal, ColFrequenz, ColReason };
 struct ColumnLayout {
     const char* title;
     int width;
     Qt::Alignment align;
 };
 const ColumnLayout kColumns[] = {
-    {"", 0, Qt::AlignLeft},          {"Nr", 50, Qt::AlignRight},         {"Status", 78, Qt::AlignLeft},
-    {"Datum", 76, Qt::AlignHCenter}, {"Zeit", 50, Qt::AlignHCenter},     {"Station", 110, Qt::AlignLeft},
-    {"Kanal", 50, Qt::AlignHCenter}, {"Frequenz", 66, Qt::AlignHCenter}, {"Hinweis", 270, Qt::AlignLeft},
+    {"Nr", 50, Qt::AlignRight},         {"Status", 78, Qt::AlignLeft},   {"Datum", 76, Qt::AlignHCenter},
+    {"Zeit", 50, Qt::AlignHCenter},     {"Station", 110, Qt::AlignLeft}, {"Kanal", 50, Qt::AlignHCenter},
+    {"Frequenz", 66, Qt::AlignHCenter}, {"Hinweis", 270, Qt::AlignLeft},
 };
+
+// How often a running preview's progress is looked at.
+constexpr int kPreviewPollMs = 40;
 
 // The separators of the choice, in its order.
 const QChar kSeparators[] = {QLatin1Char(';'), QLatin1Char(','), QLatin1Char('\t')};
@@ -74,6 +81,69 @@ QComboBox* combo(QWidget* parent, const char* name, const QString& accessible, c
     return c;
 }
 } // namespace
+
+// The preview's lines as the list shows them: only the lines in view are
+// turned into text.
+class TDLG_Import::PreviewModel : public QAbstractTableModel {
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    void setRows(ImportPreviewRows rows)
+    {
+        beginResetModel();
+        FRows = std::move(rows);
+        endResetModel();
+    }
+    const ImportPreviewRows& rows() const { return FRows; }
+
+    int rowCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(qMin<qsizetype>(FRows.size(), INT_MAX));
+    }
+    int columnCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(std::size(kColumns));
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation != Qt::Horizontal || section < 0 || section >= columnCount())
+            return {};
+        if (role == Qt::DisplayRole)
+            return QString::fromUtf8(kColumns[section].title);
+        if (role == Qt::TextAlignmentRole)
+            return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
+        return {};
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= rowCount())
+            return {};
+        const qsizetype row = index.row();
+        const int col = index.column();
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::ToolTipRole:
+            if (role == Qt::ToolTipRole && col != ColReason)
+                return {};
+            if (col == ColNumber)
+                return QString::number(FRows.number(row));
+            if (col == ColState)
+                return ImportStateText(FRows.state(row));
+            return FRows.text(row, ImportPreviewRows::Text(col - ColDatum));
+        case Qt::TextAlignmentRole:
+            return QVariant::fromValue(kColumns[col].align | Qt::AlignVCenter);
+        case Qt::ForegroundRole:
+            if ((col == ColState || col == ColReason) && FRows.state(row) != ImportState::New)
+                return QBrush(FRows.state(row) == ImportState::Faulty ? QColor(176, 0, 0) : QColor(160, 96, 0));
+            return {};
+        default:
+            return {};
+        }
+    }
+
+private:
+    ImportPreviewRows FRows;
+};
 
 TDLG_Import::TDLG_Import(Logbook& logbook, Settings& settings, QWidget* AOwner)
     : QDialog(AOwner)
@@ -114,15 +184,7 @@ TDLG_Import::TDLG_Import(Logbook& logbook, Settings& settings, QWidget* AOwner)
 
     v->addWidget(CreateCsvBox());
 
-    ListView_Preview = new TKVXDsgListView(body);
-    ListView_Preview->setObjectName(QStringLiteral("ListView_Preview"));
-    ListView_Preview->setAccessibleName(QStringLiteral("Vorschau der Datensätze"));
-    KVXLook::SetDialogListLook(ListView_Preview);
-    ListView_Preview->setIndexDraw(false);
-    for (int col = 0; col < int(std::size(kColumns)); ++col)
-        ListView_Preview->setColumn(col, QString::fromUtf8(kColumns[col].title), kColumns[col].width,
-                                    kColumns[col].align);
-    ListView_Preview->setColumnHidden(ColIndex, true);
+    CreatePreviewList(body);
     v->addWidget(ListView_Preview, 1);
     Label_Counts = label(body, "Label_Counts", QStringLiteral("Keine Datei gewählt."));
     v->addWidget(Label_Counts);
@@ -168,7 +230,34 @@ TDLG_Import::TDLG_Import(Logbook& logbook, Settings& settings, QWidget* AOwner)
     Button_File->setFocus();
 }
 
-TDLG_Import::~TDLG_Import() = default;
+TDLG_Import::~TDLG_Import()
+{
+    StopPreview();
+}
+
+void TDLG_Import::CreatePreviewList(QWidget* parent)
+{
+    // A list of a million lines: the model turns only the lines in view
+    // into text, and every line is as high as the first.
+    FPreviewModel = new PreviewModel(this);
+    ListView_Preview = new QTreeView(parent);
+    ListView_Preview->setObjectName(QStringLiteral("ListView_Preview"));
+    ListView_Preview->setAccessibleName(QStringLiteral("Vorschau der Datensätze"));
+    ListView_Preview->setModel(FPreviewModel);
+    ListView_Preview->setRootIsDecorated(false);
+    ListView_Preview->setItemsExpandable(false);
+    ListView_Preview->setUniformRowHeights(true);
+    ListView_Preview->setAlternatingRowColors(true);
+    ListView_Preview->setAllColumnsShowFocus(true);
+    ListView_Preview->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ListView_Preview->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListView_Preview->header()->setStretchLastSection(true);
+    for (int col = 0; col < int(std::size(kColumns)); ++col)
+        ListView_Preview->setColumnWidth(col, kColumns[col].width);
+    FPreviewTimer = new QTimer(this);
+    FPreviewTimer->setInterval(kPreviewPollMs);
+    connect(FPreviewTimer, &QTimer::timeout, this, &TDLG_Import::PollPreview);
+}
 
 void TDLG_Import::CreateFileRow(QWidget* parent)
 {
@@ -308,6 +397,7 @@ ImportOptions TDLG_Import::Options() const
 
 void TDLG_Import::OpenFile(const QString& fileName)
 {
+    StopPreview();
     if (const Result r = FImport.open(fileName); !r) {
         ShowError(r.message());
         return;
@@ -362,44 +452,53 @@ void TDLG_Import::LoadMapping()
 
 void TDLG_Import::ShowPreview()
 {
-    ListView_Preview->clear();
+    StopPreview();
+    FPreviewModel->setRows({});
     if (!FOpened)
         return;
-    QList<ImportEntry> entries;
-    {
-        BusyCursor busy;
-        if (const Result r = FImport.preview(m_logbook, Options(), entries); !r) {
-            ShowError(r.message());
-            return;
-        }
-    }
-    int counts[3] = {0, 0, 0};
-    int noted = 0;
-    ListView_Preview->setUpdatesEnabled(false);
-    for (const ImportEntry& e : entries) {
-        ++counts[ToIndex(e.state)];
-        noted += e.notes.isEmpty() ? 0 : 1;
-        const QString hint =
-            e.reason.isEmpty() || e.notes.isEmpty() ? e.reason + e.notes : e.reason + QStringLiteral("; ") + e.notes;
-        QTreeWidgetItem* item =
-            ListView_Preview->AddItem(QString(), {QString::number(e.number), ImportStateText(e.state), e.datum, e.zeit,
-                                                  e.station, e.kanal, e.frequenz, hint});
-        if (e.state != ImportState::New) {
-            const QColor color = e.state == ImportState::Faulty ? QColor(176, 0, 0) : QColor(160, 96, 0);
-            for (int col : {int(ColState), int(ColReason)})
-                item->setForeground(col, color);
-        }
-    }
-    ListView_Preview->setUpdatesEnabled(true);
-    QString counted = QStringLiteral("%1 Datensätze: %2 neu, %3 doppelt, %4 fehlerhaft")
-                          .arg(entries.size())
-                          .arg(counts[0])
-                          .arg(counts[1])
-                          .arg(counts[2]);
-    if (noted > 0)
-        counted += QStringLiteral("; %1 mit Hinweis").arg(noted);
-    Label_Counts->setText(counted);
     SetRunning(false);
+    Label_Counts->setText(QStringLiteral("Die Datei wird gelesen…"));
+    ProgressBar_Import->setValue(0);
+    FPreview = std::make_unique<ImportPreviewJob>(FImport, m_logbook, Options());
+    FPreviewTimer->start();
+    PollPreview();
+}
+
+void TDLG_Import::PollPreview()
+{
+    if (!FPreview)
+        return;
+    ProgressBar_Import->setValue(FPreview->permille());
+    if (!FPreview->finished())
+        return;
+    FPreviewTimer->stop();
+    const std::unique_ptr<ImportPreviewJob> job = std::move(FPreview);
+    ProgressBar_Import->setValue(0);
+    if (!job->result()) {
+        Label_Counts->setText(QString());
+        ShowError(job->result().message());
+        return;
+    }
+    FPreviewModel->setRows(job->takeRows());
+    const ImportPreviewRows& rows = FPreviewModel->rows();
+    QString counted = QStringLiteral("%1 Datensätze: %2 neu, %3 doppelt, %4 fehlerhaft")
+                          .arg(rows.size())
+                          .arg(rows.count(ImportState::New))
+                          .arg(rows.count(ImportState::Duplicate))
+                          .arg(rows.count(ImportState::Faulty));
+    if (rows.noted() > 0)
+        counted += QStringLiteral("; %1 mit Hinweis").arg(rows.noted());
+    Label_Counts->setText(counted);
+}
+
+void TDLG_Import::StopPreview()
+{
+    if (!FPreview)
+        return;
+    FPreviewTimer->stop();
+    FPreview.reset(); // cancels and waits: a few records at most
+    ProgressBar_Import->setValue(0);
+    Label_Counts->setText(QStringLiteral("Das Lesen der Datei wurde abgebrochen."));
 }
 
 void TDLG_Import::SetRunning(bool running)
@@ -430,6 +529,7 @@ void TDLG_Import::TimesChange()
 
 void TDLG_Import::ComboBox_SeparatorChange()
 {
+    StopPreview();
     const int i = ComboBox_Separator->currentIndex();
     if (!FImport.isCsv() || i < 0)
         return;
@@ -440,6 +540,7 @@ void TDLG_Import::ComboBox_SeparatorChange()
 
 void TDLG_Import::ComboBox_EncodingChange()
 {
+    StopPreview();
     if (!FImport.isCsv())
         return;
     FImport.csv().setEncoding(ComboBox_Encoding->currentIndex() == 0 ? CsvEncoding::Utf8 : CsvEncoding::Windows1252);
@@ -454,6 +555,7 @@ void TDLG_Import::ComboBox_AdifEncodingChange()
 
 void TDLG_Import::MappingChange()
 {
+    StopPreview();
     QList<CsvColumn> mapping;
     for (QComboBox* box : std::as_const(FMappingBoxes))
         mapping << static_cast<CsvColumn>(qMax(0, box->currentIndex()));
@@ -465,6 +567,7 @@ void TDLG_Import::Button_ImportClick()
 {
     if (!FOpened || FRunning)
         return;
+    StopPreview();
     SetRunning(true);
     FCancelRequested = false;
     ProgressBar_Import->setValue(0);
@@ -477,6 +580,12 @@ void TDLG_Import::Button_ImportClick()
     });
     SetRunning(false);
     ProgressBar_Import->setValue(0);
+    if (FClosing) {
+        // The window was closed (or the session ends): the import is rolled
+        // back and nothing more is asked.
+        QDialog::reject();
+        return;
+    }
     if (!r) {
         ShowError(r.message());
         return;
@@ -499,7 +608,26 @@ void TDLG_Import::Button_CancelClick()
         FCancelRequested = true;
         return;
     }
+    // The first "Abbrechen" stops reading the preview, the next one closes.
+    if (FPreview) {
+        StopPreview();
+        return;
+    }
     QDialog::reject();
+}
+
+void TDLG_Import::closeEvent(QCloseEvent* event)
+{
+    FClosing = true;
+    if (FRunning) {
+        // The import rolls back and then closes the window.
+        FCancelRequested = true;
+        event->ignore();
+        return;
+    }
+    StopPreview();
+    QDialog::reject();
+    event->accept();
 }
 
 void TDLG_Import::reject()

@@ -1,8 +1,10 @@
 #pragma once
 #include "ContactImport.h"
+#include "ImportPreview.h"
 
 #include <QDialog>
 #include <QList>
+#include <memory>
 
 class Logbook;
 class Settings;
@@ -14,7 +16,8 @@ class QLineEdit;
 class QProgressBar;
 class QRadioButton;
 class QTableWidget;
-class TKVXDsgListView;
+class QTimer;
+class QTreeView;
 class TVistaQuadButton;
 
 // "Verbindungen importieren": an ADIF or CSV file is chosen, its records
@@ -33,6 +36,7 @@ public:
 
 protected:
     void reject() override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void CreateFileRow(QWidget* parent);
@@ -42,7 +46,14 @@ private:
 
     ImportOptions Options() const;
     void LoadMapping();
+    void CreatePreviewList(QWidget* parent);
+    // The preview is read beside the window; the timer shows its progress
+    // and takes its lines when it is done.
     void ShowPreview();
+    void PollPreview();
+    // Cancels a running preview and waits for it (the import must not
+    // change while the preview reads it).
+    void StopPreview();
     void SetRunning(bool running);
 
     void Button_FileClick();
@@ -61,6 +72,11 @@ private:
     bool FOpened = false;
     bool FRunning = false;
     bool FCancelRequested = false;
+    bool FClosing = false;
+    std::unique_ptr<ImportPreviewJob> FPreview; // after FImport: ends before it
+    class PreviewModel;
+    PreviewModel* FPreviewModel = nullptr;
+    QTimer* FPreviewTimer = nullptr;
 
     QLabel* Label_File = nullptr;
     QLineEdit* Edit_File = nullptr;
@@ -74,7 +90,7 @@ private:
     QComboBox* ComboBox_Separator = nullptr;
     QComboBox* ComboBox_Encoding = nullptr;
     QTableWidget* Table_Mapping = nullptr;
-    TKVXDsgListView* ListView_Preview = nullptr;
+    QTreeView* ListView_Preview = nullptr;
     QLabel* Label_Counts = nullptr;
     QRadioButton* RadioButton_SkipDuplicates = nullptr;
     QRadioButton* RadioButton_ImportDuplicates = nullptr;

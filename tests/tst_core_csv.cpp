@@ -148,16 +148,16 @@ private slots:
         const Result two = CheckCsvValues(values, CsvEncoding::Windows1252);
         QVERIFY(!two);
         QVERIFY(two.message().startsWith(
-            QStringLiteral("Diese Werte lassen sich in Windows-1252 nicht schreiben:\n\"Łódź\"\n\"Plzeň\"\n\n")));
+            QStringLiteral("Diese Werte lassen sich in Windows-1252 nicht schreiben:\n„Łódź“\n„Plzeň“\n\n")));
         const Result one = CheckCsvValues({"Łódź"}, CsvEncoding::Windows1252);
         QVERIFY(one.message().startsWith(
-            QStringLiteral("Dieser Wert lässt sich in Windows-1252 nicht schreiben:\n\"Łódź\"\n\n")));
+            QStringLiteral("Dieser Wert lässt sich in Windows-1252 nicht schreiben:\n„Łódź“\n\n")));
         // A long list names ten and counts the rest.
         QStringList many;
         for (int i = 1; i <= 13; ++i)
             many << QStringLiteral("Łódź %1").arg(i);
         const QString text = CheckCsvValues(many, CsvEncoding::Windows1252).message();
-        QVERIFY(text.contains(QStringLiteral("\"Łódź 10\"\nund 3 weitere\n\n")));
+        QVERIFY(text.contains(QStringLiteral("„Łódź 10“\nund 3 weitere\n\n")));
         QVERIFY(!text.contains(QStringLiteral("Łódź 11")));
     }
 
@@ -200,8 +200,8 @@ private slots:
         const QString missing = dir.filePath(QStringLiteral("no/such/dir/x.csv"));
         const Result r = WriteCsvFile(missing, QStringLiteral("x"));
         QVERIFY(!r);
-        QVERIFY(r.message().startsWith(
-            QStringLiteral("Die Datei \"%1\" konnte nicht geschrieben werden.\n\n").arg(missing)));
+        QVERIFY(
+            r.message().startsWith(QStringLiteral("Die Datei „%1“ konnte nicht geschrieben werden.\n\n").arg(missing)));
     }
 
     // The export quotes the logbook: a new file is the owner's alone; a file

@@ -302,7 +302,9 @@ private slots:
         const Result refused = WriteQSOListCsv(log.db(), statement, titles, 9000, streamed, code, &rowsDiffer);
         QCOMPARE(bool(refused), code == CsvEncoding::Utf8);
         if (!refused) {
-            QVERIFY(refused.message().contains(QStringLiteral("\"Łódź\"")));
+            // The value is named with its contact: date and station.
+            QVERIFY2(refused.message().contains(QStringLiteral("\n„Łódź“ (15.12.2026, Station 8999)\n")),
+                     qPrintable(refused.message()));
             QVERIFY(b.open(QIODevice::ReadOnly));
             QVERIFY(b.readAll() == bytes);
         }

@@ -515,9 +515,9 @@ void TestListView::csvWindows1252RefusesWhatItCannotHold()
     QCOMPARE(messages.shown.size(), 1);
     QCOMPARE(messages.shown[0].kind, MsgKind::Error);
     QCOMPARE(messages.shown[0].text,
-             QStringLiteral("Diese Werte lassen sich in Windows-1252 nicht schreiben:\n\"Łódź\"\n\"Αθήνα\"\n\n"
+             QStringLiteral("Diese Werte lassen sich in Windows-1252 nicht schreiben:\n„Łódź“\n„Αθήνα“\n\n"
                             "Die CSV-Datei wurde nicht gespeichert. Ändern Sie den Wert, oder schalten Sie in den "
-                            "Einstellungen \"CSV für Windows (Windows-1252)\" aus, um die Datei in UTF-8 zu "
+                            "Einstellungen „CSV für Windows (Windows-1252)“ aus, um die Datei in UTF-8 zu "
                             "schreiben."));
     QVERIFY(old.open(QIODevice::ReadOnly));
     QCOMPARE(old.readAll(), QByteArray("alt"));

@@ -274,13 +274,15 @@ private slots:
     }
 
     // The help names the keys, the locator placing and the settings' sections,
-    // and says what the search and a new station's line really do.
+    // the import's encodings, a dropped file and the export's progress, and
+    // says what the search and a new station's line really do.
     void helpFileNamesWhatTheProgramDoes()
     {
         const QString text = helpFileText();
         for (const char* part : {"Aus Locator setzen", "Tastaturbefehle", "<b>Strg+N</b>", "<b>Strg+P</b>",
                                  "<b>Strg+S</b>", "Strg+Bild ab", "Automatische Sicherung</h3>", "<h3>Export</h3>",
-                                 "kurze Pause", "Neu · Division 13 Germany"})
+                                 "kurze Pause", "Neu · Division 13 Germany", "<h3>Zeichensatz</h3>",
+                                 "auf das Hauptfenster ziehen", "Dauert der Export länger als eine Sekunde"})
             QVERIFY2(text.contains(QString::fromUtf8(part)), part);
         QVERIFY(!text.contains(QStringLiteral("Jeder Tastendruck im Suchfeld")));
         QVERIFY(!text.contains(QStringLiteral("Station bleibt die Zeile leer")));

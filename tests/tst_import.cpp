@@ -7,7 +7,6 @@
 #include "TDLG_ImportSummary.h"
 #include "TDLG_QSO.h"
 #include "TForm_Kalvo.h"
-#include "TKVXDsgListView.h"
 #include "TVistaQuadButton.h"
 #include "dialogtest.h"
 #include "testsupport.h"
@@ -20,9 +19,12 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QProgressDialog>
 #include <QRadioButton>
+#include <QTreeView>
 #include <QtTest>
+#include <atomic>
 #include <sqlite3.h>
 
 namespace {
@@ -70,11 +72,22 @@ struct ImportFixture {
     }
 };
 
-QStringList column(TKVXDsgListView* list, int sub)
+// Whether the import window has read its preview to the end.
+bool previewRead(const QWidget* dialog)
 {
+    return QTest::qWaitFor(
+        [dialog] { return !child<QLabel>(dialog, "Label_Counts")->text().endsWith(QStringLiteral("gelesen…")); });
+}
+
+// The texts of a column of the preview once it is read.
+QStringList column(const QWidget* dialog, int col)
+{
+    if (!previewRead(dialog))
+        return {QStringLiteral("(still reading)")};
+    const QAbstractItemModel* model = child<QTreeView>(dialog, "ListView_Preview")->model();
     QStringList out;
-    for (int i = 0; i < list->itemCount(); ++i)
-        out << list->subItem(i, sub);
+    for (int row = 0; row < model->rowCount(); ++row)
+        out << model->index(row, col).data().toString();
     return out;
 }
 
@@ -110,11 +123,10 @@ private slots:
         QVERIFY(f.dialogs.shown[0].filters.contains(QLatin1String("*.adx")));
         // The file holds Kalvo's local times: the same day as the logbook's contact.
         clickRadio(&d, "RadioButton_Local");
-        auto* list = child<TKVXDsgListView>(&d, "ListView_Preview");
-        QCOMPARE(column(list, 1), QStringList({"doppelt", "neu", "fehlerhaft", "fehlerhaft", "neu"}));
+        QCOMPARE(column(&d, 1), QStringList({"doppelt", "neu", "fehlerhaft", "fehlerhaft", "neu"}));
         // The records have no mode: FM, and the preview says so.
         const QString fm = MissingModeNote();
-        QCOMPARE(column(list, 7),
+        QCOMPARE(column(&d, 7),
                  QStringList({"schon im Logbuch (05.03.2024 14:00); " + fm, fm, "Das Rufzeichen fehlt (CALL).",
                               QStringLiteral("Das Datum „20230231“ gibt es nicht."), fm}));
         QCOMPARE(child<QLabel>(&d, "Label_Counts")->text(),
@@ -223,6 +235,75 @@ private slots:
         QVERIFY(child<QWidget>(&d, "Button_Import")->isEnabled());
     }
 
+    // The session ends during an import (a SIGTERM closes every window):
+    // the import is rolled back, nothing more is asked, the window closes.
+    void sessionEndDuringImport()
+    {
+        ImportFixture f;
+        QByteArray adi = "<EOH>";
+        for (int i = 0; i < 2000; ++i)
+            adi += record(qPrintable(QStringLiteral("DL%1X").arg(i)), "20240401", "1200");
+        TDLG_Import d(f.log.db(), f.log.settings(), nullptr);
+        d.show();
+        d.OpenFile(writeFile(f.log, QStringLiteral("gross.adi"), adi));
+        QVERIFY(previewRead(&d));
+        QTimer::singleShot(0, &d, [] { QApplication::closeAllWindows(); });
+        clickChild(&d, "Button_Import");
+        QCOMPARE(f.messages.shown.size(), 0);
+        QCOMPARE(f.contacts(), 1);
+        QVERIFY(!d.isVisible());
+        QCOMPARE(d.result(), int(QDialog::Rejected));
+    }
+
+    // The preview is read beside the window: the window answers while it
+    // reads, shows how far it has come, and "Abbrechen" stops the reading
+    // (nothing of it is kept) before a second one closes the window.
+    void previewReadBesideTheWindow()
+    {
+        ImportFixture f;
+        QByteArray adi = "<EOH>";
+        for (int i = 0; i < 50000; ++i)
+            adi += record(qPrintable(QStringLiteral("DL%1X").arg(i)), "20240401", "1200");
+        const QString file = writeFile(f.log, QStringLiteral("gross.adi"), adi);
+        // The reader's first look into the logbook waits until the test lets it go.
+        std::atomic<bool> release{false};
+        f.log.db().setFailureHook([&release](DbStep step, const QByteArray&, bool reader) {
+            while (reader && step == DbStep::Step && !release)
+                QThread::msleep(1);
+            return 0;
+        });
+        TDLG_Import d(f.log.db(), f.log.settings(), nullptr);
+        d.show();
+        d.OpenFile(file);
+        auto* counts = child<QLabel>(&d, "Label_Counts");
+        QCOMPARE(counts->text(), QStringLiteral("Die Datei wird gelesen…"));
+        // The window's own events go on meanwhile.
+        QElapsedTimer answered;
+        answered.start();
+        QTest::qWait(100);
+        QVERIFY(answered.elapsed() < 1000);
+        QCOMPARE(counts->text(), QStringLiteral("Die Datei wird gelesen…"));
+        QCOMPARE(child<QProgressBar>(&d, "ProgressBar_Import")->value(), 0);
+        release = true;
+        QTRY_VERIFY(child<QProgressBar>(&d, "ProgressBar_Import")->value() > 0);
+        clickChild(&d, "Button_Cancel");
+        QCOMPARE(counts->text(), QStringLiteral("Das Lesen der Datei wurde abgebrochen."));
+        QCOMPARE(child<QTreeView>(&d, "ListView_Preview")->model()->rowCount(), 0);
+        QCOMPARE(child<QProgressBar>(&d, "ProgressBar_Import")->value(), 0);
+        QVERIFY(d.isVisible());
+        QCOMPARE(f.contacts(), 1);
+        f.log.db().setFailureHook({});
+
+        // Read again to the end, then the next "Abbrechen" closes the window.
+        clickRadio(&d, "RadioButton_Local");
+        QCOMPARE(column(&d, 1).size(), 50000);
+        QCOMPARE(counts->text(),
+                 QStringLiteral("50000 Datensätze: 50000 neu, 0 doppelt, 0 fehlerhaft; 50000 mit Hinweis"));
+        clickChild(&d, "Button_Cancel");
+        QVERIFY(!d.isVisible());
+        QCOMPARE(d.result(), int(QDialog::Rejected));
+    }
+
     // The file's name is text in the tool tip, the dialogs start in the
     // folder last used, an ADI file's encoding can be chosen and the
     // preview names what it made of a record.
@@ -250,8 +331,7 @@ private slots:
         QVERIFY(edit->toolTip().contains(QLatin1String("&lt;img src=&quot;x&quot;&gt;")));
         QCOMPARE(f.log.settings().values().LastExchangeFolder, QFileInfo(file).absolutePath());
 
-        auto* list = child<TKVXDsgListView>(&d, "ListView_Preview");
-        QCOMPARE(column(list, 7),
+        QCOMPARE(column(&d, 7),
                  QStringList({QStringLiteral("Betriebsart „FT8“ unbekannt: als FM übernommen, „FT8“ steht in der "
                                              "Bemerkung"),
                               QStringLiteral("Text als Windows-1252 gelesen")}));
@@ -260,7 +340,7 @@ private slots:
         auto* encoding = child<QComboBox>(&d, "ComboBox_AdifEncoding");
         QVERIFY(encoding->isVisible());
         chooseComboItem(encoding, QStringLiteral("UTF-8"));
-        QCOMPARE(column(list, 7).value(1), QString());
+        QCOMPARE(column(&d, 7).value(1), QString());
         saveShot(&d, "import_notes.png");
 
         // The next file dialog, of the import or the export, starts there.
@@ -369,7 +449,7 @@ private slots:
         QStringList states;
         whenShown<TDLG_Import>([&](TDLG_Import* d) {
             shownFile = child<QLineEdit>(d, "Edit_File")->text();
-            states = column(child<TKVXDsgListView>(d, "ListView_Preview"), 1);
+            states = column(d, 1);
             clickChild(d, "Button_Cancel");
         });
         QTRY_COMPARE(shownFile, file);

@@ -551,8 +551,8 @@ private slots:
         clickToolButton(&window, "TB_QSO_Save");
         QCOMPARE(messages.shown.size(), 2);
         QCOMPARE(messages.shown[1].kind, MsgKind::Error);
-        QVERIFY(messages.shown[1].text.startsWith(
-            QStringLiteral("Dieser Wert lässt sich in Windows-1252 nicht schreiben:\n\"SP Łódź\"\n\n")));
+        QVERIFY(messages.shown[1].text.startsWith(QStringLiteral(
+            "Dieser Wert lässt sich in Windows-1252 nicht schreiben:\n„SP Łódź“ (01.12.2026, SP Łódź)\n\n")));
         QVERIFY(!QFile::exists(target));
     }
 

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSet>
 #include <algorithm>
 
 namespace {
@@ -65,17 +66,26 @@ Result CheckCsvValues(const QStringList& values, CsvEncoding encoding)
 {
     if (encoding == CsvEncoding::Utf8)
         return Result::Ok();
-    QStringList refused;
+    QList<RefusedValue> refused;
+    QSet<QString> seen;
     for (const QString& v : values) {
-        if (!FitsWindows1252(v) && !refused.contains(v))
-            refused << v;
+        if (!FitsWindows1252(v) && !seen.contains(v)) {
+            seen.insert(v);
+            refused << RefusedValue{v, QString()};
+        }
     }
-    if (refused.isEmpty())
-        return Result::Ok();
+    return refused.isEmpty() ? Result::Ok() : RefuseWindows1252(refused);
+}
+
+Result RefuseWindows1252(const QList<RefusedValue>& refused)
+{
     constexpr int kNamed = 10; // a longer list would not fit the message box
     QString list;
-    for (int i = 0; i < refused.size() && i < kNamed; ++i)
-        list += QStringLiteral("\n\"") + refused[i] + QLatin1Char('"');
+    for (int i = 0; i < refused.size() && i < kNamed; ++i) {
+        list += QStringLiteral("\n„%1“").arg(refused[i].value);
+        if (!refused[i].where.isEmpty())
+            list += QStringLiteral(" (%1)").arg(refused[i].where);
+    }
     if (refused.size() > kNamed)
         list += QStringLiteral("\nund %1 weitere").arg(refused.size() - kNamed);
     const bool one = refused.size() == 1;
@@ -84,7 +94,7 @@ Result CheckCsvValues(const QStringList& values, CsvEncoding encoding)
              : QStringLiteral("Diese Werte lassen sich in Windows-1252 nicht schreiben:")) +
         list +
         QStringLiteral("\n\nDie CSV-Datei wurde nicht gespeichert. Ändern Sie den Wert, oder schalten Sie in den "
-                       "Einstellungen \"CSV für Windows (Windows-1252)\" aus, um die Datei in UTF-8 zu "
+                       "Einstellungen „CSV für Windows (Windows-1252)“ aus, um die Datei in UTF-8 zu "
                        "schreiben."));
 }
 
@@ -180,7 +190,7 @@ Result WriteCsvFile(const QString& fileName, const QString& text, CsvEncoding en
     if (encoding == CsvEncoding::Utf8)
         bytes = text.toUtf8();
     else if (!ToWindows1252(text, &bytes))
-        return Result::Fail(QStringLiteral("Die Datei \"%1\" wurde nicht geschrieben: Sie enthält Zeichen, die "
+        return Result::Fail(QStringLiteral("Die Datei „%1“ wurde nicht geschrieben: Sie enthält Zeichen, die "
                                            "Windows-1252 nicht kennt.")
                                 .arg(QDir::toNativeSeparators(fileName)));
     QSaveFile file(fileName);
@@ -190,7 +200,7 @@ Result WriteCsvFile(const QString& fileName, const QString& text, CsvEncoding en
     if (ok)
         return Result::Ok();
     return Result::Fail(WithReason(
-        QStringLiteral("Die Datei \"%1\" konnte nicht geschrieben werden.").arg(QDir::toNativeSeparators(fileName)),
+        QStringLiteral("Die Datei „%1“ konnte nicht geschrieben werden.").arg(QDir::toNativeSeparators(fileName)),
         file.errorString()));
 }
 

@@ -2,6 +2,7 @@
 #include "Result.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -23,6 +24,14 @@ QString FromWindows1252(QByteArrayView bytes);
 // Before anything is written: refuses the values that the encoding cannot
 // hold, with a German message that names them. UTF-8 holds every value.
 Result CheckCsvValues(const QStringList& values, CsvEncoding encoding);
+// A value that Windows-1252 cannot hold, and the record it stands in (a
+// contact's date and station, "05.03.2024, DL1ABC"; empty when unknown).
+struct RefusedValue {
+    QString value;
+    QString where;
+};
+// The refusal of such values: the first ten named with their records.
+Result RefuseWindows1252(const QList<RefusedValue>& refused);
 
 // One field of the CSV files: its lines (the values of a two-line cell)
 // joined with CR LF inside double quotes, a quote doubled and NUL dropped. A

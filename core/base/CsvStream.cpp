@@ -57,8 +57,10 @@ void CsvStream::value(QStringView text)
     }
     QByteArray bytes;
     if (!ToWindows1252(out, &bytes)) {
-        if (!m_refused.contains(v))
-            m_refused << v;
+        if (!m_refusedValues.contains(v)) {
+            m_refusedValues.insert(v);
+            m_refused << RefusedValue{v, m_recordName ? m_recordName() : QString()};
+        }
         return;
     }
     m_buffer += bytes;
@@ -131,7 +133,7 @@ void CsvStream::flushIfFull()
 Result CsvStream::failed() const
 {
     return Result::Fail(WithReason(
-        QStringLiteral("Die Datei \"%1\" konnte nicht geschrieben werden.").arg(QDir::toNativeSeparators(m_fileName)),
+        QStringLiteral("Die Datei „%1“ konnte nicht geschrieben werden.").arg(QDir::toNativeSeparators(m_fileName)),
         m_file.errorString()));
 }
 
@@ -140,7 +142,7 @@ Result CsvStream::finish()
     if (!m_refused.isEmpty()) {
         if (m_file.isOpen())
             m_file.cancelWriting();
-        return CheckCsvValues(m_refused, m_encoding);
+        return RefuseWindows1252(m_refused);
     }
     if (m_ok && !m_buffer.isEmpty())
         m_ok = m_file.write(m_buffer) == m_buffer.size();

@@ -63,7 +63,6 @@ struct Mark {
     int seconds = 0;
     int channel = 0; // 0: unknown
     double mhz = 0;  // 0: unknown
-    QString where;   // for the preview's reason
 };
 
 bool sameContact(const Mark& a, const Mark& b, int toleranceSeconds)
@@ -77,13 +76,26 @@ bool sameContact(const Mark& a, const Mark& b, int toleranceSeconds)
     return true;
 }
 
+// A contact of the logbook, with its day and time for the preview's reason.
+struct LoggedMark : Mark {
+    QString where;
+};
+
+// A record of the file before: its number (record or line) is enough.
+struct FileMark : Mark {
+    int number = 0;
+};
+
 // Finds earlier contacts of the same call, day and time: in the logbook
 // (the contacts that were there before the import, found through the index
-// on the day) and among the file's records before.
+// on the day) and among the file's records before. The file's records are
+// kept small (a number per call, no text), so that a file of a million
+// records stays within memory.
 class DuplicateCheck {
 public:
-    DuplicateCheck(Logbook& db, int minutes)
+    DuplicateCheck(const DbConnection& db, int minutes, bool csv)
         : FTolerance(minutes * 60)
+        , FCsv(csv)
         , FDay(db, "SELECT t.Station,q.Zeit,q.Kanal,q.Frequenz FROM QSO q JOIN Transmitter t ON t.QSO_ID=q.QSO_ID "
                    "WHERE substr(q.Datum,1,10)=? AND q.rowid<=?")
     {
@@ -94,20 +106,32 @@ public:
 
     // The earlier contact the values repeat ("" when none); the contact is
     // remembered for the records after it.
-    QString check(const ContactValues& c, int number, bool csv)
+    QString check(const ContactValues& c, int number)
     {
         const QString day = DateToDB(c.qso.datum);
         const QString call = callKey(c.transmitter.Station);
-        Mark mark{secondsOf(c.qso.zeit), channelOf(c.qso.kanal), megahertzOf(c.qso.frequenz), QString()};
+        const Mark mark{secondsOf(c.qso.zeit), channelOf(c.qso.kanal), megahertzOf(c.qso.frequenz)};
         QString found;
         const Day& logged = logbookDay(day);
         if (const auto it = logged.constFind(call); it != logged.constEnd())
             found = repeated(*it, mark);
-        Marks& earlier = FFile[day + QLatin1Char('|') + call];
-        if (found.isEmpty())
-            found = repeated(earlier, mark);
-        mark.where = (csv ? QStringLiteral("wie Zeile %1") : QStringLiteral("wie Datensatz %1")).arg(number);
-        earlier.emplace(mark.seconds, std::move(mark));
+        auto callIt = FCalls.constFind(call);
+        if (callIt == FCalls.constEnd())
+            callIt = FCalls.insert(call, quint32(FCalls.size()));
+        const quint64 key = (quint64(qint64(c.qso.datum.toJulianDay()) & 0xffffffff) << 32) | *callIt;
+        if (found.isEmpty()) {
+            for (auto it = FFile.lower_bound({key, mark.seconds - FTolerance});
+                 it != FFile.end() && it->first.first == key && it->first.second <= mark.seconds + FTolerance; ++it)
+                if (sameContact(it->second, mark, FTolerance)) {
+                    found = (FCsv ? QStringLiteral("wie Zeile %1") : QStringLiteral("wie Datensatz %1"))
+                                .arg(it->second.number);
+                    break;
+                }
+        }
+        FileMark m;
+        static_cast<Mark&>(m) = mark;
+        m.number = number;
+        FFile.emplace(std::pair(key, mark.seconds), m);
         return found;
     }
 
@@ -115,7 +139,7 @@ private:
     // The marks of a day and call by their time, so that a check looks only
     // at those within the tolerance (a file of one call all day long stays
     // quick).
-    using Marks = std::multimap<int, Mark>;
+    using Marks = std::multimap<int, LoggedMark>;
     using Day = QHash<QString, Marks>;
 
     QString repeated(const Marks& marks, const Mark& mark) const
@@ -142,9 +166,11 @@ private:
             FDay.bindInt(2, FLastRow);
             while (FDay.step()) {
                 const QString time = QString::fromUtf8(FDay.bytes(1));
-                Mark m{secondsOf(QTime::fromString(time, QStringLiteral("HH:mm:ss"))),
-                       channelOf(QString::fromUtf8(FDay.bytes(2))), megahertzOf(QString::fromUtf8(FDay.bytes(3))),
-                       QStringLiteral("schon im Logbuch (%1 %2)").arg(DBDateToDisplay(day), DBTimeToDisplay(time))};
+                LoggedMark m;
+                m.seconds = secondsOf(QTime::fromString(time, QStringLiteral("HH:mm:ss")));
+                m.channel = channelOf(QString::fromUtf8(FDay.bytes(2)));
+                m.mhz = megahertzOf(QString::fromUtf8(FDay.bytes(3)));
+                m.where = QStringLiteral("schon im Logbuch (%1 %2)").arg(DBDateToDisplay(day), DBTimeToDisplay(time));
                 calls[callKey(QString::fromUtf8(FDay.bytes(0)))].emplace(m.seconds, std::move(m));
             }
         }
@@ -152,10 +178,12 @@ private:
     }
 
     int FTolerance;
+    bool FCsv;
     RawStatement FDay;
     qint64 FLastRow = 0;
     QHash<QString, Day> FDays;
-    QHash<QString, Marks> FFile; // "yyyy-mm-dd|CALL"
+    QHash<QString, quint32> FCalls;                         // the file's calls, numbered
+    std::multimap<std::pair<quint64, int>, FileMark> FFile; // (day << 32 | call, seconds)
 };
 
 void countNotTaken(QHash<QString, int>& counts, const QStringList& names)
@@ -247,7 +275,7 @@ void ContactImport::setCsv(const QByteArray& bytes)
     FCsv->setData(bytes);
 }
 
-template <typename F> bool ContactImport::forEachRecord(const ImportOptions& options, F&& f)
+template <typename F> bool ContactImport::forEachRecord(const ImportOptions& options, F&& f) const
 {
     Record record;
     if (FCsv) {
@@ -301,12 +329,22 @@ template <typename F> bool ContactImport::forEachRecord(const ImportOptions& opt
 }
 
 Result ContactImport::preview(Logbook& db, const ImportOptions& options, QList<ImportEntry>& entries,
-                              const ImportProgress& progress)
+                              const ImportProgress& progress) const
 {
     entries.clear();
     QList<ImportEntry> list;
-    Result r = GuardDb(QStringLiteral("Das Logbuch konnte nicht nach doppelten Verbindungen durchsucht werden."), [&] {
-        DuplicateCheck duplicates(db, options.duplicateMinutes);
+    Result r = preview(
+        db, options, [&list](ImportEntry&& e) { list << std::move(e); }, progress);
+    if (r)
+        entries = std::move(list);
+    return r;
+}
+
+Result ContactImport::preview(const DbConnection& db, const ImportOptions& options, const ImportEntrySink& sink,
+                              const ImportProgress& progress) const
+{
+    return GuardDb(QStringLiteral("Das Logbuch konnte nicht nach doppelten Verbindungen durchsucht werden."), [&] {
+        DuplicateCheck duplicates(db, options.duplicateMinutes, isCsv());
         int n = 0;
         forEachRecord(options, [&](const Record& rec) {
             if (progress && ++n % kProgressEvery == 0 && !progress(rec.position, rec.size))
@@ -325,18 +363,15 @@ Result ContactImport::preview(Logbook& db, const ImportOptions& options, QList<I
             } else {
                 // What was made of a record that is taken; a faulty one is not.
                 e.notes = rec.read.notes.join(QStringLiteral("; "));
-                if (QString same = duplicates.check(c, rec.number, isCsv()); !same.isEmpty()) {
+                if (QString same = duplicates.check(c, rec.number); !same.isEmpty()) {
                     e.state = ImportState::Duplicate;
                     e.reason = same;
                 }
             }
-            list << e;
+            sink(std::move(e));
             return true;
         });
     });
-    if (r)
-        entries = std::move(list);
-    return r;
 }
 
 Result ContactImport::run(Logbook& db, const ImportOptions& options, ImportSummary& summary,
@@ -353,7 +388,7 @@ Result ContactImport::run(Logbook& db, const ImportOptions& options, ImportSumma
     Result r = GuardDb(kImportFailed, [&] {
         Transaction transaction(db);
         ContactWriter writer(db);
-        DuplicateCheck duplicates(db, options.duplicateMinutes);
+        DuplicateCheck duplicates(db, options.duplicateMinutes, isCsv());
         int n = 0;
         completed = forEachRecord(options, [&](Record& rec) {
             if (progress && ++n % kProgressEvery == 0 && !progress(rec.position, rec.size))
@@ -365,7 +400,7 @@ Result ContactImport::run(Logbook& db, const ImportOptions& options, ImportSumma
                 return true;
             }
             ContactValues& c = rec.read.contact;
-            if (const QString same = duplicates.check(c, rec.number, isCsv()); !same.isEmpty()) {
+            if (const QString same = duplicates.check(c, rec.number); !same.isEmpty()) {
                 qCDebug(lcExchange) << "record" << rec.number << "duplicate:" << same
                                     << (options.importDuplicates ? "imported all the same" : "skipped");
                 if (!options.importDuplicates) {

@@ -93,7 +93,12 @@ public:
 
     // Every record with its state, as the import would see it now.
     Result preview(Logbook& db, const ImportOptions& options, QList<ImportEntry>& entries,
-                   const ImportProgress& progress = {});
+                   const ImportProgress& progress = {}) const;
+    // The same, line by line, on any connection (a reader on another
+    // thread); a cancel ends it early without a failure.
+    using ImportEntrySink = std::function<void(ImportEntry&&)>;
+    Result preview(const DbConnection& db, const ImportOptions& options, const ImportEntrySink& sink,
+                   const ImportProgress& progress = {}) const;
     // Writes the new records (and the duplicates when asked) in one
     // transaction. A failing step or a cancel rolls all of it back; a
     // failure comes back as a failed result, a cancel as `cancelled`.
@@ -102,7 +107,7 @@ public:
 private:
     struct Record;
     class Source;
-    template <typename F> bool forEachRecord(const ImportOptions& options, F&& f);
+    template <typename F> bool forEachRecord(const ImportOptions& options, F&& f) const;
 
     QString FFileName;
     QByteArray FAdif;

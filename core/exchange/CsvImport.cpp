@@ -222,6 +222,30 @@ QChar DetectCsvSeparator(const QString& text)
     return candidates[best];
 }
 
+namespace {
+// A quote doubled inside a quoted field.
+bool doubledQuote(const QString& text, qsizetype i)
+{
+    return text[i] == QLatin1Char('"') && i + 1 < text.size() && text[i + 1] == QLatin1Char('"');
+}
+
+// A line ends at i: LF, or a CR without LF after it (a CR LF ends at its LF).
+bool lineEndsAt(const QString& text, qsizetype i)
+{
+    return text[i] == QLatin1Char('\n') ||
+           (text[i] == QLatin1Char('\r') && (i + 1 >= text.size() || text[i + 1] != QLatin1Char('\n')));
+}
+
+// The end of the line that `from` stands on: its LF, CR or the text's end.
+qsizetype endOfLine(const QString& text, qsizetype from)
+{
+    qsizetype j = from;
+    while (j < text.size() && !lineEndsAt(text, j))
+        ++j;
+    return j;
+}
+} // namespace
+
 QList<QStringList> SplitCsv(const QString& text, QChar separator, QList<int>* lines, QHash<int, int>* unclosed)
 {
     QList<QStringList> records;
@@ -244,7 +268,6 @@ QList<QStringList> SplitCsv(const QString& text, QChar separator, QList<int>* li
             *lines << start;
         any = false;
     };
-    auto isBreak = [&text](qsizetype i) { return text[i] == QLatin1Char('\n') || text[i] == QLatin1Char('\r'); };
     // The record ends before the open quote's field; the next one begins
     // on the line after the quote's. Returns where the loop goes on.
     auto unclosedQuote = [&]() -> qsizetype {
@@ -253,13 +276,8 @@ QList<QStringList> SplitCsv(const QString& text, QChar separator, QList<int>* li
         if (unclosed)
             unclosed->insert(int(records.size() - 1), quoteLine);
         quoted = false;
-        qsizetype j = quoteAt;
-        while (j < size && !isBreak(j))
-            ++j;
-        if (j + 1 < size && text[j] == QLatin1Char('\r') && text[j + 1] == QLatin1Char('\n'))
-            ++j;
         line = quoteLine + 1;
-        return j; // the line end, passed by the loop's step
+        return endOfLine(text, quoteAt); // passed by the loop's step
     };
     for (qsizetype i = 0;; ++i) {
         if (i >= size) {
@@ -274,14 +292,13 @@ QList<QStringList> SplitCsv(const QString& text, QChar separator, QList<int>* li
             any = true;
         }
         if (quoted) {
-            if (c == QLatin1Char('"') && i + 1 < size && text[i + 1] == QLatin1Char('"')) {
+            if (doubledQuote(text, i)) {
                 field += c;
                 ++i;
             } else if (c == QLatin1Char('"')) {
                 quoted = false;
             } else {
-                if (c == QLatin1Char('\n') ||
-                    (c == QLatin1Char('\r') && (i + 1 >= size || text[i + 1] != QLatin1Char('\n')))) {
+                if (lineEndsAt(text, i)) {
                     ++line;
                     ++quotedLines;
                 }
@@ -455,6 +472,116 @@ CsvContact CsvImport::overviewContact(const QStringList& f) const
     return out;
 }
 
+namespace {
+// What a row's cells give beside the contact's values.
+struct RowTexts {
+    QString date, time, unknownMode;
+};
+
+// The counter station's value a column goes to, or null.
+QString* stationValue(CsvColumn column, ContactValues& c)
+{
+    StationValues& t = c.transmitter;
+    switch (column) {
+    case CsvColumn::Station:
+        return &t.Station;
+    case CsvColumn::Operator:
+        return &t.Operator;
+    case CsvColumn::QTH:
+        return &t.QTH;
+    case CsvColumn::Position:
+        return &t.Position;
+    case CsvColumn::RST:
+        return &t.RST;
+    case CsvColumn::RSTSent:
+        return &c.receiver.RST;
+    case CsvColumn::Funkgeraet:
+        return &t.Funkgeraet;
+    case CsvColumn::Mikrofon:
+        return &t.Mikrofon;
+    case CsvColumn::Antenne:
+        return &t.Antenne;
+    case CsvColumn::Power:
+        return &t.Power;
+    default:
+        return nullptr;
+    }
+}
+
+// One cell into the contact as its column's mapping says: `v` as it stands,
+// `t` trimmed.
+void takeCell(CsvColumn column, const QString& v, const QString& t, ContactValues& c, RowTexts& row)
+{
+    if (QString* station = stationValue(column, c)) {
+        *station = t;
+        return;
+    }
+    switch (column) {
+    case CsvColumn::Datum:
+        row.date = v;
+        break;
+    case CsvColumn::Zeit:
+        row.time = v;
+        break;
+    case CsvColumn::Dauer:
+        c.qso.dauer = t;
+        break;
+    case CsvColumn::Kanal:
+        c.qso.kanal = channelText(t);
+        break;
+    case CsvColumn::Frequenz:
+        c.qso.frequenz = FrequencyText(QString(t).replace(QLatin1Char(','), QLatin1Char('.')));
+        if (c.qso.frequenz.isEmpty())
+            c.qso.frequenz = t;
+        break;
+    case CsvColumn::Mode: {
+        bool known = false;
+        c.qso.mode = modeOfText(t, &known);
+        if (!known)
+            row.unknownMode = t;
+        break;
+    }
+    case CsvColumn::DX:
+        c.qso.dx = isTrue(t);
+        break;
+    case CsvColumn::QSL:
+        c.qso.qsl = isTrue(t);
+        break;
+    case CsvColumn::Flagge: {
+        const int flag = t.toInt();
+        c.qso.flagge = flag >= 0 && flag <= 61 ? flag : 0;
+        break;
+    }
+    case CsvColumn::Bemerkung:
+        if (!c.qso.bemerkung.isEmpty() && !v.isEmpty())
+            c.qso.bemerkung += QStringLiteral("\r\n");
+        c.qso.bemerkung += v;
+        break;
+    case CsvColumn::Land:
+        c.transmitter.Land = CountryFromAdif(t);
+        break;
+    case CsvColumn::Adresse:
+        c.transmitter.Adresse = v;
+        break;
+    default:
+        break;
+    }
+}
+
+// Without a time column the time may stand in the date's cell: after a
+// blank, or as the fraction of a serial number.
+QString timeInDate(const QString& dateText)
+{
+    static const QRegularExpression serialTime(QStringLiteral("^\\d+([.,]\\d+)$"));
+    const QString d = dateText.trimmed();
+    if (d.contains(QLatin1Char(' ')))
+        return d.section(QLatin1Char(' '), -1);
+    if (const QRegularExpressionMatch m = serialTime.match(d); m.hasMatch())
+        return m.captured(1);
+    return {};
+}
+} // namespace
+
 CsvContact CsvImport::contact(int i, const AdifTimes& times) const
 {
     const QStringList& f = FRecords[FRows[i]];
@@ -474,93 +601,11 @@ CsvContact CsvImport::contact(int i, const AdifTimes& times) const
     CsvContact out;
     out.line = FLines[FRows[i]];
     ContactValues& c = out.contact;
-    QString dateText;
-    QString timeText;
-    QString unknownMode;
+    RowTexts row;
     const int columns = int(qMin(FMapping.size(), f.size()));
     for (int col = 0; col < columns; ++col) {
-        const QString v = f.value(col);
-        const QString t = v.trimmed();
-        switch (FMapping[col]) {
-        case CsvColumn::None:
-            break;
-        case CsvColumn::Datum:
-            dateText = v;
-            break;
-        case CsvColumn::Zeit:
-            timeText = v;
-            break;
-        case CsvColumn::Dauer:
-            c.qso.dauer = t;
-            break;
-        case CsvColumn::Kanal:
-            c.qso.kanal = channelText(t);
-            break;
-        case CsvColumn::Frequenz:
-            c.qso.frequenz = FrequencyText(QString(t).replace(QLatin1Char(','), QLatin1Char('.')));
-            if (c.qso.frequenz.isEmpty())
-                c.qso.frequenz = t;
-            break;
-        case CsvColumn::Mode: {
-            bool known = false;
-            c.qso.mode = modeOfText(t, &known);
-            if (!known)
-                unknownMode = t;
-            break;
-        }
-        case CsvColumn::DX:
-            c.qso.dx = isTrue(t);
-            break;
-        case CsvColumn::QSL:
-            c.qso.qsl = isTrue(t);
-            break;
-        case CsvColumn::Flagge: {
-            const int flag = t.toInt();
-            c.qso.flagge = flag >= 0 && flag <= 61 ? flag : 0;
-            break;
-        }
-        case CsvColumn::Bemerkung:
-            if (!c.qso.bemerkung.isEmpty() && !v.isEmpty())
-                c.qso.bemerkung += QStringLiteral("\r\n");
-            c.qso.bemerkung += v;
-            break;
-        case CsvColumn::Station:
-            c.transmitter.Station = t;
-            break;
-        case CsvColumn::Operator:
-            c.transmitter.Operator = t;
-            break;
-        case CsvColumn::QTH:
-            c.transmitter.QTH = t;
-            break;
-        case CsvColumn::Land:
-            c.transmitter.Land = CountryFromAdif(t);
-            break;
-        case CsvColumn::Position:
-            c.transmitter.Position = t;
-            break;
-        case CsvColumn::RST:
-            c.transmitter.RST = t;
-            break;
-        case CsvColumn::RSTSent:
-            c.receiver.RST = t;
-            break;
-        case CsvColumn::Funkgeraet:
-            c.transmitter.Funkgeraet = t;
-            break;
-        case CsvColumn::Mikrofon:
-            c.transmitter.Mikrofon = t;
-            break;
-        case CsvColumn::Antenne:
-            c.transmitter.Antenne = t;
-            break;
-        case CsvColumn::Power:
-            c.transmitter.Power = t;
-            break;
-        case CsvColumn::Adresse:
-            c.transmitter.Adresse = v;
-            break;
-        }
+        if (FMapping[col] != CsvColumn::None)
+            takeCell(FMapping[col], f[col], f[col].trimmed(), c, row);
     }
     // The editor asks for both; each is filled from the other where the
     // channel plan knows it.
@@ -573,23 +618,15 @@ CsvContact CsvImport::contact(int i, const AdifTimes& times) const
         c.qso.frequenz = ChannelToFrequency(c.qso.kanal.toInt(&ok));
     }
     // A mode Kalvo does not have stays FM; the remark keeps it.
-    if (!unknownMode.isEmpty()) {
-        out.notes << UnknownModeNote(unknownMode);
-        c.qso.bemerkung = WithModeRemark(c.qso.bemerkung, unknownMode);
+    if (!row.unknownMode.isEmpty()) {
+        out.notes << UnknownModeNote(row.unknownMode);
+        c.qso.bemerkung = WithModeRemark(c.qso.bemerkung, row.unknownMode);
     }
-    const QDate date = ParseCsvDate(dateText);
-    // Without a time column the time may stand in the date's cell: after
-    // a blank, or as the fraction of a serial number.
-    if (timeText.trimmed().isEmpty()) {
-        static const QRegularExpression serialTime(QStringLiteral("^\\d+([.,]\\d+)$"));
-        const QString d = dateText.trimmed();
-        if (d.contains(QLatin1Char(' ')))
-            timeText = d.section(QLatin1Char(' '), -1);
-        else if (const QRegularExpressionMatch m = serialTime.match(d); m.hasMatch())
-            timeText = m.captured(1);
-    }
-    const QTime time = timeText.trimmed().isEmpty() ? QTime(0, 0) : ParseCsvTime(timeText);
-    out.fault = rowFault(dateText, date, timeText, time, c.transmitter.Station);
+    const QDate date = ParseCsvDate(row.date);
+    if (row.time.trimmed().isEmpty())
+        row.time = timeInDate(row.date);
+    const QTime time = row.time.trimmed().isEmpty() ? QTime(0, 0) : ParseCsvTime(row.time);
+    out.fault = rowFault(row.date, date, row.time, time, c.transmitter.Station);
     if (date.isValid() && time.isValid()) {
         const QDateTime moment(date, time, times.utc ? QTimeZone::utc() : times.zone);
         const QDateTime local = moment.toTimeZone(times.zone);

@@ -19,7 +19,14 @@ Result WriteQSOListCsv(const Logbook& db, const QSOStatement& statement, const Q
     constexpr int lastPair = ColumnIndex(OverviewColumn::DXQSL);
     int rows = 0;
     Result read = ReadQSOListValueBlocks(db, statement, kRowsPerBlock, [&](const RowBlock& values) {
-        for (int row = 0; row < values.rowCount(); ++row) {
+        int row = 0;
+        // A refused value names its contact: the date and the station.
+        csv.setRecordName([&values, &row] {
+            return QStringLiteral("%1, %2").arg(
+                values.text(row, 2 * ColumnIndex(OverviewColumn::DatumZeit) - 1).trimmed(),
+                values.text(row, 2 * ColumnIndex(OverviewColumn::StationOperator) - 1).trimmed());
+        });
+        for (; row < values.rowCount(); ++row) {
             for (int col = 0; col < OverviewColumnCount; ++col) {
                 // The cells of QSOCellValues, as bytes.
                 QByteArrayView lines[2];
@@ -37,6 +44,7 @@ Result WriteQSOListCsv(const Logbook& db, const QSOStatement& statement, const Q
             }
             csv.endRecord();
         }
+        csv.setRecordName({});
         rows += values.rowCount();
         return rows <= expectedRows;
     });
