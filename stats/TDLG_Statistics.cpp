@@ -380,7 +380,7 @@ void TDLG_Statistics::Button_SaveImageClick()
     }
     ok = ok && file.commit();
     if (!ok)
-        ShowError(QStringLiteral("Das Diagramm konnte nicht in der Datei \"%1\" gespeichert werden.").arg(fileName));
+        ShowError(QStringLiteral("Das Diagramm konnte nicht in der Datei „%1“ gespeichert werden.").arg(fileName));
 }
 
 void TDLG_Statistics::Button_SaveCsvClick()

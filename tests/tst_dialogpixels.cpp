@@ -76,14 +76,22 @@ private slots:
     {
         QTest::addColumn<QString>("window");
         QTest::addColumn<QString>("command");
-        QTest::newRow("Statistik: Zahlen speichern") << "statistics" << "Button_SaveCsv";
-        QTest::newRow("Statistik: Diagramm speichern") << "statistics" << "Button_SaveImage";
-        QTest::newRow("Statistik: Meldung") << "statistics" << "";
-        QTest::newRow("Verbindungen exportieren: Datei") << "export" << "Button_Export";
-        QTest::newRow("Verbindungen exportieren: Meldung") << "export" << "";
-        QTest::newRow("Verbindungen importieren: Datei") << "import" << "Button_File";
-        QTest::newRow("Einstellungen: Ordner") << "setup" << "Button_AutoBackupPath";
-        QTest::newRow("Datensicherung: Ordner") << "backup" << "Button_BackupPath";
+        QTest::newRow("Statistik: Zahlen speichern") << "statistics"
+                                                     << "Button_SaveCsv";
+        QTest::newRow("Statistik: Diagramm speichern") << "statistics"
+                                                       << "Button_SaveImage";
+        QTest::newRow("Statistik: Meldung") << "statistics"
+                                            << "";
+        QTest::newRow("Verbindungen exportieren: Datei") << "export"
+                                                         << "Button_Export";
+        QTest::newRow("Verbindungen exportieren: Meldung") << "export"
+                                                           << "";
+        QTest::newRow("Verbindungen importieren: Datei") << "import"
+                                                         << "Button_File";
+        QTest::newRow("Einstellungen: Ordner") << "setup"
+                                               << "Button_AutoBackupPath";
+        QTest::newRow("Datensicherung: Ordner") << "backup"
+                                                << "Button_BackupPath";
     }
     void dialogPaints()
     {
