@@ -222,7 +222,9 @@ void paintBars(QPainter& p, const QRect& area, const TKVXChart::TPaintState& s, 
     // the bars are narrow.
     QFont nameFont = s.Font;
     if (d.horizontal && labels > 1) {
-        nameFont.setPixelSize(std::max(7, int(l.slot)));
+        // Never larger than the chart's own type, which the name column is measured in.
+        const int own = s.Font.pixelSize() > 0 ? s.Font.pixelSize() : fm.height();
+        nameFont.setPixelSize(std::max(7, std::min(own, int(l.slot))));
         labels = 1;
     }
     const bool years = !d.horizontal && labels > 1 && isMonthAxis(d.categories);
