@@ -445,6 +445,7 @@ void TForm_Kalvo::mHomeClick()
 void TForm_Kalvo::mMapClick()
 {
     TMapView view(m_logbook, m_settings, m_locations, Panel_QSO->GetSelectedQSOID(), this);
+    view.SetListedContacts(Panel_QSO->Statement());
     view.exec();
 }
 

@@ -70,15 +70,24 @@ void drawLegend(QPainter& p, const QRect& r, const TKVXChart::TPaintState& s, co
     }
 }
 
-void paintBars(QPainter& p, const QRect& area, const TKVXChart::TPaintState& s, const QFontMetrics& fm)
+// Where a bar chart's parts go: the plot inside the axis labels, the value
+// scale and the room of one category.
+struct BarLayout {
+    QRect plot;
+    double step = 1;
+    double top = 1;
+    double slot = 1;
+    int valueRoom = 1;
+    double toPixels(double v) const { return v / top * valueRoom; }
+};
+
+bool layBars(const QRect& area, const ChartData& d, const QFontMetrics& fm, BarLayout& l)
 {
-    const ChartData& d = s.Data;
     const int n = int(d.categories.size());
     const double max = std::max(1.0, d.maxValue());
-    const double step = TKVXChart::NiceStep(max, 5);
-    const double top = std::ceil(max / step) * step;
-    const QString topLabel = ChartNumber(top, step < 1 ? 1 : 0);
-    QRect plot;
+    l.step = TKVXChart::NiceStep(max, 5);
+    l.top = std::ceil(max / l.step) * l.step;
+    const QString topLabel = ChartNumber(l.top, l.step < 1 ? 1 : 0);
     if (d.horizontal) {
         int widest = 0;
         for (const QString& c : d.categories)
@@ -86,21 +95,27 @@ void paintBars(QPainter& p, const QRect& area, const TKVXChart::TPaintState& s, 
         // The names stand whole: the column is as wide as the longest one,
         // as long as the bars keep two fifths of the width.
         widest = std::min(widest, area.width() * 3 / 5);
-        plot = area.adjusted(widest + kGap, 0, -fm.horizontalAdvance(topLabel) / 2, -fm.height() - kGap);
+        l.plot = area.adjusted(widest + kGap, 0, -fm.horizontalAdvance(topLabel) / 2, -fm.height() - kGap);
     } else {
-        plot = area.adjusted(fm.horizontalAdvance(topLabel) + kGap, fm.height() / 2, 0, -fm.height() - kGap);
+        l.plot = area.adjusted(fm.horizontalAdvance(topLabel) + kGap, fm.height() / 2, 0, -fm.height() - kGap);
     }
-    if (plot.width() < 10 || plot.height() < 10 || n == 0)
-        return;
-    // Value lines and their numbers.
-    const int valueRoom = d.horizontal ? plot.width() : plot.height();
-    const auto toPixels = [&](double v) { return v / top * valueRoom; };
-    for (double v = 0; v <= top + step / 2; v += step) {
-        const int at = int(std::lround(toPixels(v)));
-        p.setPen(QPen(s.GridLine, 1));
-        const QString label = ChartNumber(v, step < 1 ? 1 : 0);
+    if (l.plot.width() < 10 || l.plot.height() < 10 || n == 0)
+        return false;
+    l.valueRoom = d.horizontal ? l.plot.width() : l.plot.height();
+    l.slot = double(d.horizontal ? l.plot.height() : l.plot.width()) / n;
+    return true;
+}
+
+// Value lines and their numbers.
+void drawValueLines(QPainter& p, const QRect& area, const TKVXChart::TPaintState& s, const QFontMetrics& fm,
+                    const BarLayout& l)
+{
+    const QRect& plot = l.plot;
+    for (double v = 0; v <= l.top + l.step / 2; v += l.step) {
+        const int at = int(std::lround(l.toPixels(v)));
+        const QString label = ChartNumber(v, l.step < 1 ? 1 : 0);
         p.setPen(s.GridLine);
-        if (d.horizontal) {
+        if (s.Data.horizontal) {
             p.drawLine(plot.left() + at, plot.top(), plot.left() + at, plot.bottom());
             p.setPen(s.Text);
             p.drawText(QRect(plot.left() + at - 50, plot.bottom() + kGap, 100, fm.height()), Qt::AlignHCenter, label);
@@ -112,95 +127,122 @@ void paintBars(QPainter& p, const QRect& area, const TKVXChart::TPaintState& s, 
                 Qt::AlignRight | Qt::AlignVCenter, label);
         }
     }
-    // The bars.
-    const double slot = double(d.horizontal ? plot.height() : plot.width()) / n;
+}
+
+// The bars of one category, side by side or stacked.
+void drawCategoryBars(QPainter& p, const ChartData& d, const BarLayout& l, int c)
+{
     const int barSeries = int(d.series.size()) - (d.lineSeries >= 0 ? 1 : 0);
     const bool stacked = d.kind == ChartKind::Stacked;
-    const double band = slot * (slot > 6 ? 0.8 : 1.0);
+    const double band = l.slot * (l.slot > 6 ? 0.8 : 1.0);
     const double width = stacked || barSeries <= 1 ? band : band / barSeries;
-    int labels = labelStep(fm, d.categories, d.horizontal ? plot.height() : plot.width(), !d.horizontal);
+    const double start = c * l.slot + (l.slot - band) / 2;
+    double base = 0;
+    int place = 0;
+    for (int sIdx = 0; sIdx < int(d.series.size()); ++sIdx) {
+        if (sIdx == d.lineSeries)
+            continue;
+        const double v = std::max(0.0, d.value(sIdx, c));
+        const double from = stacked ? base : 0;
+        const double offset = stacked ? 0 : width * place;
+        // Whole pixels on both axes, so that stacked parts meet without a
+        // gap and equal values are equally long.
+        const int v0 = int(std::lround(l.toPixels(from)));
+        const int v1 = int(std::lround(l.toPixels(from + v)));
+        const int c0 = int(std::lround(start + offset));
+        const int c1 = c0 + std::max(1, int(std::lround(width)));
+        const QRect bar = d.horizontal ? QRect(l.plot.left() + v0, l.plot.top() + c0, v1 - v0, c1 - c0)
+                                       : QRect(l.plot.left() + c0, l.plot.bottom() + 1 - v1, c1 - c0, v1 - v0);
+        p.fillRect(bar, seriesColor(d, sIdx));
+        base += v;
+        ++place;
+    }
+}
+
+// A month axis: the year at its first month, as many years apart as fit.
+void drawYearLabel(QPainter& p, const TKVXChart::TPaintState& s, const QFontMetrics& fm, const BarLayout& l, int c)
+{
+    const QString& cat = s.Data.categories.at(c);
+    const int year = cat.mid(3).toInt();
+    const int yearsApart =
+        std::max(1, int(std::ceil((fm.horizontalAdvance(QStringLiteral("2000")) + kGap) / std::max(1.0, 12 * l.slot))));
+    if ((c != 0 && !cat.startsWith(QStringLiteral("01."))) || year % yearsApart != 0)
+        return;
+    p.setPen(s.Text);
+    const int at = l.plot.left() + int(c * l.slot);
+    p.drawLine(at, l.plot.bottom() + 1, at, l.plot.bottom() + kGap / 2);
+    p.drawText(QRect(at + 2, l.plot.bottom() + kGap, 60, fm.height()), Qt::AlignLeft, cat.mid(3));
+}
+
+// A category's name: left of its bar in a list of names, under it otherwise.
+void drawCategoryLabel(QPainter& p, const QRect& area, const TKVXChart::TPaintState& s, const QFontMetrics& fm,
+                       const QFont& nameFont, const BarLayout& l, int c)
+{
+    p.setPen(s.Text);
+    if (s.Data.horizontal) {
+        const QRect label(area.left(), l.plot.top() + int(c * l.slot), l.plot.left() - area.left() - kGap,
+                          std::max(int(l.slot), 1));
+        p.save();
+        p.setFont(nameFont);
+        p.drawText(label, Qt::AlignRight | Qt::AlignVCenter,
+                   QFontMetrics(nameFont).elidedText(s.Data.categories.at(c), Qt::ElideRight, label.width()));
+        p.restore();
+    } else {
+        const int centre = l.plot.left() + int(c * l.slot + l.slot / 2);
+        p.drawText(QRect(centre - 60, l.plot.bottom() + kGap, 120, fm.height()), Qt::AlignHCenter,
+                   s.Data.categories.at(c));
+    }
+}
+
+// The line series (the running mean) over the bars.
+void drawLineSeries(QPainter& p, const ChartData& d, const BarLayout& l)
+{
+    QPainterPath path;
+    for (int c = 0; c < int(d.categories.size()); ++c) {
+        const QPointF pt(l.plot.left() + c * l.slot + l.slot / 2,
+                         l.plot.bottom() + 1 - l.toPixels(d.value(d.lineSeries, c)));
+        c == 0 ? path.moveTo(pt) : path.lineTo(pt);
+    }
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(seriesColor(d, d.lineSeries), 2));
+    p.drawPath(path);
+    p.restore();
+}
+
+void paintBars(QPainter& p, const QRect& area, const TKVXChart::TPaintState& s, const QFontMetrics& fm)
+{
+    const ChartData& d = s.Data;
+    BarLayout l;
+    if (!layBars(area, d, fm, l))
+        return;
+    drawValueLines(p, area, s, fm, l);
+    int labels = labelStep(fm, d.categories, d.horizontal ? l.plot.height() : l.plot.width(), !d.horizontal);
     // Every bar of a list of names keeps its name, in a smaller type where
     // the bars are narrow.
     QFont nameFont = s.Font;
     if (d.horizontal && labels > 1) {
-        nameFont.setPixelSize(std::max(7, int(slot)));
+        // Never larger than the chart's own type, which the name column is measured in.
+        const int own = s.Font.pixelSize() > 0 ? s.Font.pixelSize() : fm.height();
+        nameFont.setPixelSize(std::max(7, std::min(own, int(l.slot))));
         labels = 1;
     }
     const bool years = !d.horizontal && labels > 1 && isMonthAxis(d.categories);
-    for (int c = 0; c < n; ++c) {
-        const double start = c * slot + (slot - band) / 2;
-        double base = 0;
-        int place = 0;
-        for (int sIdx = 0; sIdx < int(d.series.size()); ++sIdx) {
-            if (sIdx == d.lineSeries)
-                continue;
-            const double v = std::max(0.0, d.value(sIdx, c));
-            const double from = stacked ? base : 0;
-            const double offset = stacked ? 0 : width * place;
-            // Whole pixels on both axes, so that stacked parts meet without a
-            // gap and equal values are equally long.
-            const int v0 = int(std::lround(toPixels(from)));
-            const int v1 = int(std::lround(toPixels(from + v)));
-            const int c0 = int(std::lround(start + offset));
-            const int c1 = c0 + std::max(1, int(std::lround(width)));
-            QRect bar;
-            if (d.horizontal)
-                bar = QRect(plot.left() + v0, plot.top() + c0, v1 - v0, c1 - c0);
-            else
-                bar = QRect(plot.left() + c0, plot.bottom() + 1 - v1, c1 - c0, v1 - v0);
-            p.fillRect(bar, seriesColor(d, sIdx));
-            base += v;
-            ++place;
-        }
-        if (years) {
-            // The year at its first month; as many years apart as fit.
-            const QString& cat = d.categories.at(c);
-            const int year = cat.mid(3).toInt();
-            const int yearsApart = std::max(
-                1, int(std::ceil((fm.horizontalAdvance(QStringLiteral("2000")) + kGap) / std::max(1.0, 12 * slot))));
-            if ((c == 0 || cat.startsWith(QStringLiteral("01."))) && year % yearsApart == 0) {
-                p.setPen(s.Text);
-                const int at = plot.left() + int(c * slot);
-                p.drawLine(at, plot.bottom() + 1, at, plot.bottom() + kGap / 2);
-                p.drawText(QRect(at + 2, plot.bottom() + kGap, 60, fm.height()), Qt::AlignLeft, cat.mid(3));
-            }
-            continue;
-        }
-        if (c % labels != 0)
-            continue;
-        p.setPen(s.Text);
-        if (d.horizontal) {
-            const QRect label(area.left(), plot.top() + int(c * slot), plot.left() - area.left() - kGap,
-                              std::max(int(slot), 1));
-            p.save();
-            p.setFont(nameFont);
-            p.drawText(label, Qt::AlignRight | Qt::AlignVCenter,
-                       QFontMetrics(nameFont).elidedText(d.categories.at(c), Qt::ElideRight, label.width()));
-            p.restore();
-        } else {
-            const int centre = plot.left() + int(c * slot + slot / 2);
-            p.drawText(QRect(centre - 60, plot.bottom() + kGap, 120, fm.height()), Qt::AlignHCenter,
-                       d.categories.at(c));
-        }
+    for (int c = 0; c < int(d.categories.size()); ++c) {
+        drawCategoryBars(p, d, l, c);
+        if (years)
+            drawYearLabel(p, s, fm, l, c);
+        else if (c % labels == 0)
+            drawCategoryLabel(p, area, s, fm, nameFont, l, c);
     }
-    if (d.lineSeries >= 0 && !d.horizontal) {
-        QPainterPath path;
-        for (int c = 0; c < n; ++c) {
-            const QPointF pt(plot.left() + c * slot + slot / 2, plot.bottom() + 1 - toPixels(d.value(d.lineSeries, c)));
-            c == 0 ? path.moveTo(pt) : path.lineTo(pt);
-        }
-        p.save();
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(seriesColor(d, d.lineSeries), 2));
-        p.drawPath(path);
-        p.restore();
-    }
+    if (d.lineSeries >= 0 && !d.horizontal)
+        drawLineSeries(p, d, l);
     p.setPen(s.Text);
     // The axis just outside the bars, so that it hides none of them.
     if (d.horizontal)
-        p.drawLine(plot.left() - 1, plot.top(), plot.left() - 1, plot.bottom());
+        p.drawLine(l.plot.left() - 1, l.plot.top(), l.plot.left() - 1, l.plot.bottom());
     else
-        p.drawLine(plot.left(), plot.bottom() + 1, plot.right(), plot.bottom() + 1);
+        p.drawLine(l.plot.left(), l.plot.bottom() + 1, l.plot.right(), l.plot.bottom() + 1);
 }
 
 void paintHeatMap(QPainter& p, const QRect& area, const TKVXChart::TPaintState& s, const QFontMetrics& fm)

@@ -66,6 +66,6 @@ Result PrintMapPortrait(QPrinter& printer, const QImage& map)
         return Result::Ok();
     return Result::Fail(printer.printerName().isEmpty()
                             ? QStringLiteral("Die Karte konnte nicht gedruckt werden.")
-                            : QStringLiteral("Die Karte konnte nicht auf dem Drucker \"%1\" gedruckt werden.")
+                            : QStringLiteral("Die Karte konnte nicht auf dem Drucker „%1“ gedruckt werden.")
                                   .arg(printer.printerName()));
 }

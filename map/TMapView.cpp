@@ -27,7 +27,8 @@
 #include <QScrollBar>
 
 namespace {
-constexpr QRect kHelpPanelRect(20, 20, 240, 239);
+constexpr int kHelpButtons = 2;
+constexpr QRect kHelpPanelRect(20, 20, 240, 239 + 33);
 constexpr int kHelpButtonHeight = 28;
 constexpr int kHelpButtonMargin = 5;
 constexpr int kHelpTitleHeight = 24;
@@ -51,6 +52,12 @@ QString fromLocatorTip()
 {
     return QStringLiteral("Setzt den eigenen Standort und die in der Übersicht gewählte Verbindung an die Stelle "
                           "ihres QTH-Locators (Taste L)");
+}
+
+QString allFromLocatorTip()
+{
+    return QStringLiteral("Setzt alle Verbindungen der Liste in der Übersicht, die einen gültigen QTH-Locator haben "
+                          "und noch nicht auf der Karte stehen (Umschalt+L)");
 }
 
 QAction* addItem(QMenu* menu, const char* name, const char* icon, const QString& caption)
@@ -161,7 +168,7 @@ void TMapView::CreateHelpPanel()
 
     HelpLabel = new QLabel(HelpPanel);
     HelpLabel->setObjectName(QStringLiteral("HelpLabel"));
-    const int buttonBand = kHelpButtonHeight + 2 * kHelpButtonMargin;
+    const int buttonBand = kHelpButtons * (kHelpButtonHeight + kHelpButtonMargin) + kHelpButtonMargin;
     HelpLabel->setGeometry(0, kHelpTitleHeight, kHelpPanelRect.width(),
                            kHelpPanelRect.height() - kHelpTitleHeight - buttonBand);
     HelpLabel->setTextFormat(Qt::PlainText);
@@ -194,9 +201,18 @@ void TMapView::CreateHelpPanel()
     Button_FromLocator->setAccessibleName(QStringLiteral("Aus Locator setzen"));
     Button_FromLocator->setToolTip(fromLocatorTip());
     Button_FromLocator->setFocusPolicy(Qt::NoFocus); // Return and Escape keep closing the map
-    Button_FromLocator->setGeometry(kHelpButtonMargin, kHelpPanelRect.height() - kHelpButtonMargin - kHelpButtonHeight,
-                                    kHelpPanelRect.width() - 2 * kHelpButtonMargin, kHelpButtonHeight);
+    const int buttonWidth = kHelpPanelRect.width() - 2 * kHelpButtonMargin;
+    const int firstButton = kHelpPanelRect.height() - buttonBand + kHelpButtonMargin;
+    Button_FromLocator->setGeometry(kHelpButtonMargin, firstButton, buttonWidth, kHelpButtonHeight);
     connect(Button_FromLocator, &QPushButton::clicked, this, &TMapView::PM_FromLocatorClick);
+    Button_AllFromLocator = new QPushButton(QStringLiteral("Alle aus Locator setzen"), HelpPanel);
+    Button_AllFromLocator->setObjectName(QStringLiteral("Button_AllFromLocator"));
+    Button_AllFromLocator->setAccessibleName(QStringLiteral("Alle aus Locator setzen"));
+    Button_AllFromLocator->setToolTip(allFromLocatorTip());
+    Button_AllFromLocator->setFocusPolicy(Qt::NoFocus);
+    Button_AllFromLocator->setGeometry(kHelpButtonMargin, firstButton + kHelpButtonHeight + kHelpButtonMargin,
+                                       buttonWidth, kHelpButtonHeight);
+    connect(Button_AllFromLocator, &QPushButton::clicked, this, &TMapView::PM_AllFromLocatorClick);
 }
 
 void TMapView::CreatePopupMenu()
@@ -219,12 +235,16 @@ void TMapView::CreatePopupMenu()
     PM_FromLocator = addItem(m, "PM_FromLocator", nullptr, QStringLiteral("Aus &Locator setzen"));
     PM_FromLocator->setShortcut(QKeySequence(Qt::Key_L));
     PM_FromLocator->setToolTip(fromLocatorTip());
-    // The menu shows the key; while the menu is closed, keyPressEvent takes it.
+    PM_AllFromLocator = addItem(m, "PM_AllFromLocator", nullptr, QStringLiteral("Alle aus Locator se&tzen"));
+    PM_AllFromLocator->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_L));
+    PM_AllFromLocator->setToolTip(allFromLocatorTip());
+    // The menu shows the keys; while the menu is closed, keyPressEvent takes them.
     m->addSeparator()->setObjectName(QStringLiteral("N1"));
     PM_UndoLastMarker =
         addItem(m, "PM_UndoLastMarker", ":/icons/map_undo.png", QStringLiteral("&Letzte Verbindung entfernen"));
     PM_DeleteAllMarker =
         addItem(m, "PM_DeleteAllMarker", ":/icons/map_delete.png", QStringLiteral("&Alle Verbindungen entfernen"));
+    PM_DeleteGroup = addItem(m, "PM_DeleteGroup", nullptr, QStringLiteral("Aus Locator gesetzte &Gruppe entfernen"));
     m->addSeparator()->setObjectName(QStringLiteral("N2"));
     PM_ShowKmLabel = addItem(m, "PM_ShowKmLabel", nullptr, QStringLiteral("Entfernung ausblenden"));
     PM_ShowKmLabel->setCheckable(true);
@@ -239,6 +259,8 @@ void TMapView::CreatePopupMenu()
     connect(PM_MarkerHome, &QAction::triggered, this, &TMapView::PM_MarkerHomeClick);
     connect(PM_MarkerDX, &QAction::triggered, this, &TMapView::PM_MarkerDXClick);
     connect(PM_FromLocator, &QAction::triggered, this, &TMapView::PM_FromLocatorClick);
+    connect(PM_AllFromLocator, &QAction::triggered, this, &TMapView::PM_AllFromLocatorClick);
+    connect(PM_DeleteGroup, &QAction::triggered, this, &TMapView::PM_DeleteGroupClick);
     connect(PM_UndoLastMarker, &QAction::triggered, this, &TMapView::PM_UndoLastMarkerClick);
     connect(PM_DeleteAllMarker, &QAction::triggered, this, &TMapView::PM_DeleteAllMarkerClick);
     connect(PM_ShowKmLabel, &QAction::triggered, this, &TMapView::PM_ShowKmLabelClick);
@@ -311,8 +333,7 @@ void TMapView::LoadContacts()
     const Result r = LoadContactPoints(m_logbook, contacts);
     if (!r)
         ShowError(r.message());
-    for (const QPoint& p : contacts)
-        ::DrawContact(FBitmap, HomePoint, p);
+    ::DrawContacts(FBitmap, HomePoint, contacts);
     DrawHomeMarker();
 }
 
@@ -336,6 +357,7 @@ void TMapView::PopupMenu_MapPopup()
     PM_MarkerDX->setEnabled(HomePoint.Visible);
     PM_UndoLastMarker->setEnabled(!FLastDxPointID.isEmpty());
     PM_DeleteAllMarker->setEnabled(HomePoint.Visible);
+    PM_DeleteGroup->setEnabled(!FGroupIDs.isEmpty());
     SetShowKmLabelItem(m_settings.values().ShowKmLabel);
 }
 
@@ -374,24 +396,30 @@ void TMapView::PM_MarkerDXClick()
     DrawContact(MarkX, MarkY);
 }
 
+bool TMapView::PlaceHomeFromStation()
+{
+    if (HomePoint.Visible)
+        return true;
+    QPoint at;
+    Result r = OwnStationMapPixel(m_logbook, at);
+    QString id;
+    if (r)
+        r = InsertHomeMarker(m_logbook, at, id);
+    if (!r) {
+        ShowError(r.message());
+        return false;
+    }
+    FMapID = id;
+    HomePoint = THomePoint{at.x(), at.y(), true};
+    DrawHomeMarker();
+    return true;
+}
+
 void TMapView::PM_FromLocatorClick()
 {
     if (!HomePoint.Visible) {
-        QPoint at;
-        Result r = OwnStationMapPixel(m_logbook, at);
-        if (r) {
-            QString id;
-            r = InsertHomeMarker(m_logbook, at, id);
-            if (r) {
-                FMapID = id;
-                HomePoint = THomePoint{at.x(), at.y(), true};
-                DrawHomeMarker();
-            }
-        }
-        if (!r) {
-            ShowError(r.message());
+        if (!PlaceHomeFromStation())
             return;
-        }
         // With no contact chosen, marking the own location was the whole job.
         if (FQsoID.isEmpty() || !FQsoMapID.isEmpty())
             return;
@@ -418,6 +446,67 @@ void TMapView::PM_FromLocatorClick()
     FLastDxPointID = id;
     FQsoMapID = id;
     DrawContact(at.x(), at.y());
+}
+
+void TMapView::PM_AllFromLocatorClick()
+{
+    if (!PlaceHomeFromStation())
+        return;
+    LocatedContacts found;
+    Result r = LocateListedContacts(m_logbook, FListed, found);
+    if (!r) {
+        ShowError(r.message());
+        return;
+    }
+    const int count = int(found.pixels.size());
+    if (count == 0) {
+        ShowInformation(
+            QStringLiteral("Es gibt keine Verbindung mehr zu setzen: Von %1 Verbindungen der Liste haben %2 "
+                           "einen gültigen QTH-Locator auf der Karte, und diese stehen schon alle auf der "
+                           "Karte.")
+                .arg(found.listed)
+                .arg(found.located));
+        return;
+    }
+    if (count > kAskAbove &&
+        ShowConfirmation(QStringLiteral("Es werden %1 Verbindungen auf der Karte eingetragen. Fortfahren?").arg(count),
+                         MsgButtons::YesNo) != MsgResult::Yes)
+        return;
+    QStringList ids;
+    r = InsertContactMarkers(m_logbook, found.pixels, ids);
+    if (!r) {
+        ShowError(r.message());
+        return;
+    }
+    FGroupIDs = ids;
+    // "Letzte Verbindung entfernen" does not split the group.
+    FLastDxPointID.clear();
+    {
+        BusyCursor busy;
+        ::DrawContacts(FBitmap, HomePoint, found.pixels);
+        DrawHomeMarker();
+    }
+    ShowInformation(count == 1 ? QStringLiteral("1 Verbindung wurde auf der Karte eingetragen.")
+                               : QStringLiteral("%1 Verbindungen wurden auf der Karte eingetragen.").arg(count));
+}
+
+void TMapView::PM_DeleteGroupClick()
+{
+    if (FGroupIDs.isEmpty())
+        return;
+    if (ShowConfirmation(QStringLiteral("Sollen die %1 zuletzt aus Locator gesetzten Verbindungen entfernt werden?")
+                             .arg(FGroupIDs.size()),
+                         MsgButtons::YesNo) != MsgResult::Yes)
+        return;
+    const Result r = DeleteMarkers(m_logbook, FGroupIDs);
+    if (!r) {
+        ShowError(r.message());
+        return;
+    }
+    FGroupIDs.clear();
+    LoadMap();
+    DrawHomeMarker();
+    LoadContacts();
 }
 
 void TMapView::PM_UndoLastMarkerClick()
@@ -460,6 +549,7 @@ void TMapView::PM_DeleteAllMarkerClick()
     DrawHomeMarker();
     FLastDxPointID.clear();
     FQsoMapID.clear();
+    FGroupIDs.clear();
 }
 
 void TMapView::PM_ShowKmLabelClick()
@@ -498,7 +588,7 @@ void TMapView::PM_SaveClick()
     // A typed ".bmp" or ".jpg" names the format, whichever filter is chosen.
     const MapFileType type = MapFileTypeFor(fileName, chosen);
     if (QFileInfo::exists(fileName) &&
-        ShowConfirmation(QStringLiteral("Die Datei \"%1\" existiert bereits! Überschreiben?").arg(fileName),
+        ShowConfirmation(QStringLiteral("Die Datei „%1“ existiert bereits! Überschreiben?").arg(fileName),
                          MsgButtons::YesNo) != MsgResult::Yes)
         return;
     const Result r = SaveMapPicture(FBitmap, fileName, type);
@@ -584,6 +674,10 @@ void TMapView::keyPressEvent(QKeyEvent* event)
     case Qt::Key_L:
         if (event->modifiers() == Qt::NoModifier) {
             PM_FromLocatorClick();
+            return;
+        }
+        if (event->modifiers() == Qt::ShiftModifier) {
+            PM_AllFromLocatorClick();
             return;
         }
         break;

@@ -1,6 +1,7 @@
 #pragma once
 #include "Locations.h"
 #include "MapMarks.h"
+#include "QSOList.h"
 #include "Settings.h"
 
 #include <QDialog>
@@ -25,7 +26,10 @@ class TKVXPopupMenu;
 // the distance to the mouse. The markers live in the Maps table.
 // "Aus Locator setzen" (key L) marks the own location from the own station's
 // record and the contact `qsoId` (the one chosen in the overview; none when
-// empty) at its counter station's locator.
+// empty) at its counter station's locator. "Alle aus Locator setzen"
+// (Shift+L) places every contact of the overview's list that has a valid
+// locator and whose place holds no marker yet; the markers placed so are
+// removed again together while the map is open.
 //
 //   TMapView view(logbook, settings, locations, selectedQsoId, this);
 //   view.exec();
@@ -35,6 +39,12 @@ public:
     TMapView(Logbook& logbook, Settings& settings, const Locations& locations, const QString& qsoId = QString(),
              QWidget* parent = nullptr);
     ~TMapView() override;
+
+    // The contacts "Alle aus Locator setzen" places: the overview's list;
+    // every contact while none is given.
+    void SetListedContacts(const QSOStatement& listed) { FListed = listed; }
+    // Placing more contacts than this at once asks first.
+    static constexpr int kAskAbove = 200;
 
     // The close button's pictures: 0 normal, 1 under the mouse, 2 pressed, 3 disabled.
     static QPixmap HelpClosePicture(int state);
@@ -63,6 +73,9 @@ private:
     void PM_MarkerHomeClick();
     void PM_MarkerDXClick();
     void PM_FromLocatorClick();
+    void PM_AllFromLocatorClick();
+    void PM_DeleteGroupClick();
+    bool PlaceHomeFromStation();
     void PM_UndoLastMarkerClick();
     void PM_DeleteAllMarkerClick();
     void PM_ShowKmLabelClick();
@@ -86,11 +99,14 @@ private:
     QLabel* HelpLabel = nullptr;
     TImageButton* Button_HelpClose = nullptr;
     QPushButton* Button_FromLocator = nullptr;
+    QPushButton* Button_AllFromLocator = nullptr;
     TKVXMenuDesigner* KVXMenuDesigner1 = nullptr;
     TKVXPopupMenu* PopupMenu_Map = nullptr;
     QAction* PM_MarkerHome = nullptr;
     QAction* PM_MarkerDX = nullptr;
     QAction* PM_FromLocator = nullptr;
+    QAction* PM_AllFromLocator = nullptr;
+    QAction* PM_DeleteGroup = nullptr;
     QAction* PM_UndoLastMarker = nullptr;
     QAction* PM_DeleteAllMarker = nullptr;
     QAction* PM_ShowKmLabel = nullptr;
@@ -105,6 +121,8 @@ private:
     QString FLastDxPointID;
     QString FQsoID;    // the contact "Aus Locator setzen" places
     QString FQsoMapID; // its marker once placed in this window
+    QSOStatement FListed;
+    QStringList FGroupIDs; // the markers "Alle aus Locator setzen" placed last
     QPoint FLastDown{-1, -1};
     int MarkX = 0;
     int MarkY = 0;

@@ -347,7 +347,7 @@ void ComposeTextPage(TPageTarget& target, const QString& title, const QStringLis
 }
 
 void ComposeChartPage(TPageTarget& target, const QString& title, const QImage& picture, const QList<QStringList>& table,
-                      const QString& note)
+                      const QString& note, const PicturePainter& painter)
 {
     QPainter& p = target.Canvas();
     const QSize paper = target.Paper();
@@ -360,7 +360,17 @@ void ComposeChartPage(TPageTarget& target, const QString& title, const QImage& p
     if (!picture.isNull()) {
         // At most half the page high, the aspect kept.
         QSize size = picture.size().scaled(right - left, (foot - top) / 2, Qt::KeepAspectRatio);
-        p.drawImage(QRect(QPoint(left + (right - left - size.width()) / 2, top), size), picture);
+        const QRect place(QPoint(left + (right - left - size.width()) / 2, top), size);
+        if (painter) {
+            // The picture's own coordinates, scaled into its place.
+            p.save();
+            p.translate(place.topLeft());
+            p.scale(double(size.width()) / picture.width(), double(size.height()) / picture.height());
+            painter(p, QRect(QPoint(0, 0), picture.size()));
+            p.restore();
+        } else {
+            p.drawImage(place, picture);
+        }
         top += size.height() + 400;
     }
     const int columns = int(table.value(0).size());
@@ -389,8 +399,11 @@ void ComposeChartPage(TPageTarget& target, const QString& title, const QImage& p
             perBlock = std::max(1, (foot - top) / rowHeight - 1);
             const int blocks = std::max(1, (rows + perBlock - 1) / perBlock);
             const int gap = 3 * pad;
-            if (points <= 5 || blocks * blockWidth + (blocks - 1) * gap <= right - left)
+            if (points <= 5 || blocks * blockWidth + (blocks - 1) * gap <= right - left) {
+                // The rows share the blocks evenly: no last row stands alone.
+                perBlock = std::max(1, (rows + blocks - 1) / blocks);
                 break;
+            }
         }
         const int gap = 3 * p.fontMetrics().horizontalAdvance(QLatin1Char('0'));
         for (int first = 0, x0 = left; first < std::max(rows, 1) && x0 < right; first += perBlock) {
@@ -454,7 +467,7 @@ Result RunDocument(TPageTarget& target, QPrinter& printer, const TPrintDocument&
             ComposeTextPage(target, d.title, d.lines);
             break;
         case TPrintDocument::Chart:
-            ComposeChartPage(target, d.title, d.picture, d.table, d.lines.value(0));
+            ComposeChartPage(target, d.title, d.picture, d.table, d.lines.value(0), d.paintPicture);
             break;
         case TPrintDocument::ListView: {
             int next = 0;

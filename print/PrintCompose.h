@@ -4,11 +4,14 @@
 #include <QImage>
 #include <QList>
 #include <QPageLayout>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+
+class QPainter;
 
 class QFontMetrics;
 class QPainter;
@@ -92,9 +95,14 @@ void ComposeTextPage(TPageTarget& target, const QString& title, const QStringLis
 // A picture under the title, as wide as the margins allow, and a table of
 // its numbers below it on the same page: the table's rows run down in as
 // many blocks side by side as the room needs, in a smaller print where they
-// would not fit; `note` closes the page. The table's first row is its header.
+// would not fit, the blocks equally long; `note` closes the page. The
+// table's first row is its header. A picture painter draws the picture as
+// lines and text (sharp at any resolution, and a PDF keeps it so) into the
+// picture's place, the picture giving its size; without one the picture
+// itself is drawn.
+using PicturePainter = std::function<void(QPainter&, const QRect&)>;
 void ComposeChartPage(TPageTarget& target, const QString& title, const QImage& picture, const QList<QStringList>& table,
-                      const QString& note);
+                      const QString& note, const PicturePainter& painter = {});
 
 // The text that fits before `right` when drawn from `left`: shortened
 // character by character and ended with "..." when the whole does not fit.
@@ -115,6 +123,7 @@ struct TPrintDocument {
     // The chart form: the picture, and its numbers with the header first
     // (the note is the first of `lines`).
     QImage picture;
+    PicturePainter paintPicture; // paints `picture` again as lines and text
     QList<QStringList> table;
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
     bool drawPagesCount = false; // footer with the page number

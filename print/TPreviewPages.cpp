@@ -82,7 +82,7 @@ QPicture TPreviewPages::Compose(int index) const
         ComposeTextPage(target, FDoc.title, FDoc.lines);
         break;
     case TPrintDocument::Chart:
-        ComposeChartPage(target, FDoc.title, FDoc.picture, FDoc.table, FDoc.lines.value(0));
+        ComposeChartPage(target, FDoc.title, FDoc.picture, FDoc.table, FDoc.lines.value(0), FDoc.paintPicture);
         break;
     case TPrintDocument::ListView:
         ComposeListPage(target, FDoc.list, FDoc.title, FDoc.hasLines ? &FDoc.lines : nullptr, next);

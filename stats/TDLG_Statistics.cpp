@@ -331,6 +331,10 @@ void TDLG_Statistics::Button_PrintClick()
     doc.title = m_page.chart.title;
     doc.docName = QStringLiteral("Statistik – ") + m_page.chart.title;
     doc.picture = PrintPicture();
+    // Printed as lines and text, not as the picture's pixels.
+    doc.paintPicture = [chart = m_page.chart](QPainter& p, const QRect& r) {
+        TKVXChart::Paint(p, r, TKVXChart::DefaultState(chart, KVXLook::Font(kPictureFontPixels)));
+    };
     doc.table = m_page.table;
     const QStringList lines = PageLines();
     doc.lines = QStringList{(lines + QStringList{m_page.note}).join(QLatin1Char('\n')).trimmed()};

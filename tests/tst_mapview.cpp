@@ -1,9 +1,11 @@
 #include "FileDialogs.h"
 #include "Help.h"
 #include "Locations.h"
+#include "Maidenhead.h"
 #include "MapMarks.h"
 #include "MapPicture.h"
 #include "MapPrinter.h"
+#include "MapProjection.h"
 #include "Messages.h"
 #include "Settings.h"
 #include "TImageButton.h"
@@ -31,6 +33,15 @@ const QPoint kContact(760, 700);
 const QPoint kLineMiddle(730, 700);
 // The centre of the locator JO62qm (52.52° N, 13.375° E) on the map picture.
 const QPoint kBerlinPixel(716, 765);
+
+QString pixelRow(const QString& id, const QString& locator)
+{
+    GeoPoint point;
+    QPoint pixel;
+    if (!LocatorToPoint(locator, point) || !MapPixelOf(point, pixel))
+        return QStringLiteral("(off the map)");
+    return QStringLiteral("%1:%2,%3,0").arg(id).arg(pixel.x()).arg(pixel.y());
+}
 
 const char* const kMarkerItems[] = {"PM_MarkerHome", "PM_MarkerDX", "PM_UndoLastMarker", "PM_DeleteAllMarker"};
 
@@ -145,9 +156,24 @@ struct MapFixture {
         QVERIFY(QTest::qWaitForWindowActive(view.get()));
         QTest::keyClick(view.get(), Qt::Key_L);
     }
+    // Shift+L: "Alle aus Locator setzen".
+    void pressShiftL() const
+    {
+        view->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(view.get()));
+        QTest::keyClick(view.get(), Qt::Key_L, Qt::ShiftModifier);
+    }
     // Moves the mouse over the map without a button (hover).
     void hover(const QPoint& at) const { QTest::mouseMove(image(), at); }
 };
+// Whether the menu item is enabled as the map's menu shows it.
+void withMenuState(const MapFixture& f, const char* name, bool enabled)
+{
+    f.withMenu(QPoint(900, 900), [&](QMenu* menu) {
+        QCOMPARE(f.item(name)->isEnabled(), enabled);
+        QTest::keyClick(menu, Qt::Key_Escape);
+    });
+}
 } // namespace
 
 class TestMapView : public QObject {
@@ -173,7 +199,7 @@ private slots:
 
         auto* panel = child<QWidget>(f.view.get(), "HelpPanel");
         QVERIFY(panel->isVisible());
-        QCOMPARE(panel->geometry(), QRect(20, 20, 240, 239));
+        QCOMPARE(panel->geometry(), QRect(20, 20, 240, 272)); // room for both locator buttons
         QCOMPARE(child<QLabel>(f.view.get(), "HelpTitle")->text(), QStringLiteral("  Verbindungen zeichnen"));
         QCOMPARE(child<QLabel>(f.view.get(), "HelpLabel")->text(),
                  QStringLiteral("Markieren Sie zuerst den eigenen Standort mit der rechten Maustaste und wählen "
@@ -197,8 +223,9 @@ private slots:
             QTest::keyClick(menu, Qt::Key_Escape);
         });
         QCOMPARE(captions,
-                 (QStringList{"Eigenen &Standort markieren", "Neue &Verbindung einfügen", "Aus &Locator setzen", "-",
-                              "&Letzte Verbindung entfernen", "&Alle Verbindungen entfernen", "-",
+                 (QStringList{"Eigenen &Standort markieren", "Neue &Verbindung einfügen", "Aus &Locator setzen",
+                              "Alle aus Locator se&tzen", "-", "&Letzte Verbindung entfernen",
+                              "&Alle Verbindungen entfernen", "Aus Locator gesetzte &Gruppe entfernen", "-",
                               "Entfernung ausblenden", "-", "In die &Zwischenablage kopieren",
                               "Auf dem &Drucker ausgeben", "Als &Bilddatei speichern...", "-", "&Karte schließen"}));
         QVERIFY(f.item("PM_ShowKmLabel")->isChecked());
@@ -312,6 +339,98 @@ private slots:
         QCOMPARE(f.mapRows().size(), 1);
         f.pressL();
         QCOMPARE(f.mapRows().last(), QStringLiteral("MP000002:716,765,0"));
+    }
+
+    // "Alle aus Locator setzen" places the contacts of the overview's list
+    // that have a place on the map and no marker there yet, once per place,
+    // and takes them away again together.
+    void allFromLocator()
+    {
+        MapFixture f;
+        f.log.exec(
+            QStringLiteral("INSERT INTO Home (Home_ID,Position,Breite,Laenge) VALUES ('HM000001','JO30','','')"));
+        const QStringList locators{"JO62qm", "JN18eu", " jo62qm ", "", "FN30as", "JN61gv", "JN58td"};
+        for (int i = 0; i < locators.size(); ++i)
+            AddTestContact(f.log, i + 1, i == 6 ? QStringLiteral("Ausgefiltert") : QStringLiteral("13AT%1").arg(i),
+                           QStringLiteral("2024-01-10"), 9, 0, false, {"", "", "", locators[i]});
+        // Rome stands on the map already.
+        f.log.exec(QStringLiteral("INSERT INTO Maps VALUES ('MP000001',580,824,1)"));
+        const QString rome = pixelRow(QStringLiteral("MP000002"), QStringLiteral("JN61gv"));
+        const QStringList romePos = rome.mid(9).chopped(2).split(QLatin1Char(','));
+        f.log.exec(QStringLiteral("INSERT INTO Maps VALUES ('MP000002',?,?,0)"), {romePos[0], romePos[1]});
+        f.reopen();
+        // The overview lists the stations "13AT…" only.
+        QSOFilter filter;
+        filter.searchText = QStringLiteral("13AT");
+        f.view->SetListedContacts(BuildQSOListStatement(filter, QDateTime::currentDateTime()));
+        auto* button = child<QPushButton>(f.view.get(), "Button_AllFromLocator");
+        QCOMPARE(button->accessibleName(), QStringLiteral("Alle aus Locator setzen"));
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(f.messageTexts(), QStringList{"2 Verbindungen wurden auf der Karte eingetragen."});
+        const QStringList before{"MP000001:580,824,1", rome};
+        const QStringList placed{pixelRow(QStringLiteral("MP000003"), QStringLiteral("JO62qm")),
+                                 pixelRow(QStringLiteral("MP000004"), QStringLiteral("JN18eu"))};
+        QCOMPARE(f.mapRows(), before + placed);
+        QCOMPARE(rgb(f.bitmap(), kBerlinPixel), rgb(MarkerImage(MarkerContact), QPoint(0, 15)));
+
+        // Nothing more to place: the message counts the list and its places.
+        f.messages.shown.clear();
+        f.pressShiftL();
+        QCOMPARE(f.messageTexts(),
+                 QStringList{"Es gibt keine Verbindung mehr zu setzen: Von 6 Verbindungen der Liste haben 4 einen "
+                             "gültigen QTH-Locator auf der Karte, und diese stehen schon alle auf der Karte."});
+
+        // The group goes again as one, the markers set before it stay.
+        f.messages.shown.clear();
+        f.messages.answer(MsgResult::Yes);
+        f.choose(QPoint(900, 900), "PM_DeleteGroup");
+        QCOMPARE(f.messageTexts(),
+                 QStringList{"Sollen die 2 zuletzt aus Locator gesetzten Verbindungen entfernt werden?"});
+        QCOMPARE(f.mapRows(), before);
+        QVERIFY(rgb(f.bitmap(), kBerlinPixel) != rgb(MarkerImage(MarkerContact), QPoint(0, 15)));
+        withMenuState(f, "PM_DeleteGroup", false);
+    }
+
+    // Above 200 new markers the map asks first; "Nein" stores nothing.
+    void allFromLocatorAsksAboveTwoHundred_data()
+    {
+        QTest::addColumn<int>("contacts");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("stored"); // contact markers afterwards
+        QTest::newRow("200: no question") << 200 << -1 << 200;
+        QTest::newRow("201, Nein") << 201 << int(MsgResult::No) << 0;
+        QTest::newRow("201, Ja") << 201 << int(MsgResult::Yes) << 201;
+    }
+    void allFromLocatorAsksAboveTwoHundred()
+    {
+        QFETCH(int, contacts);
+        QFETCH(int, answer);
+        QFETCH(int, stored);
+        MapFixture f;
+        {
+            Transaction fill(f.log.db());
+            f.log.exec(
+                QStringLiteral("INSERT INTO Home (Home_ID,Position,Breite,Laenge) VALUES ('HM000001','JO30','','')"));
+            // Squares of two degrees by one across the middle of Europe, each its own place.
+            for (int i = 0; i < contacts; ++i) {
+                const QString square = (i < 100   ? QStringLiteral("JO%1")
+                                        : i < 200 ? QStringLiteral("JN%1")
+                                                  : QStringLiteral("KN%1"))
+                                           .arg(i % 100, 2, 10, QLatin1Char('0'));
+                AddTestContact(f.log, i + 1, QStringLiteral("13AT%1").arg(i), QStringLiteral("2024-01-10"), 9, 0, false,
+                               {"", "", "", square});
+            }
+            fill.commit();
+        }
+        f.reopen();
+        if (answer >= 0)
+            f.messages.answer(MsgResult(answer));
+        f.pressShiftL();
+        if (answer >= 0)
+            QCOMPARE(f.messageTexts().value(0),
+                     QStringLiteral("Es werden %1 Verbindungen auf der Karte eingetragen. Fortfahren?").arg(contacts));
+        QCOMPARE(f.log.scalar(QStringLiteral("SELECT count(*) FROM Maps WHERE Home = 0")).toInt(), stored);
+        QCOMPARE(f.log.scalar(QStringLiteral("SELECT count(*) FROM Maps WHERE Home = 1")).toInt(), 1);
     }
 
     // Nothing is stored when the contact or the own station has no place on the map.
@@ -692,7 +811,7 @@ private slots:
         f.choose(QPoint(900, 900), "PM_Save");
         QCOMPARE(f.messages.shown.size(), 1);
         QCOMPARE(f.messages.shown.first().text,
-                 QStringLiteral("Die Datei \"%1\" existiert bereits! Überschreiben?").arg(name));
+                 QStringLiteral("Die Datei „%1“ existiert bereits! Überschreiben?").arg(name));
         QCOMPARE(f.messages.shown.first().buttons, MsgButtons::YesNo);
         QCOMPARE(QFileInfo(name).size() == 3, answer == int(MsgResult::No));
 

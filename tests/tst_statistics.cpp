@@ -257,6 +257,28 @@ private slots:
         QCOMPARE(QFileInfo(file).permissions().toInt() & 0x7077, (replace ? shared : own).toInt());
     }
 
+    // The printed chart is drawn as lines and text: its PDF holds no picture.
+    void printedChartIsVector()
+    {
+        ScriptedMessages messages;
+        ScriptedFileDialogs files;
+        auto d = open();
+        showPage(d.get(), StatsPageId::Channels);
+        const QString file = m_log->dir() + QStringLiteral("Kanaele.pdf");
+        whenShown<TDLG_Preview>([&](TDLG_Preview* preview) {
+            files.answer(file);
+            clickToolButton(preview, "TB_Save");
+            preview->reject();
+        });
+        clickChild(d.get(), QStringLiteral("Button_Print"));
+        QFile pdf(file);
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        const QByteArray bytes = pdf.readAll();
+        QVERIFY(bytes.startsWith("%PDF"));
+        QVERIFY(!bytes.contains("/Subtype /Image"));
+        QVERIFY(!bytes.contains("/DCTDecode"));
+    }
+
     void savesPictureAndNumbers()
     {
         ScriptedMessages messages;

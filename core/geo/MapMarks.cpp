@@ -6,6 +6,8 @@
 #include "MapProjection.h"
 #include "OwnStation.h"
 
+#include <QSet>
+
 namespace {
 // A position whose text is not an integer counts as 0.
 int positionValue(const QVariant& value)
@@ -155,4 +157,78 @@ Result ContactMapPixel(Logbook& db, const QString& qsoId, QPoint& at)
             QStringLiteral("Der QTH-Locator %1 der Verbindung liegt außerhalb der Karte.").arg(locator.trimmed()));
     at = pixel;
     return Result::Ok();
+}
+
+Result LocateListedContacts(Logbook& db, const QSOStatement& listed, LocatedContacts& found)
+{
+    // The list's own joins, conditions and order, with the locator alone.
+    QStringList lines{QStringLiteral("SELECT t.Position")};
+    qsizetype from = 0;
+    while (from < listed.lines.size() && !listed.lines[from].startsWith(QLatin1String("FROM ")))
+        ++from;
+    if (from < listed.lines.size())
+        lines << listed.lines.mid(from);
+    else
+        lines << QStringLiteral("FROM QSO") << QStringLiteral("LEFT JOIN Transmitter t USING(QSO_ID)");
+    const QStringList values = from < listed.lines.size() ? listed.values : QStringList();
+    LocatedContacts result;
+    QSet<quint64> taken;
+    const auto key = [](const QPoint& p) { return (quint64(quint32(p.x())) << 32) | quint32(p.y()); };
+    Result r = GuardDb(QStringLiteral("Die Verbindungen der Liste konnten nicht gelesen werden."), [&] {
+        Query marks(db, QStringLiteral("SELECT PosX, PosY FROM Maps WHERE Home = ?"));
+        marks.bind(0);
+        marks.exec();
+        while (marks.next())
+            taken.insert(key(QPoint(positionValue(marks.value(0)), positionValue(marks.value(1)))));
+        Query q(db, lines.join(QLatin1Char('\n')));
+        for (const QString& v : values)
+            q.bind(v);
+        q.exec();
+        while (q.next()) {
+            ++result.listed;
+            GeoPoint point;
+            QPoint pixel;
+            if (!LocatorToPoint(q.value(0).toString(), point) || !MapPixelOf(point, pixel))
+                continue;
+            ++result.located;
+            if (!taken.contains(key(pixel))) {
+                taken.insert(key(pixel));
+                result.pixels << pixel;
+            }
+        }
+    });
+    if (r)
+        found = result;
+    return r;
+}
+
+Result InsertContactMarkers(Logbook& db, const QList<QPoint>& at, QStringList& mapIds)
+{
+    QStringList ids;
+    Result r = GuardDb(QStringLiteral("Die Verbindungen konnten nicht auf der Karte gespeichert werden."), [&] {
+        Transaction t(db);
+        // Numbers follow the highest one, as GetNextID counts.
+        const QString first = GetNextID(db, QStringLiteral("MP"), QStringLiteral("Maps"), QStringLiteral("Map_ID"));
+        qint64 number = first.mid(2).toLongLong();
+        for (const QPoint& p : at) {
+            const QString id = FormatID(QStringLiteral("MP"), QString::number(number++));
+            Execute(db, QStringLiteral("INSERT INTO Maps (Map_ID, PosX, PosY, Home) VALUES (?, ?, ?, ?)"),
+                    {id, p.x(), p.y(), QStringLiteral("0")});
+            ids << id;
+        }
+        t.commit();
+    });
+    if (r)
+        mapIds = ids;
+    return r;
+}
+
+Result DeleteMarkers(Logbook& db, const QStringList& mapIds)
+{
+    return GuardDb(QStringLiteral("Fehler beim Löschen der Verbindungen!"), [&] {
+        Transaction t(db);
+        for (const QString& id : mapIds)
+            Execute(db, QStringLiteral("DELETE FROM Maps WHERE Map_ID = ?"), {id});
+        t.commit();
+    });
 }

@@ -2,6 +2,7 @@
 #include "Result.h"
 
 #include "Logbook.h"
+#include "QSOList.h"
 #include <QList>
 #include <QPoint>
 #include <QString>
@@ -41,3 +42,20 @@ Result DeleteAllMarkers(Logbook& db, MarkersToDelete which);
 // the map, or a database error; `at` is left untouched then.
 Result OwnStationMapPixel(Logbook& db, QPoint& at);
 Result ContactMapPixel(Logbook& db, const QString& qsoId, QPoint& at);
+
+// The contacts of a list (the overview's statement, its filter and order;
+// an empty statement means every contact) placed from their locators:
+// `pixels` gets one map pixel per place that no contact marker holds yet,
+// in the list's order, a place shared by several contacts once.
+struct LocatedContacts {
+    QList<QPoint> pixels;
+    int listed = 0;  // contacts in the list
+    int located = 0; // of these, with a valid locator on the map
+};
+Result LocateListedContacts(Logbook& db, const QSOStatement& listed, LocatedContacts& found);
+
+// Writes a contact marker for every pixel in one transaction: all or none.
+// mapIds receives their identifiers, in the pixels' order, once stored.
+Result InsertContactMarkers(Logbook& db, const QList<QPoint>& at, QStringList& mapIds);
+// Deletes these rows in one transaction; rows already gone are no failure.
+Result DeleteMarkers(Logbook& db, const QStringList& mapIds);

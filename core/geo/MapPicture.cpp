@@ -143,11 +143,46 @@ void DrawHomeMarker(QImage& map, const THomePoint& home)
 
 void DrawContact(QImage& map, const THomePoint& home, const QPoint& at)
 {
+    DrawContacts(map, home, {at});
+}
+
+namespace {
+// The lines first, in one call, then the flags on top of every line.
+void drawContacts(QImage& map, const THomePoint& home, const QList<QPoint>& contacts)
+{
     QPainter painter(&map);
+    painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setPen(QPen(QColor(255, 0, 0), 1));
-    QPointF penPosition = pixelCentre(home.X, home.Y);
-    SmoothLineTo(painter, penPosition, pixelCentre(at.x(), at.y()));
-    painter.drawImage(at.x(), at.y() - 15, MarkerImage(MarkerContact));
+    const QImage flag = MarkerImage(MarkerContact);
+    const QPointF from = pixelCentre(home.X, home.Y);
+    if (contacts.size() == 1) {
+        painter.drawLine(from, pixelCentre(contacts[0].x(), contacts[0].y()));
+    } else {
+        QList<QLineF> lines;
+        lines.reserve(contacts.size());
+        for (const QPoint& at : contacts)
+            lines << QLineF(from, pixelCentre(at.x(), at.y()));
+        painter.drawLines(lines);
+    }
+    for (const QPoint& at : contacts)
+        painter.drawImage(at.x(), at.y() - 15, flag);
+}
+} // namespace
+
+void DrawContacts(QImage& map, const THomePoint& home, const QList<QPoint>& contacts)
+{
+    if (contacts.isEmpty())
+        return;
+    // One painter, one pen and one flag for all: thousands of contacts draw
+    // at once. Many lines are drawn on 32-bit pixels, many times faster than on the
+    // picture's own 24-bit ones; the picture keeps its format.
+    const QImage::Format format = map.format();
+    const bool widen = contacts.size() > 16 && format != QImage::Format_RGB32;
+    if (widen)
+        map.convertTo(QImage::Format_RGB32);
+    drawContacts(map, home, contacts);
+    if (widen)
+        map.convertTo(format);
 }
 
 QImage DrawMap(const THomePoint& home, const QList<QPoint>& contacts)
@@ -155,8 +190,7 @@ QImage DrawMap(const THomePoint& home, const QList<QPoint>& contacts)
     QImage map = LoadMapImage();
     if (!home.Visible)
         return map;
-    for (const QPoint& p : contacts)
-        DrawContact(map, home, p);
+    DrawContacts(map, home, contacts);
     DrawHomeMarker(map, home);
     return map;
 }

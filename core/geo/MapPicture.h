@@ -28,6 +28,8 @@ void DrawHomeMarker(QImage& map, const THomePoint& home);
 // A red antialiased line from the own location to the point, then the flag
 // with its foot on the point.
 void DrawContact(QImage& map, const THomePoint& home, const QPoint& at);
+// Many contacts in one go, in their order.
+void DrawContacts(QImage& map, const THomePoint& home, const QList<QPoint>& contacts);
 // The map picture with every contact and, on top of the lines, the house.
 // Contacts need an own location to be drawn.
 QImage DrawMap(const THomePoint& home, const QList<QPoint>& contacts);
