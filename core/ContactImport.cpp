@@ -1,5 +1,6 @@
 #include "ContactImport.h"
 #include "OwnFile.h"
+#include "QslCard.h"
 
 #include "ContactWriter.h"
 #include "Database.h"
@@ -64,6 +65,7 @@ struct Mark {
     int channel = 0; // 0: unknown
     double mhz = 0;  // 0: unknown
     QString where;   // for the preview's reason
+    QString qsoId;   // a logged contact's identifier
 };
 
 bool sameContact(const Mark& a, const Mark& b, int toleranceSeconds)
@@ -84,8 +86,9 @@ class DuplicateCheck {
 public:
     DuplicateCheck(Logbook& db, int minutes)
         : FTolerance(minutes * 60)
-        , FDay(db, "SELECT t.Station,q.Zeit,q.Kanal,q.Frequenz FROM QSO q JOIN Transmitter t ON t.QSO_ID=q.QSO_ID "
-                   "WHERE substr(q.Datum,1,10)=? AND q.rowid<=?")
+        , FDay(db,
+               "SELECT t.Station,q.Zeit,q.Kanal,q.Frequenz,q.QSO_ID FROM QSO q JOIN Transmitter t ON t.QSO_ID=q.QSO_ID "
+               "WHERE substr(q.Datum,1,10)=? AND q.rowid<=?")
     {
         RawStatement last(db, "SELECT IFNULL(MAX(rowid),0) FROM QSO");
         if (last.step())
@@ -93,19 +96,25 @@ public:
     }
 
     // The earlier contact the values repeat ("" when none); the contact is
-    // remembered for the records after it.
-    QString check(const ContactValues& c, int number, bool csv)
+    // remembered for the records after it. `logged` takes the identifier
+    // of the logbook's contact it repeats.
+    QString check(const ContactValues& c, int number, bool csv, QString* loggedId = nullptr)
     {
         const QString day = DateToDB(c.qso.datum);
         const QString call = callKey(c.transmitter.Station);
-        Mark mark{secondsOf(c.qso.zeit), channelOf(c.qso.kanal), megahertzOf(c.qso.frequenz), QString()};
+        Mark mark{secondsOf(c.qso.zeit), channelOf(c.qso.kanal), megahertzOf(c.qso.frequenz), QString(), QString()};
         QString found;
         const Day& logged = logbookDay(day);
-        if (const auto it = logged.constFind(call); it != logged.constEnd())
-            found = repeated(*it, mark);
+        if (const auto it = logged.constFind(call); it != logged.constEnd()) {
+            const Mark* same = repeated(*it, mark);
+            found = same ? same->where : QString();
+            if (same && loggedId)
+                *loggedId = same->qsoId;
+        }
         Marks& earlier = FFile[day + QLatin1Char('|') + call];
         if (found.isEmpty())
-            found = repeated(earlier, mark);
+            if (const Mark* same = repeated(earlier, mark))
+                found = same->where;
         mark.where = (csv ? QStringLiteral("wie Zeile %1") : QStringLiteral("wie Datensatz %1")).arg(number);
         earlier.emplace(mark.seconds, std::move(mark));
         return found;
@@ -118,14 +127,14 @@ private:
     using Marks = std::multimap<int, Mark>;
     using Day = QHash<QString, Marks>;
 
-    QString repeated(const Marks& marks, const Mark& mark) const
+    const Mark* repeated(const Marks& marks, const Mark& mark) const
     {
         for (auto it = marks.lower_bound(mark.seconds - FTolerance);
              it != marks.end() && it->first <= mark.seconds + FTolerance; ++it) {
             if (sameContact(it->second, mark, FTolerance))
-                return it->second.where;
+                return &it->second;
         }
-        return {};
+        return nullptr;
     }
 
     const Day& logbookDay(const QString& day)
@@ -144,7 +153,8 @@ private:
                 const QString time = QString::fromUtf8(FDay.bytes(1));
                 Mark m{secondsOf(QTime::fromString(time, QStringLiteral("HH:mm:ss"))),
                        channelOf(QString::fromUtf8(FDay.bytes(2))), megahertzOf(QString::fromUtf8(FDay.bytes(3))),
-                       QStringLiteral("schon im Logbuch (%1 %2)").arg(DBDateToDisplay(day), DBTimeToDisplay(time))};
+                       QStringLiteral("schon im Logbuch (%1 %2)").arg(DBDateToDisplay(day), DBTimeToDisplay(time)),
+                       QString::fromUtf8(FDay.bytes(4))};
                 calls[callKey(QString::fromUtf8(FDay.bytes(0)))].emplace(m.seconds, std::move(m));
             }
         }
@@ -193,6 +203,8 @@ QString ImportSummary::text() const
     if (duplicatesImported > 0)
         lines << QStringLiteral("Davon doppelt: %1").arg(duplicatesImported);
     lines << QStringLiteral("Als doppelt übersprungen: %1").arg(duplicatesSkipped);
+    if (qslTaken > 0)
+        lines << QStringLiteral("Davon QSL-Status übernommen: %1").arg(qslTaken);
     lines << QStringLiteral("Fehlerhaft: %1").arg(faults.size());
     if (!notTaken.isEmpty()) {
         lines << QString() << QStringLiteral("Nicht übernommene Felder:");
@@ -365,9 +377,16 @@ Result ContactImport::run(Logbook& db, const ImportOptions& options, ImportSumma
                 return true;
             }
             ContactValues& c = rec.read.contact;
-            if (const QString same = duplicates.check(c, rec.number, isCsv()); !same.isEmpty()) {
+            QString loggedId;
+            if (const QString same = duplicates.check(c, rec.number, isCsv(), &loggedId); !same.isEmpty()) {
                 qCDebug(lcExchange) << "record" << rec.number << "duplicate:" << same
                                     << (options.importDuplicates ? "imported all the same" : "skipped");
+                if (options.takeQslState && !loggedId.isEmpty()) {
+                    if (TakeQslState(db, loggedId, c.qso.card, c.qso.qsl))
+                        ++s.qslTaken;
+                    ++s.duplicatesSkipped;
+                    return true;
+                }
                 if (!options.importDuplicates) {
                     ++s.duplicatesSkipped;
                     return true;

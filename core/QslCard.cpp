@@ -79,12 +79,9 @@ QString QslColumnList(const QString& prefix)
 QList<QVariant> QslColumnValues(const QslState& s)
 {
     auto index = [](int i) { return i == 0 ? QVariant() : QVariant(i); };
-    return {index(int(s.sent)),
-            storedDate(s.sentDate),
-            index(int(s.sentVia)),
-            s.manager.isEmpty() ? QVariant() : QVariant(s.manager),
-            storedDate(s.rcvdDate),
-            index(int(s.rcvdVia))};
+    return {index(int(s.sent)),     storedDate(s.sentDate),
+            index(int(s.sentVia)),  s.manager.isEmpty() ? QVariant() : QVariant(s.manager),
+            storedDate(s.rcvdDate), index(int(s.rcvdVia))};
 }
 
 QslState QslStateFromValues(const QList<QVariant>& v)
@@ -110,7 +107,8 @@ void WriteQslState(Logbook& db, const QString& qsoId, const QslState& state)
     q.bind(qsoId);
     q.exec();
     if (q.numRowsAffected() < 1)
-        throw DbError(QStringLiteral("Die Verbindung ist nicht mehr im Logbuch vorhanden; sie wurde inzwischen gelöscht."));
+        throw DbError(
+            QStringLiteral("Die Verbindung ist nicht mehr im Logbuch vorhanden; sie wurde inzwischen gelöscht."));
 }
 
 QslState ReadQslState(Logbook& db, const QString& qsoId)
@@ -124,4 +122,34 @@ QslState ReadQslState(Logbook& db, const QString& qsoId)
     for (const char* c : kQslColumns)
         values << q.value(c);
     return QslStateFromValues(values);
+}
+
+bool TakeQslState(Logbook& db, const QString& qsoId, const QslState& in, bool confirmed)
+{
+    const QslState before = ReadQslState(db, qsoId);
+    QslState s = before;
+    if (in.sent != QslSent::Nein)
+        s.sent = in.sent;
+    if (in.sentDate.isValid())
+        s.sentDate = in.sentDate;
+    if (in.sentVia != QslRoute::Keine)
+        s.sentVia = in.sentVia;
+    if (!in.manager.isEmpty())
+        s.manager = in.manager;
+    if (in.rcvdDate.isValid())
+        s.rcvdDate = in.rcvdDate;
+    if (in.rcvdVia != QslRoute::Keine)
+        s.rcvdVia = in.rcvdVia;
+    bool changed = false;
+    if (s != before) {
+        WriteQslState(db, qsoId, s);
+        changed = true;
+    }
+    if (confirmed) {
+        Query q(db, QStringLiteral("UPDATE QSO SET QSL='1' WHERE QSO_ID=? AND IFNULL(CAST(QSL AS INTEGER),0)<>1"));
+        q.bind(qsoId);
+        q.exec();
+        changed = changed || q.numRowsAffected() > 0;
+    }
+    return changed;
 }

@@ -64,3 +64,8 @@ void WriteQslState(Logbook& db, const QString& qsoId, const QslState& state);
 // Reads one contact's state (unset when the columns are missing: a logbook
 // that could not yet be upgraded because it is write-protected).
 QslState ReadQslState(Logbook& db, const QString& qsoId); // throws DbError
+// Brings what another list says of a logged contact's card into it (a
+// card-return list, an import's duplicate): its set values replace ours,
+// and the "QSL" mark is only ever set, never taken away. Whether anything
+// changed; throws DbError.
+bool TakeQslState(Logbook& db, const QString& qsoId, const QslState& incoming, bool confirmed);

@@ -110,8 +110,7 @@ Result ReadQslCounts(Logbook& db, QslCounts& counts)
     return GuardDb(QStringLiteral("Die Liste der QSL-Karten konnte nicht gelesen werden!"), [&] {
         Query q(db, QStringLiteral("SELECT SUM(q.QSL_Gesendet IN (1,2)),SUM(") + pageCondition(QslPage::Open) +
                         QStringLiteral("),SUM(") + kConfirmed + QStringLiteral("),MIN(CASE WHEN ") +
-                        pageCondition(QslPage::Open) +
-                        QStringLiteral(" THEN q.QSL_Gesendet_Am END) FROM QSO q"));
+                        pageCondition(QslPage::Open) + QStringLiteral(" THEN q.QSL_Gesendet_Am END) FROM QSO q"));
         q.exec();
         if (!q.next())
             return;
@@ -166,24 +165,24 @@ Result ChangeQsl(Logbook& db, const QStringList& ids, QslChange change, const QD
                  QslUndo& undo)
 {
     QslUndo before;
-    const Result r = GuardDb(QStringLiteral("Der QSL-Status konnte nicht geändert werden. Es wurde nichts geändert."),
-                             [&] {
-                                 Transaction transaction(db);
-                                 for (const QString& id : ids) {
-                                     Query q(db, QStringLiteral("SELECT QSL FROM QSO WHERE QSO_ID=?"));
-                                     q.bind(id);
-                                     q.exec();
-                                     QslUndoEntry entry;
-                                     entry.qsoId = id;
-                                     entry.qsl = q.next() && q.text("QSL").trimmed().toInt() == 1;
-                                     entry.state = ReadQslState(db, id);
-                                     WriteQslState(db, id, changed(entry.state, change, date, route));
-                                     if (change == QslChange::Received && !entry.qsl)
-                                         writeMark(db, id, true);
-                                     before << entry;
-                                 }
-                                 transaction.commit();
-                             });
+    const Result r =
+        GuardDb(QStringLiteral("Der QSL-Status konnte nicht geändert werden. Es wurde nichts geändert."), [&] {
+            Transaction transaction(db);
+            for (const QString& id : ids) {
+                Query q(db, QStringLiteral("SELECT QSL FROM QSO WHERE QSO_ID=?"));
+                q.bind(id);
+                q.exec();
+                QslUndoEntry entry;
+                entry.qsoId = id;
+                entry.qsl = q.next() && q.text("QSL").trimmed().toInt() == 1;
+                entry.state = ReadQslState(db, id);
+                WriteQslState(db, id, changed(entry.state, change, date, route));
+                if (change == QslChange::Received && !entry.qsl)
+                    writeMark(db, id, true);
+                before << entry;
+            }
+            transaction.commit();
+        });
     if (r)
         undo = before;
     return r;

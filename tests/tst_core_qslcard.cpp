@@ -1,3 +1,4 @@
+#include "AdifQsl.h"
 #include "ContactWriter.h"
 #include "Database.h"
 #include "LogbookCheck.h"
@@ -108,6 +109,60 @@ private slots:
         QVERIFY(DeleteQSO(db, QStringLiteral("QS000001")));
         QVERIFY(ReadQslCounts(db, counts));
         QCOMPARE(counts.received + counts.open + counts.toSend, 0);
+    }
+
+    // Each letter of the enumerations both ways, dates, the manager; what
+    // the file spells otherwise is read leniently or left unset.
+    void adifFields_data()
+    {
+        QTest::addColumn<QStringList>("fields"); // name=value
+        QTest::addColumn<int>("sent");
+        QTest::addColumn<int>("sentVia");
+        QTest::addColumn<int>("rcvdVia");
+        QTest::addColumn<bool>("writtenAlike"); // the writer gives the same fields back
+        QTest::newRow("none") << QStringList() << 0 << 0 << 0 << true;
+        QTest::newRow("requested") << QStringList{"QSL_SENT=R"} << int(QslSent::Angefordert) << 0 << 0 << true;
+        QTest::newRow("queued") << QStringList{"QSL_SENT=Q"} << int(QslSent::Vorgemerkt) << 0 << 0 << true;
+        QTest::newRow("ignore") << QStringList{"QSL_SENT=I"} << int(QslSent::NichtSenden) << 0 << 0 << true;
+        QTest::newRow("sent by bureau") << QStringList{"QSL_SENT=Y", "QSLSDATE=20190314", "QSL_SENT_VIA=B"}
+                                        << int(QslSent::Gesendet) << int(QslRoute::Buero) << 0 << true;
+        QTest::newRow("direct, back electronic")
+            << QStringList{"QSL_SENT=Y", "QSL_SENT_VIA=D", "QSLRDATE=20200101", "QSL_RCVD_VIA=E"}
+            << int(QslSent::Gesendet) << int(QslRoute::Direkt) << int(QslRoute::Elektronisch) << true;
+        QTest::newRow("via manager") << QStringList{"QSL_SENT=Y", "QSL_SENT_VIA=M", "QSL_VIA=DL1ABC"}
+                                     << int(QslSent::Gesendet) << int(QslRoute::Manager) << 0 << true;
+        QTest::newRow("small letters") << QStringList{"QSL_SENT=y", "QSL_SENT_VIA=d"} << int(QslSent::Gesendet)
+                                       << int(QslRoute::Direkt) << 0 << false;
+        QTest::newRow("date without state")
+            << QStringList{"QSLSDATE=20190314"} << int(QslSent::Gesendet) << 0 << 0 << false;
+        QTest::newRow("N and unknown letters")
+            << QStringList{"QSL_SENT=N", "QSL_SENT_VIA=X", "QSL_RCVD_VIA=BB", "QSLRDATE=2019-03-14"} << 0 << 0 << 0
+            << false;
+    }
+    void adifFields()
+    {
+        QFETCH(QStringList, fields);
+        QFETCH(int, sent);
+        QFETCH(int, sentVia);
+        QFETCH(int, rcvdVia);
+        QFETCH(bool, writtenAlike);
+        AdifRecord in;
+        for (const QString& f : fields)
+            in.add(f.section(QLatin1Char('='), 0, 0), f.section(QLatin1Char('='), 1));
+        const QslState s = QslFromAdif(in);
+        QCOMPARE(int(s.sent), sent);
+        QCOMPARE(int(s.sentVia), sentVia);
+        QCOMPARE(int(s.rcvdVia), rcvdVia);
+        for (const QString& f : fields)
+            QVERIFY(IsAdifQslField(f.section(QLatin1Char('='), 0, 0)));
+        AdifRecord out;
+        QslToAdif(s, out);
+        QStringList written;
+        for (const AdifField& f : out.fields)
+            written << f.name + QLatin1Char('=') + f.value;
+        if (writtenAlike)
+            QCOMPARE(written, fields);
+        QCOMPARE(QslFromAdif(out), s);
     }
 
     void saveContactWritesTheStateWithTheContact()
