@@ -83,8 +83,14 @@ private slots:
         QCOMPARE(child<QLabel>(&d, QStringLiteral("Label_Counts"))->text(),
                  QStringLiteral("3 zu senden · 2 offen, älteste seit 14.03.2019"));
         QCOMPARE(shown(list), QStringList({"Anton", "Berta", "Bernd"}));
+        // KALVO_SCREENSHOTS names a folder for pictures of the pages to look at.
+        const QString shots = qEnvironmentVariable("KALVO_SCREENSHOTS");
+        if (!shots.isEmpty())
+            d.grab().save(shots + QStringLiteral("/qsl-zu-senden.png"));
         QTest::keyClick(list, Qt::Key_Tab, Qt::ControlModifier);
         QCOMPARE(shown(list), QStringList({"Cäsar", "Dora"}));
+        if (!shots.isEmpty())
+            d.grab().save(shots + QStringLiteral("/qsl-offen.png"));
         QCOMPARE(list->topLevelItem(1)->text(9), QStringLiteral("10")); // days waiting
         QTest::keyClick(list, Qt::Key_PageDown, Qt::ControlModifier);
         QCOMPARE(shown(list), QStringList({"Emil"}));
