@@ -26,12 +26,12 @@ namespace {
 constexpr QSize kClientSize(1000, 640);
 
 enum Column { cDatum, cZeit, cStation, cLand, cKanal, cMode, cStatus, cGesendet, cWeg, cTage, cErhalten, cVia };
-const char* const kColumnTitles[] = {"Datum",    "Zeit", "Station", "Land",     "Kanal",
-                                     "Mode",     "Status", "Gesendet", "Weg", "Tage", "Erhalten", "Via"};
+const char* const kColumnTitles[] = {"Datum",  "Zeit",     "Station", "Land", "Kanal",    "Mode",
+                                     "Status", "Gesendet", "Weg",     "Tage", "Erhalten", "Via"};
 
 // The periods of the overview's filter that name a range, and all.
-const Period kPeriods[] = {Period::All,      Period::ThisMonth, Period::LastMonth, Period::ThisQuarter,
-                           Period::LastQuarter, Period::ThisYear, Period::LastYear};
+const Period kPeriods[] = {Period::All,         Period::ThisMonth, Period::LastMonth, Period::ThisQuarter,
+                           Period::LastQuarter, Period::ThisYear,  Period::LastYear};
 
 // Sorts numbers and dates by their value, not their text.
 class Item : public QTreeWidgetItem {
@@ -185,8 +185,8 @@ void TDLG_QSLCards::CreateButtons()
                           QStringLiteral("Für die gewählten Verbindungen eine Karte vormerken"));
     Button_Reset = button("Button_Reset", QStringLiteral("Auf „&nein“ setzen"), 130,
                           QStringLiteral("Keine Karte senden und nichts vormerken"));
-    Button_Undo = button("Button_Undo", QStringLiteral("&Rückgängig"), 110,
-                         QStringLiteral("Die letzte Änderung zurücknehmen"));
+    Button_Undo =
+        button("Button_Undo", QStringLiteral("&Rückgängig"), 110, QStringLiteral("Die letzte Änderung zurücknehmen"));
     row->addStretch(1);
     Button_Close = button("Button_Close", QStringLiteral("Schließen"), 90, QString());
     Button_Close->SetCancel(true);
@@ -200,9 +200,9 @@ void TDLG_QSLCards::CreateButtons()
     connect(Button_Reset, &TVistaQuadButton::clicked, this, &TDLG_QSLCards::Button_ResetClick);
     connect(Button_Undo, &TVistaQuadButton::clicked, this, &TDLG_QSLCards::Button_UndoClick);
     connect(Button_Close, &TVistaQuadButton::clicked, this, &QDialog::reject);
-    QWidget* order[] = {TabBar_Pages, ComboBox_Zeitraum, ComboBox_Weg,    ComboBox_Land, Edit_Station, ListView_QSL,
-                        Button_Sent,  Button_Received,   Button_Queue,    Button_Reset,  Button_Undo,  Button_Close,
-                        Button_Help};
+    QWidget* order[] = {TabBar_Pages, ComboBox_Zeitraum, ComboBox_Weg,    ComboBox_Land, Edit_Station,
+                        ListView_QSL, Button_Sent,       Button_Received, Button_Queue,  Button_Reset,
+                        Button_Undo,  Button_Close,      Button_Help};
     for (size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 }
