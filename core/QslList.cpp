@@ -165,24 +165,23 @@ Result ChangeQsl(Logbook& db, const QStringList& ids, QslChange change, const QD
                  QslUndo& undo)
 {
     QslUndo before;
-    const Result r =
-        GuardDb(QStringLiteral("Der QSL-Status konnte nicht geändert werden. Es wurde nichts geändert."), [&] {
-            Transaction transaction(db);
-            for (const QString& id : ids) {
-                Query q(db, QStringLiteral("SELECT QSL FROM QSO WHERE QSO_ID=?"));
-                q.bind(id);
-                q.exec();
-                QslUndoEntry entry;
-                entry.qsoId = id;
-                entry.qsl = q.next() && q.text("QSL").trimmed().toInt() == 1;
-                entry.state = ReadQslState(db, id);
-                WriteQslState(db, id, changed(entry.state, change, date, route));
-                if (change == QslChange::Received && !entry.qsl)
-                    writeMark(db, id, true);
-                before << entry;
-            }
-            transaction.commit();
-        });
+    Result r = GuardDb(QStringLiteral("Der QSL-Status konnte nicht geändert werden. Es wurde nichts geändert."), [&] {
+        Transaction transaction(db);
+        for (const QString& id : ids) {
+            Query q(db, QStringLiteral("SELECT QSL FROM QSO WHERE QSO_ID=?"));
+            q.bind(id);
+            q.exec();
+            QslUndoEntry entry;
+            entry.qsoId = id;
+            entry.qsl = q.next() && q.text("QSL").trimmed().toInt() == 1;
+            entry.state = ReadQslState(db, id);
+            WriteQslState(db, id, changed(entry.state, change, date, route));
+            if (change == QslChange::Received && !entry.qsl)
+                writeMark(db, id, true);
+            before << entry;
+        }
+        transaction.commit();
+    });
     if (r)
         undo = before;
     return r;
