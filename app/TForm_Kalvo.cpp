@@ -31,6 +31,7 @@
 #include "TDLG_Info.h"
 #include "TDLG_Prefix.h"
 #include "TDLG_Preview.h"
+#include "TDLG_QSLCards.h"
 #include "TDLG_QSO.h"
 #include "TDLG_Setup.h"
 #include "TDLG_SnapshotView.h"
@@ -240,6 +241,9 @@ void TForm_Kalvo::CreateMenu()
         QStringLiteral("CB-Funk 11 Meter Prefix für DX"), &TForm_Kalvo::mPrefixClick);
     add("mDivisions", ":/icons/m_prefix.png", QStringLiteral("D&X-Divisionen"),
         QStringLiteral("Gearbeitete und bestätigte DX-Divisionen"), &TForm_Kalvo::mDivisionsClick);
+    QAction* qslCards = add("mQSLCards", ":/icons/m_prefix.png", QStringLiteral("&QSL-Karten…"),
+                            QStringLiteral("QSL-Karten senden, verfolgen und abhaken"), &TForm_Kalvo::mQSLCardsClick);
+    qslCards->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
     add("mStatistics", ":/icons/m_prefix.png", QStringLiteral("S&tatistik"),
         QStringLiteral("Verbindungen nach Monat, Uhrzeit, Kanal, Land und Entfernung"), &TForm_Kalvo::mStatisticsClick);
     add("mImport", ":/icons/tb_new.png", QStringLiteral("&Verbindungen importieren…"),
@@ -272,6 +276,7 @@ void TForm_Kalvo::CreateMenu()
     // The short-cuts work from anywhere in the window, also with the menu closed.
     addAction(help);
     addAction(info);
+    addAction(qslCards);
     setMenuBar(KVXMainMenu1);
 }
 
@@ -459,6 +464,17 @@ void TForm_Kalvo::mDivisionsClick()
 {
     TDLG_Divisions dialog(m_logbook, m_settings, this);
     dialog.exec();
+}
+
+void TForm_Kalvo::mQSLCardsClick()
+{
+    TDLG_QSLCards dialog(m_logbook, m_settings, m_locations, this);
+    dialog.exec();
+    if (!dialog.Changed())
+        return;
+    const QString selected = Panel_QSO->GetSelectedQSOID();
+    Panel_QSO->LoadQSOList();
+    Panel_QSO->SelectQSO(selected);
 }
 
 void TForm_Kalvo::mStatisticsClick()

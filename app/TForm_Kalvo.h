@@ -57,6 +57,7 @@ private:
     void mMapClick();
     void mPrefixClick();
     void mDivisionsClick();
+    void mQSLCardsClick();
     void mStatisticsClick();
     void mImportClick();
     void RunImport(const QString& fileName);

@@ -219,6 +219,7 @@ TDLG_Import::TDLG_Import(Logbook& logbook, Settings& settings, QWidget* AOwner)
                         ListView_Preview,
                         RadioButton_SkipDuplicates,
                         RadioButton_ImportDuplicates,
+                        RadioButton_TakeQslState,
                         RadioButton_OwnHome,
                         RadioButton_OwnEmpty,
                         Button_Import,
@@ -349,6 +350,9 @@ QWidget* TDLG_Import::CreateOptions()
     RadioButton_SkipDuplicates->setChecked(true);
     dv->addWidget(RadioButton_SkipDuplicates);
     dv->addWidget(RadioButton_ImportDuplicates);
+    // A card-return list: the duplicates bring their card state along.
+    RadioButton_TakeQslState = radio(duplicates, "RadioButton_TakeQslState", QStringLiteral("&QSL-Status übernehmen"));
+    dv->addWidget(RadioButton_TakeQslState);
     h->addWidget(duplicates, 1);
 
     auto* own = new QGroupBox(QStringLiteral("Eigene Station bei Verbindungen ohne Angaben"), row);
@@ -389,6 +393,7 @@ ImportOptions TDLG_Import::Options() const
     ImportOptions o;
     o.times.utc = RadioButton_UTC->isChecked();
     o.importDuplicates = RadioButton_ImportDuplicates->isChecked();
+    o.takeQslState = RadioButton_TakeQslState->isChecked();
     o.ownStation = RadioButton_OwnHome->isChecked() ? OwnStationSource::Home : OwnStationSource::None;
     const AdifEncoding encodings[] = {AdifEncoding::PerValue, AdifEncoding::Utf8, AdifEncoding::Windows1252};
     o.encoding = encodings[qBound(0, ComboBox_AdifEncoding->currentIndex(), 2)];
@@ -504,10 +509,10 @@ void TDLG_Import::StopPreview()
 void TDLG_Import::SetRunning(bool running)
 {
     FRunning = running;
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{Button_File, RadioButton_UTC, RadioButton_Local, Panel_AdifEncoding,
-                                         GroupBox_Csv, RadioButton_SkipDuplicates, RadioButton_ImportDuplicates,
-                                         RadioButton_OwnHome, RadioButton_OwnEmpty, Button_Help})
+    for (QWidget* w : std::initializer_list<QWidget*>{Button_File, RadioButton_UTC, RadioButton_Local,
+                                                      Panel_AdifEncoding, GroupBox_Csv, RadioButton_SkipDuplicates,
+                                                      RadioButton_ImportDuplicates, RadioButton_TakeQslState,
+                                                      RadioButton_OwnHome, RadioButton_OwnEmpty, Button_Help})
         w->setEnabled(!running);
     Button_Import->setEnabled(!running && FOpened);
 }

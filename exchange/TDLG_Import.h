@@ -94,6 +94,7 @@ private:
     QLabel* Label_Counts = nullptr;
     QRadioButton* RadioButton_SkipDuplicates = nullptr;
     QRadioButton* RadioButton_ImportDuplicates = nullptr;
+    QRadioButton* RadioButton_TakeQslState = nullptr;
     QRadioButton* RadioButton_OwnHome = nullptr;
     QRadioButton* RadioButton_OwnEmpty = nullptr;
     QProgressBar* ProgressBar_Import = nullptr;

@@ -35,11 +35,14 @@
 #include <limits>
 
 namespace {
-constexpr QSize kClientSize(481, 561);
+// The card page holds the card's way below the pictures: the pages and
+// the dialog are that much taller.
+constexpr int kCardStateHeight = 64;
+constexpr QSize kClientSize(481, 561 + kCardStateHeight);
 constexpr QSize kCardBox(200, 240);
 // The tab strip and its three pages of equal size.
-constexpr QRect kTabsRect(8, 200, 465, 305);
-constexpr int kPageHeight = 280;
+constexpr QRect kTabsRect(8, 200, 465, 305 + kCardStateHeight);
+constexpr int kPageHeight = 280 + kCardStateHeight;
 
 QLineEdit* edit(QWidget* parent, const char* name, const QRect& r)
 {
@@ -203,6 +206,7 @@ void TDLG_QSO::CreateTabs()
     const int left = (kTabsRect.width() - 2 * (kCardBox.width() + 2) - gap) / 2;
     Image_QSL_Front = CreateCardBox(TQSLCardBox::Front, left);
     Image_QSL_Back = CreateCardBox(TQSLCardBox::Back, left + kCardBox.width() + 2 + gap);
+    CreateCardState();
     connect(TabsControl_QSO, &TKVXRibbonTabsControl::OnChange, this, &TDLG_QSO::TabsControl_QSOChange);
 }
 
@@ -221,6 +225,90 @@ TQSLCardBox* TDLG_QSO::CreateCardBox(int side, int x)
         (s == TQSLCardBox::Front ? FQSLFrontFile : FQSLBackFile) = fileName;
     });
     return box;
+}
+
+void TDLG_QSO::CreateCardState()
+{
+    using KVXLook::AddLabel;
+    auto combo = [this](const char* name, const QStringList& items, const QRect& r, const QString& accessible) {
+        auto* box = new QComboBox(Panel_QSL);
+        box->setObjectName(QLatin1String(name));
+        box->addItems(items);
+        box->setGeometry(r);
+        box->setAccessibleName(accessible);
+        return box;
+    };
+    const QString dateHint = QStringLiteral("Datum als TT.MM.JJJJ; leer: kein Datum");
+    const int y1 = 280, y2 = 310;
+    QLabel* labelSent = AddLabel(Panel_QSL, "Label_QSL_Gesendet", QStringLiteral("Gesende&t:"), 15, y1 + 3);
+    ComboBox_QSL_Gesendet =
+        combo("ComboBox_QSL_Gesendet", QslSentTexts(), QRect(84, y1, 100, 22), QStringLiteral("QSL gesendet"));
+    labelSent->setBuddy(ComboBox_QSL_Gesendet);
+    QLabel* labelSentAm = AddLabel(Panel_QSL, "Label_QSL_GesendetAm", QStringLiteral("am"), 190, y1 + 3);
+    Edit_QSL_GesendetAm = edit(Panel_QSL, "Edit_QSL_GesendetAm", QRect(212, y1, 80, 22));
+    Edit_QSL_GesendetAm->setAccessibleName(QStringLiteral("QSL gesendet am"));
+    Edit_QSL_GesendetAm->setToolTip(dateHint);
+    labelSentAm->setBuddy(Edit_QSL_GesendetAm);
+    QLabel* labelSentVia = AddLabel(Panel_QSL, "Label_QSL_GesendetVia", QStringLiteral("über"), 298, y1 + 3);
+    ComboBox_QSL_GesendetVia = combo("ComboBox_QSL_GesendetVia", QslRouteTexts(), QRect(330, y1, 120, 22),
+                                     QStringLiteral("QSL gesendet über"));
+    labelSentVia->setBuddy(ComboBox_QSL_GesendetVia);
+
+    QLabel* labelRcvd = AddLabel(Panel_QSL, "Label_QSL_ErhaltenAm", QStringLiteral("E&rhalten am:"), 15, y2 + 3);
+    Edit_QSL_ErhaltenAm = edit(Panel_QSL, "Edit_QSL_ErhaltenAm", QRect(96, y2, 80, 22));
+    Edit_QSL_ErhaltenAm->setAccessibleName(QStringLiteral("QSL erhalten am"));
+    Edit_QSL_ErhaltenAm->setToolTip(dateHint);
+    labelRcvd->setBuddy(Edit_QSL_ErhaltenAm);
+    QLabel* labelRcvdVia = AddLabel(Panel_QSL, "Label_QSL_ErhaltenVia", QStringLiteral("über"), 182, y2 + 3);
+    ComboBox_QSL_ErhaltenVia = combo("ComboBox_QSL_ErhaltenVia", QslRouteTexts(), QRect(212, y2, 100, 22),
+                                     QStringLiteral("QSL erhalten über"));
+    labelRcvdVia->setBuddy(ComboBox_QSL_ErhaltenVia);
+    QLabel* labelManager = AddLabel(Panel_QSL, "Label_QSL_Manager", QStringLiteral("&Via:"), 320, y2 + 3);
+    Edit_QSL_Manager = edit(Panel_QSL, "Edit_QSL_Manager", QRect(350, y2, 100, 22));
+    Edit_QSL_Manager->setAccessibleName(QStringLiteral("QSL-Manager oder Adresse"));
+    Edit_QSL_Manager->setToolTip(QStringLiteral("QSL-Manager oder Hinweis zur Adresse"));
+    labelManager->setBuddy(Edit_QSL_Manager);
+
+    QWidget* order[] = {ComboBox_QSL_Gesendet, Edit_QSL_GesendetAm,      ComboBox_QSL_GesendetVia,
+                        Edit_QSL_ErhaltenAm,   ComboBox_QSL_ErhaltenVia, Edit_QSL_Manager};
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+    connect(CheckBox_QSL, &TVistaQuadCheckBox::toggled, this, &TDLG_QSO::CheckBox_QSLToggled);
+}
+
+void TDLG_QSO::ShowCardState(const QslState& state)
+{
+    ComboBox_QSL_Gesendet->setCurrentIndex(int(state.sent));
+    Edit_QSL_GesendetAm->setText(state.sentDate.isValid() ? QslDateText(state.sentDate) : QString());
+    ComboBox_QSL_GesendetVia->setCurrentIndex(int(state.sentVia));
+    Edit_QSL_Manager->setText(state.manager);
+    Edit_QSL_ErhaltenAm->setText(state.rcvdDate.isValid() ? QslDateText(state.rcvdDate) : QString());
+    ComboBox_QSL_ErhaltenVia->setCurrentIndex(int(state.rcvdVia));
+}
+
+QslState TDLG_QSO::CardState() const
+{
+    QslState s;
+    s.sent = QslSentFromIndex(ComboBox_QSL_Gesendet->currentIndex());
+    s.sentDate = ParseUserDate(Edit_QSL_GesendetAm->text());
+    s.sentVia = QslRouteFromIndex(ComboBox_QSL_GesendetVia->currentIndex());
+    s.manager = Edit_QSL_Manager->text().trimmed();
+    s.rcvdDate = ParseUserDate(Edit_QSL_ErhaltenAm->text());
+    s.rcvdVia = QslRouteFromIndex(ComboBox_QSL_ErhaltenVia->currentIndex());
+    return s;
+}
+
+void TDLG_QSO::CheckBox_QSLToggled(bool checked)
+{
+    // A card that just came is received today; taking the mark away takes
+    // its date and route with it.
+    if (checked) {
+        if (Edit_QSL_ErhaltenAm->text().trimmed().isEmpty())
+            Edit_QSL_ErhaltenAm->setText(QslDateText(Now().date()));
+    } else {
+        Edit_QSL_ErhaltenAm->clear();
+        ComboBox_QSL_ErhaltenVia->setCurrentIndex(0);
+    }
 }
 
 void TDLG_QSO::CreateButtons()
@@ -296,6 +384,7 @@ Result TDLG_QSO::LoadQSO()
     CheckBox_QSL->SetChecked(v.qsl);
     SetFlagIndex(v.flagge);
     Memo_Bemerkung->setPlainText(v.bemerkung);
+    ShowCardState(v.card);
     FBemerkung.Load(v.bemerkung, Memo_Bemerkung->toPlainText());
     for (Result (TDLG_QSO::*step)() : {&TDLG_QSO::LoadTransmitter, &TDLG_QSO::LoadReceiver, &TDLG_QSO::LoadCards})
         if (Result result = (this->*step)(); !result)
@@ -355,6 +444,7 @@ ContactValues TDLG_QSO::DialogValues() const
     v.qsl = CheckBox_QSL->Checked();
     v.flagge = FFlagIndex;
     v.bemerkung = FBemerkung.ToStore(Memo_Bemerkung->toPlainText());
+    v.card = CardState();
     c.transmitter = Panel_Transmitter->Values();
     c.receiver = Panel_Receiver->Values();
     c.front = FQSLFrontFile;
@@ -389,6 +479,9 @@ bool TDLG_QSO::CheckInput()
         faults << QStringLiteral("Es wurde keine Frequenz angegeben!");
     if (ComboBox_Mode->currentIndex() < 0)
         faults << QStringLiteral("Es wurde kein Mode gewählt!");
+    for (const QLineEdit* e : {Edit_QSL_GesendetAm, Edit_QSL_ErhaltenAm})
+        if (!IsBlankInput(e->text()) && !ParseUserDate(e->text()).isValid())
+            faults << QStringLiteral("Das Datum „%1“ auf der Seite „QSL-Karte“ ist ungültig!").arg(e->text().trimmed());
     return ReportInputFaults(faults);
 }
 

@@ -45,6 +45,10 @@ private:
     void CreateButtons();
     void InstallKeyFilters();
     TQSLCardBox* CreateCardBox(int side, int x);
+    void CreateCardState();
+    void ShowCardState(const QslState& state);
+    QslState CardState() const;
+    void CheckBox_QSLToggled(bool checked);
     // Shows one card picture; an unreadable file is reported and leaves the
     // box empty with its path kept.
     void ShowCard(const QString& path, TQSLCardBox* box);
@@ -89,6 +93,12 @@ private:
     TKVXRibbonTabPanel* Panel_QSL;
     TQSLCardBox* Image_QSL_Front;
     TQSLCardBox* Image_QSL_Back;
+    QComboBox* ComboBox_QSL_Gesendet;
+    QLineEdit* Edit_QSL_GesendetAm;
+    QComboBox* ComboBox_QSL_GesendetVia;
+    QLineEdit* Edit_QSL_Manager;
+    QLineEdit* Edit_QSL_ErhaltenAm;
+    QComboBox* ComboBox_QSL_ErhaltenVia;
     TVistaQuadButton* Button_Help;
     TVistaQuadButton* Button_MyStation;
     TVistaQuadButton* Button_Print;

@@ -258,22 +258,13 @@ private slots:
         QFETCH(int, encoding);
         QFETCH(bool, onlyRS);
         QList<ContactValues> contacts(3);
-        contacts[0].qso = {QDate(2024, 3, 5),
-                           QTime(14, 7),
-                           "15",
-                           "19",
-                           "27.185",
-                           Mode::USB,
-                           true,
-                           true,
-                           0,
-                           "=1+2 | Zeile 1\r\nZeile 2",
-                           {}};
+        contacts[0].qso = {QDate(2024, 3, 5),           QTime(14, 7), "15", "19", "27.185", Mode::USB, true, true, 0,
+                           "=1+2 | Zeile 1\r\nZeile 2", {},           {}};
         contacts[0].transmitter = {"-13AT001", "Jürgen|Sepp", "Graz", "Schweden ", "", "5/9+30", "", "", "", "", ""};
         contacts[0].receiver.RST = "+57";
-        contacts[1].qso = {QDate(1999, 12, 31), QTime(23, 59), "", "", "26.565", Mode::CW, false, true, 0, "", {}};
+        contacts[1].qso = {QDate(1999, 12, 31), QTime(23, 59), "", "", "26.565", Mode::CW, false, true, 0, "", {}, {}};
         contacts[1].transmitter.Station = "@home";
-        contacts[2].qso = {QDate(2024, 1, 1), QTime(0, 0), "1", "41", "", Mode::LSB, true, false, 0, "\"", {}};
+        contacts[2].qso = {QDate(2024, 1, 1), QTime(0, 0), "1", "41", "", Mode::LSB, true, false, 0, "\"", {}, {}};
         contacts[2].transmitter.Station = "Ös";
         const QStringList titles{"Nr",
                                  "Datum|Zeit",

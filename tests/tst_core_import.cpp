@@ -68,9 +68,11 @@ QStringList dump(const TestLogbook& log)
 {
     QStringList rows;
     Query q(log.db(), QStringLiteral("SELECT q.Datum,q.Zeit,q.Dauer,typeof(q.Dauer),q.Kanal,typeof(q.Kanal),q.Frequenz,"
-                                     "q.Mode,q.DX,q.QSL,q.Flagge,q.Bemerkung,t.*,r.* FROM QSO q "
-                                     "JOIN Transmitter t ON t.QSO_ID=q.QSO_ID JOIN Receiver r ON r.QSO_ID=q.QSO_ID "
-                                     "ORDER BY q.Datum,q.Zeit,t.Station"));
+                                     "q.Mode,q.DX,q.QSL,q.Flagge,q.Bemerkung,") +
+                          QslColumnList(QStringLiteral("q.")) +
+                          QStringLiteral(",t.*,r.* FROM QSO q "
+                                         "JOIN Transmitter t ON t.QSO_ID=q.QSO_ID JOIN Receiver r ON r.QSO_ID=q.QSO_ID "
+                                         "ORDER BY q.Datum,q.Zeit,t.Station"));
     q.exec();
     while (q.next()) {
         QStringList row;
@@ -111,6 +113,18 @@ ContactValues full(int n)
     c.receiver = {"13DE042", "Åsa",        "Köln",   "Deutschland", "JO30",      "57",
                   "Lincoln", "Tischmikro", "GPA 27", "4",           "Domplatz 2"};
     c.front = QStringLiteral("/karten/%1.jpg").arg(n);
+    // Every sent state and route once; a card back on the confirmed ones.
+    c.qso.card.sent = QslSentFromIndex(n % QslSentCount);
+    if (c.qso.card.sent == QslSent::Gesendet) {
+        c.qso.card.sentDate = QDate(2024, 4, 1).addDays(n);
+        c.qso.card.sentVia = QslRouteFromIndex(n % QslRouteCount);
+    }
+    if (c.qso.qsl) {
+        c.qso.card.rcvdDate = QDate(2024, 6, 1).addDays(n);
+        c.qso.card.rcvdVia = QslRouteFromIndex(n % QslRouteCount);
+    }
+    if (n % 4 == 1)
+        c.qso.card.manager = QStringLiteral("via 13MÜ1 <EOR>");
     return c;
 }
 
@@ -531,6 +545,47 @@ private slots:
         QCOMPARE(dump(to), dump(from));
         // Card paths stay behind.
         QCOMPARE(to.scalar(QStringLiteral("SELECT COUNT(*) FROM Cards WHERE Front<>''")).toInt(), 0);
+    }
+
+    // A card-return list: the records repeat logged contacts; with "QSL-Status
+    // übernehmen" their card state goes to those contacts, nothing new is
+    // added, and a record that says less takes nothing away.
+    void duplicatesMayBringTheirCardState()
+    {
+        TestLogbook log;
+        ContactValues sent = contact(QStringLiteral("DL1A"), QDate(2024, 3, 5), QTime(10, 0));
+        sent.qso.card.sent = QslSent::Gesendet;
+        sent.qso.card.sentDate = QDate(2024, 3, 20);
+        sent.qso.card.sentVia = QslRoute::Buero;
+        save(log, sent);
+        save(log, contact(QStringLiteral("DL2B"), QDate(2024, 3, 5), QTime(11, 0)));
+        ContactImport import;
+        import.setAdif(adi({record(QStringLiteral("DL1A"), "20240305", "1002", {},
+                                   "<QSL_RCVD:1>Y<QSLRDATE:8>20240601<QSL_RCVD_VIA:1>B"),
+                            record(QStringLiteral("DL2B"), "20240305", "1100", {}, "<QSL_SENT:1>R"),
+                            record(QStringLiteral("DL3C"), "20240305", "1200", {}, "<QSL_RCVD:1>Y")}),
+                       AdifFormat::Adi);
+        ImportOptions options = localTimes();
+        options.takeQslState = true;
+        ImportSummary summary;
+        QVERIFY(import.run(log.db(), options, summary));
+        QCOMPARE(summary.imported, 1);
+        QCOMPARE(summary.duplicatesSkipped, 2);
+        QCOMPARE(summary.qslTaken, 2);
+        QVERIFY(summary.text().contains(QStringLiteral("Davon QSL-Status übernommen: 2")));
+        const QString first =
+            log.scalar(QStringLiteral("SELECT QSO_ID FROM Transmitter WHERE Station='DL1A'")).toString();
+        QslState expected = sent.qso.card;
+        expected.rcvdDate = QDate(2024, 6, 1);
+        expected.rcvdVia = QslRoute::Buero;
+        QCOMPARE(ReadQslState(log.db(), first), expected);
+        QCOMPARE(log.scalar(QStringLiteral("SELECT QSL FROM QSO WHERE QSO_ID=?"), {first}).toString(),
+                 QStringLiteral("1"));
+        const QString second =
+            log.scalar(QStringLiteral("SELECT QSO_ID FROM Transmitter WHERE Station='DL2B'")).toString();
+        QCOMPARE(ReadQslState(log.db(), second).sent, QslSent::Angefordert);
+        QCOMPARE(log.scalar(QStringLiteral("SELECT QSL FROM QSO WHERE QSO_ID=?"), {second}).toString(),
+                 QStringLiteral("0"));
     }
 
     // The overview's filter and order decide what is written, and in which order.

@@ -17,6 +17,7 @@
 #include "TDLG_Prefix.h"
 #include "TDLG_Preview.h"
 #include "TDLG_Printer.h"
+#include "TDLG_QSLCards.h"
 #include "TDLG_QSO.h"
 #include "TDLG_Setup.h"
 #include "TDLG_Snapshots.h"
@@ -73,6 +74,7 @@ const QHash<int, QString>& sectionHeadings()
         {HelpExchange, QStringLiteral("Verbindungen importieren und exportieren")},
         {HelpStatistics, QStringLiteral("Statistik")},
         {HelpSnapshots, QStringLiteral("Automatische Sicherungen")},
+        {HelpQSLCards, QStringLiteral("QSL-Karten")},
     };
     return headings;
 }
@@ -121,6 +123,8 @@ const QList<DialogKind>& dialogKinds()
         {"flag chooser", [](TestLogbook&) { return new TDLG_ChangeFlag(nullptr); }, HelpFlags},
         {"printer", [](TestLogbook& l) { return new TDLG_Printer(l.settings(), nullptr); }, HelpPrinter},
         {"about", [](TestLogbook&) { return new TDLG_Info(nullptr); }, HelpMain},
+        {"QSL cards", [](TestLogbook& l) { return new TDLG_QSLCards(l.db(), l.settings(), l.locations()); },
+         HelpQSLCards},
     };
     return kinds;
 }

@@ -11,6 +11,7 @@
 #include "TDLG_Backup.h"
 #include "TDLG_Info.h"
 #include "TDLG_Prefix.h"
+#include "TDLG_QSLCards.h"
 #include "TDLG_Setup.h"
 #include "TDLG_Stations.h"
 #include "TForm_Kalvo.h"
@@ -637,6 +638,23 @@ private slots:
         QCOMPARE(child<TPanel_QSO>(&next, "Panel_QSO")->GetSelectedQSOID(), QStringLiteral("QS000002"));
     }
 
+    // Ctrl+K opens the QSL window from the overview.
+    void qslCardsOpenByKey()
+    {
+        FreshHome home;
+        ScriptedMessages messages;
+        TForm_Kalvo window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        bool opened = false;
+        whenShown<TDLG_QSLCards>([&](TDLG_QSLCards* d) {
+            opened = true;
+            d->reject();
+        });
+        QTest::keyClick(&window, Qt::Key_K, Qt::ControlModifier);
+        QTRY_VERIFY(opened);
+    }
+
     void menuEntriesInOrder()
     {
         FreshHome home;
@@ -647,10 +665,10 @@ private slots:
             names << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
             QVERIFY(a->isSeparator() || !a->icon().isNull());
         }
-        QCOMPARE(names,
-                 QStringList({"mHome",  "mMap",        "mPrefix", "mDivisions", "mStatistics", "mImport",    "mExport",
-                              "-",      "mCBStations", "-",       "mExplore",   "mBackup",     "mSnapshots", "-",
-                              "mSetup", "-",           "mHelp",   "mInfo",      "-",           "mClose"}));
+        QCOMPARE(names, QStringList({"mHome",   "mMap",       "mPrefix", "mDivisions",  "mQSLCards", "mStatistics",
+                                     "mImport", "mExport",    "-",       "mCBStations", "-",         "mExplore",
+                                     "mBackup", "mSnapshots", "-",       "mSetup",      "-",         "mHelp",
+                                     "mInfo",   "-",          "mClose"}));
         // Every item keeps a mnemonic of its own.
         QSet<QChar> keys;
         for (QAction* a : child<QMenu>(&window, "mMenu")->actions()) {

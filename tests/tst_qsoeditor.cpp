@@ -193,13 +193,58 @@ private slots:
     void init() { SetClockOverride(kNow); }
     void cleanup() { SetClockOverride(QDateTime()); }
 
+    // The card page's group: loaded, changed through its widgets, written
+    // with the contact; ticking "QSL" takes today as the day received.
+    void cardStateThroughTheEditor()
+    {
+        TestLogbook log;
+        ScriptedMessages messages;
+        insertContact(log, QStringLiteral("000001"),
+                      {QStringLiteral("2026-03-01"), QStringLiteral("10:11:12"), 5, 9, QStringLiteral("27.065"), 2,
+                       QStringLiteral("0"), QStringLiteral("0"), 0, QString()});
+        log.exec(QStringLiteral("UPDATE QSO SET QSL_Gesendet=2,QSL_Manager='via DL1X'"));
+        TDLG_QSO d(log.db(), log.settings(), log.locations(), QStringLiteral("QS000001"));
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        clickTab(&d, 2);
+        auto* sent = child<QComboBox>(&d, QStringLiteral("ComboBox_QSL_Gesendet"));
+        QCOMPARE(sent->currentText(), QStringLiteral("vorgemerkt"));
+        QCOMPARE(child<QLineEdit>(&d, QStringLiteral("Edit_QSL_Manager"))->text(), QStringLiteral("via DL1X"));
+        chooseComboItem(sent, QStringLiteral("gesendet"));
+        retypeChild(&d, QStringLiteral("Edit_QSL_GesendetAm"), QStringLiteral("020326"));
+        chooseComboItem(child<QComboBox>(&d, QStringLiteral("ComboBox_QSL_GesendetVia")), QStringLiteral("Büro"));
+        auto* received = child<QLineEdit>(&d, QStringLiteral("Edit_QSL_ErhaltenAm"));
+        QVERIFY(received->text().isEmpty());
+        click(child<TVistaQuadCheckBox>(&d, QStringLiteral("CheckBox_QSL")));
+        QCOMPARE(received->text(), QStringLiteral("15.03.2026"));
+        chooseComboItem(child<QComboBox>(&d, QStringLiteral("ComboBox_QSL_ErhaltenVia")), QStringLiteral("direkt"));
+        // A date that is none is refused before anything is written.
+        retypeChild(&d, QStringLiteral("Edit_QSL_GesendetAm"), QStringLiteral("31.02.2026"));
+        save(&d);
+        QCOMPARE(messages.shown.size(), 1);
+        QVERIFY(messages.shown[0].text.contains(QStringLiteral("„31.02.2026“")));
+        QVERIFY(d.isVisible());
+        retypeChild(&d, QStringLiteral("Edit_QSL_GesendetAm"), QStringLiteral("02.03.2026"));
+        save(&d);
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+        QSOValues v;
+        QVERIFY(LoadQSOValues(log.db(), QStringLiteral("QS000001"), kNow, v));
+        QVERIFY(v.qsl);
+        QCOMPARE(v.card.sent, QslSent::Gesendet);
+        QCOMPARE(v.card.sentDate, QDate(2026, 3, 2));
+        QCOMPARE(v.card.sentVia, QslRoute::Buero);
+        QCOMPARE(v.card.rcvdDate, kNow.date());
+        QCOMPARE(v.card.rcvdVia, QslRoute::Direkt);
+        QCOMPARE(v.card.manager, QStringLiteral("via DL1X"));
+    }
+
     void newContactOpensWithDefaults()
     {
         TestLogbook log;
         ScriptedMessages messages;
         TDLG_QSO d(log.db(), log.settings(), log.locations(), QString());
         QCOMPARE(d.windowTitle(), QStringLiteral("Neue Verbindung (QSO)"));
-        QCOMPARE(d.size(), QSize(481, 561));
+        QCOMPARE(d.size(), QSize(481, 625)); // the card page holds the card's way below the pictures
         QCOMPARE(child<TKVXDateEdit>(&d, QStringLiteral("DatePicker_Datum"))->date(), kNow.date());
         auto* time = child<TKVXTimeEdit>(&d, QStringLiteral("TimePicker_Zeit"));
         QCOMPARE(time->time(), kNow.time()); // with its seconds
@@ -1207,7 +1252,7 @@ private slots:
         for (int tab = 0; tab < 3; ++tab) {
             clickTab(&d, tab);
             const QImage img = d.grab().toImage();
-            QCOMPARE(img.size(), QSize(481, 561));
+            QCOMPARE(img.size(), QSize(481, 625));
             QCOMPARE(img.pixelColor(2, 2), QColor(0xF0, 0xF0, 0xF0));
             // Flat-blue buttons: "Speichern" and "Abbrechen" in 10969878.
             const QRect r = button(&d, "Button_Save")->geometry();

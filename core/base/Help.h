@@ -19,6 +19,7 @@ enum HelpContext {
     HelpExchange = 1012,
     HelpStatistics = 1013,
     HelpSnapshots = 1014,
+    HelpQSLCards = 1015,
 };
 
 // The viewer that shows the help file at a context; installed by the application.

@@ -1,4 +1,5 @@
 #include "AdifContact.h"
+#include "AdifQsl.h"
 
 #include "Channels.h"
 #include "Countries.h"
@@ -585,6 +586,7 @@ AdifContact ContactFromAdif(const AdifRecord& record, const AdifTimes& times)
 {
     AdifContact out;
     readStandard(record, times, out);
+    out.contact.qso.card = QslFromAdif(record);
     static const QHash<QString, const Column*> byName = [] {
         QHash<QString, const Column*> h;
         for (const Column& c : kColumns)
@@ -609,7 +611,7 @@ AdifContact ContactFromAdif(const AdifRecord& record, const AdifTimes& times)
     QSet<QString> named;
     bool windows1252 = false;
     for (const AdifField& f : record.fields) {
-        const bool isTaken = taken.contains(f.name);
+        const bool isTaken = taken.contains(f.name) || IsAdifQslField(f.name);
         windows1252 = windows1252 || (f.windows1252 && isTaken);
         if (!isTaken && !f.value.trimmed().isEmpty() && !named.contains(f.name)) {
             named.insert(f.name);
@@ -671,6 +673,7 @@ AdifRecord ContactToAdif(const ContactValues& contact, const AdifTimes& times)
     else
         addIf(r, QStringLiteral("COMMENT"), q.bemerkung);
     r.add(QStringLiteral("QSL_RCVD"), q.qsl ? QStringLiteral("Y") : QStringLiteral("N"));
+    QslToAdif(q.card, r);
     addIf(r, QStringLiteral("RIG"), multiLine(t.Funkgeraet));
     if (adifNumber(t.Power))
         r.add(QStringLiteral("RX_PWR"), t.Power.trimmed());

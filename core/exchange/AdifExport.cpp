@@ -14,6 +14,7 @@ constexpr int kProgressStep = 500;
 
 enum Col { cDatum, cZeit, cDauer, cKanal, cFrequenz, cMode, cDX, cQSL, cFlagge, cBemerkung, cTransmitter };
 constexpr int cReceiver = cTransmitter + StationColumnCount;
+constexpr int cQslCard = cReceiver + StationColumnCount;
 
 // The first line of the overview's statement that is not part of its column list.
 qsizetype fromLine(const QStringList& lines)
@@ -96,6 +97,10 @@ ContactValues contactOf(const RawStatement& s)
         c.transmitter.*kStationColumns[i].field = text(s, cTransmitter + i);
         c.receiver.*kStationColumns[i].field = text(s, cReceiver + i);
     }
+    QList<QVariant> card;
+    for (int i = 0; i < QslColumnCount; ++i)
+        card << text(s, cQslCard + i);
+    v.card = QslStateFromValues(card);
     return c;
 }
 } // namespace
@@ -119,6 +124,7 @@ QSOStatement ExportStatement(const QSOStatement& listed)
                 QStringLiteral(",%1.%2 AS %2%3")
                     .arg(QLatin1String(alias), QLatin1String(c.name), QLatin1String(alias[0] == 't' ? "1" : "2"));
     }
+    columns += QLatin1Char(',') + QslColumnList();
     QSOStatement st;
     st.lines << columns << listed.lines.mid(fromLine(listed.lines));
     st.values = listed.values;

@@ -1,5 +1,6 @@
 #include "ContactImport.h"
 #include "OwnFile.h"
+#include "QslCard.h"
 
 #include "ContactWriter.h"
 #include "Database.h"
@@ -79,6 +80,7 @@ bool sameContact(const Mark& a, const Mark& b, int toleranceSeconds)
 // A contact of the logbook, with its day and time for the preview's reason.
 struct LoggedMark : Mark {
     QString where;
+    QString qsoId; // the contact's identifier
 };
 
 // A record of the file before: its number (record or line) is enough.
@@ -96,8 +98,9 @@ public:
     DuplicateCheck(const DbConnection& db, int minutes, bool csv)
         : FTolerance(minutes * 60)
         , FCsv(csv)
-        , FDay(db, "SELECT t.Station,q.Zeit,q.Kanal,q.Frequenz FROM QSO q JOIN Transmitter t ON t.QSO_ID=q.QSO_ID "
-                   "WHERE substr(q.Datum,1,10)=? AND q.rowid<=?")
+        , FDay(db,
+               "SELECT t.Station,q.Zeit,q.Kanal,q.Frequenz,q.QSO_ID FROM QSO q JOIN Transmitter t ON t.QSO_ID=q.QSO_ID "
+               "WHERE substr(q.Datum,1,10)=? AND q.rowid<=?")
     {
         RawStatement last(db, "SELECT IFNULL(MAX(rowid),0) FROM QSO");
         if (last.step())
@@ -105,16 +108,22 @@ public:
     }
 
     // The earlier contact the values repeat ("" when none); the contact is
-    // remembered for the records after it.
-    QString check(const ContactValues& c, int number)
+    // remembered for the records after it. `loggedId` takes the identifier
+    // of the logbook's contact it repeats.
+    QString check(const ContactValues& c, int number, QString* loggedId = nullptr)
     {
         const QString day = DateToDB(c.qso.datum);
         const QString call = callKey(c.transmitter.Station);
         const Mark mark{secondsOf(c.qso.zeit), channelOf(c.qso.kanal), megahertzOf(c.qso.frequenz)};
         QString found;
         const Day& logged = logbookDay(day);
-        if (const auto it = logged.constFind(call); it != logged.constEnd())
-            found = repeated(*it, mark);
+        if (const auto it = logged.constFind(call); it != logged.constEnd()) {
+            if (const LoggedMark* same = repeated(*it, mark)) {
+                found = same->where;
+                if (loggedId)
+                    *loggedId = same->qsoId;
+            }
+        }
         auto callIt = FCalls.constFind(call);
         if (callIt == FCalls.constEnd())
             callIt = FCalls.insert(call, quint32(FCalls.size()));
@@ -142,14 +151,14 @@ private:
     using Marks = std::multimap<int, LoggedMark>;
     using Day = QHash<QString, Marks>;
 
-    QString repeated(const Marks& marks, const Mark& mark) const
+    const LoggedMark* repeated(const Marks& marks, const Mark& mark) const
     {
         for (auto it = marks.lower_bound(mark.seconds - FTolerance);
              it != marks.end() && it->first <= mark.seconds + FTolerance; ++it) {
             if (sameContact(it->second, mark, FTolerance))
-                return it->second.where;
+                return &it->second;
         }
-        return {};
+        return nullptr;
     }
 
     const Day& logbookDay(const QString& day)
@@ -171,6 +180,7 @@ private:
                 m.channel = channelOf(QString::fromUtf8(FDay.bytes(2)));
                 m.mhz = megahertzOf(QString::fromUtf8(FDay.bytes(3)));
                 m.where = QStringLiteral("schon im Logbuch (%1 %2)").arg(DBDateToDisplay(day), DBTimeToDisplay(time));
+                m.qsoId = QString::fromUtf8(FDay.bytes(4));
                 calls[callKey(QString::fromUtf8(FDay.bytes(0)))].emplace(m.seconds, std::move(m));
             }
         }
@@ -221,6 +231,8 @@ QString ImportSummary::text() const
     if (duplicatesImported > 0)
         lines << QStringLiteral("Davon doppelt: %1").arg(duplicatesImported);
     lines << QStringLiteral("Als doppelt übersprungen: %1").arg(duplicatesSkipped);
+    if (qslTaken > 0)
+        lines << QStringLiteral("Davon QSL-Status übernommen: %1").arg(qslTaken);
     lines << QStringLiteral("Fehlerhaft: %1").arg(faults.size());
     if (!notTaken.isEmpty()) {
         lines << QString() << QStringLiteral("Nicht übernommene Felder:");
@@ -400,9 +412,16 @@ Result ContactImport::run(Logbook& db, const ImportOptions& options, ImportSumma
                 return true;
             }
             ContactValues& c = rec.read.contact;
-            if (const QString same = duplicates.check(c, rec.number); !same.isEmpty()) {
+            QString loggedId;
+            if (const QString same = duplicates.check(c, rec.number, &loggedId); !same.isEmpty()) {
                 qCDebug(lcExchange) << "record" << rec.number << "duplicate:" << same
                                     << (options.importDuplicates ? "imported all the same" : "skipped");
+                if (options.takeQslState && !loggedId.isEmpty()) {
+                    if (TakeQslState(db, loggedId, c.qso.card, c.qso.qsl))
+                        ++s.qslTaken;
+                    ++s.duplicatesSkipped;
+                    return true;
+                }
                 if (!options.importDuplicates) {
                     ++s.duplicatesSkipped;
                     return true;

@@ -37,6 +37,9 @@ struct ImportOptions {
     AdifEncoding encoding = AdifEncoding::PerValue;
     int duplicateMinutes = DefaultDuplicateMinutes;
     bool importDuplicates = false; // skipped by default
+    // A record that repeats a logged contact is skipped, and its card state
+    // (and the "QSL" mark when it says the card came) goes to that contact.
+    bool takeQslState = false;
     OwnStationSource ownStation = OwnStationSource::Home;
 };
 
@@ -55,6 +58,7 @@ struct ImportSummary {
     int imported = 0;
     int duplicatesSkipped = 0;
     int duplicatesImported = 0;
+    int qslTaken = 0;   // logged contacts whose card state a duplicate changed
     QStringList faults; // "Datensatz 3: …" / "Zeile 7: …"
     // Fields (ADIF) or columns and values (CSV) that were not taken, with
     // how many records had them, by name.

@@ -43,6 +43,7 @@ qint64 NextIdNumber(Logbook& db, const QString& prefix, const QString& table, co
 }
 
 struct ContactWriter::Statements {
+    Logbook& logbook;
     RawStatement qso;
     RawStatement transmitter;
     RawStatement receiver;
@@ -50,7 +51,8 @@ struct ContactWriter::Statements {
     Counter qsoIds, transmitterIds, receiverIds, cardIds;
 
     explicit Statements(Logbook& db)
-        : qso(db, "INSERT INTO QSO (QSO_ID,Datum,Zeit,Dauer,Kanal,Frequenz,Mode,DX,QSL,Flagge,Bemerkung) "
+        : logbook(db)
+        , qso(db, "INSERT INTO QSO (QSO_ID,Datum,Zeit,Dauer,Kanal,Frequenz,Mode,DX,QSL,Flagge,Bemerkung) "
                   "VALUES (?,?,?,?,?,?,?,?,?,?,?)")
         , transmitter(db, stationInsert("Transmitter", "Transmitter_ID"))
         , receiver(db, stationInsert("Receiver", "Receiver_ID"))
@@ -115,6 +117,8 @@ QString ContactWriter::add(const ContactValues& c)
     s.cards.bindText(3, c.front.toUtf8());
     s.cards.bindText(4, c.back.toUtf8());
     Statements::run(s.cards);
+    if (!v.card.isEmpty())
+        WriteQslState(s.logbook, QString::fromLatin1(qsoId), v.card);
     ++FWritten;
     return QString::fromLatin1(qsoId);
 }

@@ -2,9 +2,12 @@
 
 #include "Divisions.h"
 #include "LogbookCheck.h"
+#include "QslCard.h"
 
 #include <QStringList>
 #include <optional>
+
+#include <sqlite3.h>
 
 const char* const kCreateStatements[7] = {
     "CREATE TABLE IF NOT EXISTS QSO (QSO_ID TEXT PRIMARY KEY,Datum TEXT,Zeit TEXT,Dauer INTEGER,"
@@ -117,8 +120,26 @@ Result upgradeToVersion2(Logbook& db)
     return Result::Ok();
 }
 
+// Version 3: the QSL card's way, in columns of the QSO table (QslCard.h). An
+// older Kalvo reads that table by column name and keeps the contacts; a
+// table of their own would make it take the logbook for somebody else's.
+// A deleted contact takes its card state with it. A write-protected logbook
+// opens without them and is upgraded once it can be written.
+Result upgradeToVersion3(Logbook& db)
+{
+    if (sqlite3_db_readonly(db.handle(), "main") == 1)
+        return Result::Ok();
+    static const char* const types[QslColumnCount] = {"INTEGER", "TEXT", "INTEGER", "TEXT", "TEXT", "INTEGER"};
+    return GuardDb(QStringLiteral("Das Logbuch konnte nicht auf den neuen Stand gebracht werden."), [&] {
+        Transaction transaction(db);
+        for (int i = 0; i < QslColumnCount; ++i)
+            addColumnIfMissing(db, {"QSO", kQslColumns[i], types[i]});
+        transaction.commit();
+    });
+}
+
 // One step per version, in order; step i brings version i to i + 1.
-Result (*const kUpgradeSteps[kLogbookVersion])(Logbook&) = {upgradeToVersion1, upgradeToVersion2};
+Result (*const kUpgradeSteps[kLogbookVersion])(Logbook&) = {upgradeToVersion1, upgradeToVersion2, upgradeToVersion3};
 } // namespace
 
 int LogbookVersion(Logbook& db)

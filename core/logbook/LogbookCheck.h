@@ -23,7 +23,7 @@ struct LogbookCheck {
 };
 
 // The schema version this program writes into PRAGMA user_version.
-inline constexpr int kLogbookVersion = 2;
+inline constexpr int kLogbookVersion = 3;
 
 // Sorts the tables of an open connection into Kalvo, Empty or Foreign, and
 // reads the version; a failing read gives Damaged, NotDatabase or

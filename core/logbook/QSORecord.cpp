@@ -137,6 +137,10 @@ Result LoadQSOValues(Logbook& db, const QString& qsoId, const QDateTime& now, QS
         const int flag = wholeNumber(q.value("Flagge"), &ok);
         v.flagge = ok ? ValidFlagIndex(flag) : 0;
         v.bemerkung = q.text("Bemerkung");
+        QList<QVariant> card;
+        for (const char* c : kQslColumns)
+            card << q.value(c);
+        v.card = QslStateFromValues(card);
         out = v;
         if (found)
             *found = true;
@@ -287,7 +291,10 @@ Result SaveContact(Logbook& db, ContactIds& ids, const ContactValues& values)
     Result result = [&] {
         try {
             Transaction transaction(db);
+            const bool isNew = next.qso.isEmpty();
             saveQSORow(db, next.qso, values.qso);
+            if (!isNew || !values.qso.card.isEmpty())
+                WriteQslState(db, next.qso, values.qso.card);
             step = QStringLiteral("Die Daten zur Gegenstation konnten nicht gespeichert werden!");
             saveStationRow(db, StationTable::Transmitter, next.transmitter, next.qso, values.transmitter);
             step = QStringLiteral("Die Daten zur eigenen Station konnten nicht gespeichert werden!");

@@ -3,6 +3,7 @@
 #include "Result.h"
 
 #include "Logbook.h"
+#include "QslCard.h"
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
@@ -26,6 +27,8 @@ struct QSOValues {
     // only; while they are unchanged the stored text (with its seconds) is
     // written back.
     QString storedZeit;
+    // The card's way out and back (the "QSL" mark above says whether it came).
+    QslState card;
 };
 
 // One Transmitter (counter station) or Receiver (own station) row.
