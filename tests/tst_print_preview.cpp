@@ -778,8 +778,9 @@ private slots:
     void storedContactSheet()
     {
         TestLogbook book;
-        book.exec(QStringLiteral("INSERT INTO QSO VALUES ('QS000007','2024-03-05','14:07:09','',9,'27.065',0,0,0,0,"
-                                 "'Gute Verbindung')"));
+        book.exec(
+            QStringLiteral("INSERT INTO QSO (QSO_ID,Datum,Zeit,Dauer,Kanal,Frequenz,Mode,DX,QSL,Flagge,Bemerkung) "
+                           "VALUES ('QS000007','2024-03-05','14:07:09','',9,'27.065',0,0,0,0,'Gute Verbindung')"));
         book.exec(QStringLiteral("INSERT INTO Transmitter (Transmitter_ID,QSO_ID,Station,Land) VALUES "
                                  "('TM000001','QS000007','Adler','Schweiz')"));
         ScriptedMessages messages;
